@@ -1,0 +1,3 @@
+#include "flow/run_program.h"
+
+int main(int argc, char** argv) { return scalelist::runProgram(scalelist::escpDeliverable, argc, argv); }

@@ -1,0 +1,252 @@
+#include "console/console.h"
+
+#include "console/convert.h"
+
+#include <utility>
+
+namespace scalelist {
+namespace {
+// A pasted flood of text must not grow the buffer without bound.
+constexpr std::size_t maxBufferedKeys = 4096;
+}  // namespace
+
+Console::Console(Terminal& terminal) : terminal_(terminal) {}
+
+std::size_t Console::checkedKey(int key)
+{
+    if (key < 1 || key > 10) {
+        raise(5);
+    }
+    return static_cast<std::size_t>(key - 1);
+}
+
+void Console::takeKey(const KeyEvent& event)
+{
+    if (event.functionKey >= 1 && event.functionKey <= 10) {
+        auto& trap = traps_[static_cast<std::size_t>(event.functionKey - 1)];
+        if (trap.state != TrapState::Off) {
+            trap.pending = true;  // a second press before it is acted upon is not counted
+            return;
+        }
+        const auto& soft = softKeys_[static_cast<std::size_t>(event.functionKey - 1)];
+        if (!soft.empty()) {
+            for (const char c : soft) {
+                if (buffer_.size() < maxBufferedKeys) {
+                    buffer_.emplace_back(1, c);
+                }
+            }
+            return;
+        }
+    }
+    if (buffer_.size() < maxBufferedKeys) {
+        buffer_.push_back(event.text);
+    }
+}
+
+void Console::readTerminal()
+{
+    // Bounded so a flood of input cannot starve the flow.
+    for (int i = 0; i < 64; ++i) {
+        auto event = terminal_.readKey(0);
+        if (!event) {
+            return;
+        }
+        takeKey(*event);
+    }
+}
+
+void Console::actOnPendingKeys()
+{
+    readTerminal();
+    for (auto& trap : traps_) {
+        if (trap.state == TrapState::On && trap.pending) {
+            trap.pending = false;
+            trap.state = TrapState::Suspended;
+            if (trap.handler) {
+                trap.handler();
+            }
+            return;
+        }
+    }
+}
+
+bool Console::handleError(int number)
+{
+    if (!errorHandler_ || handlingError_) {
+        throw FatalError{number};
+    }
+    handlingError_ = true;
+    errorNumber_ = number;
+    try {
+        auto handler = errorHandler_;  // the handler may install another one
+        handler();
+    } catch (const Retry&) {
+        return true;
+    }
+    // A handler that neither retries nor resumes reaches the end of the
+    // program while an error is being handled.
+    throw FatalError{19};
+}
+
+void Console::clearScreen()
+{
+    step([&] { screen_.clear(); });
+}
+
+void Console::moveCursor(std::optional<int> row, std::optional<int> column)
+{
+    step([&] {
+        screen_.moveCursor(row.value_or(screen_.row()), column.value_or(screen_.column()));
+    });
+}
+
+void Console::setColor(int foreground)
+{
+    step([&] { screen_.setColor(foreground); });
+}
+
+void Console::setColor(int foreground, int background)
+{
+    step([&] { screen_.setColor(foreground, background); });
+}
+
+void Console::printText(std::string_view text)
+{
+    step([&] { screen_.printText(text); });
+}
+
+void Console::endLine()
+{
+    step([&] { screen_.endLine(); });
+}
+
+void Console::printLine(std::string_view text)
+{
+    printText(text);
+    endLine();
+}
+
+void Console::printNumber(float x)
+{
+    step([&] { screen_.printText(numberToText(x) + " "); });
+}
+
+void Console::tabTo(int column)
+{
+    step([&] { screen_.tabTo(column); });
+}
+
+std::string Console::pollKey()
+{
+    std::string key;
+    step([&] {
+        if (buffer_.empty() && idle_) {
+            // Nothing happened since the last empty poll: wait on the
+            // terminal instead of spinning.
+            render();
+            if (auto event = terminal_.readKey(-1)) {
+                takeKey(*event);
+            }
+        }
+        if (buffer_.empty()) {
+            idle_ = true;
+            key.clear();
+            return;
+        }
+        idle_ = false;
+        key = std::move(buffer_.front());
+        buffer_.pop_front();
+    });
+    return key;
+}
+
+void Console::setSoftKeyText(int key, std::string_view text)
+{
+    step([&] { softKeys_[checkedKey(key)] = std::string(text.substr(0, 15)); });
+}
+
+void Console::hideSoftKeyLine()
+{
+    // The soft-key line is never shown in this system, so row 25 stays as it is.
+    step([] {});
+}
+
+void Console::setKeyHandler(int key, std::function<void()> handler)
+{
+    step([&] { traps_[checkedKey(key)].handler = std::move(handler); });
+}
+
+void Console::enableKeyTrap(int key)
+{
+    step([&] {
+        auto& trap = traps_[checkedKey(key)];
+        if (trap.state != TrapState::Suspended) {
+            trap.state = TrapState::On;
+        }
+    });
+}
+
+void Console::disableKeyTrap(int key)
+{
+    step([&] {
+        auto& trap = traps_[checkedKey(key)];
+        trap.state = TrapState::Off;
+        trap.pending = false;
+    });
+}
+
+void Console::setErrorHandler(std::function<void()> handler)
+{
+    step([&] { errorHandler_ = std::move(handler); });
+}
+
+void Console::clearErrorHandler()
+{
+    step([&] { errorHandler_ = nullptr; });
+}
+
+void Console::retryFailedStep()
+{
+    if (!handlingError_) {
+        raise(20);
+    }
+    handlingError_ = false;
+    errorNumber_ = 0;
+    throw Retry{};
+}
+
+void Console::resumeAt(Page page)
+{
+    if (!handlingError_) {
+        raise(20);
+    }
+    handlingError_ = false;
+    errorNumber_ = 0;
+    throw Jump{page};
+}
+
+void Console::forgetHandledError()
+{
+    handlingError_ = false;
+    errorNumber_ = 0;
+}
+
+void Console::pause(int ms)
+{
+    render();
+    if (auto event = terminal_.readKey(ms)) {
+        takeKey(*event);
+    }
+}
+
+void Console::reportFatal(std::string_view text)
+{
+    screen_.setColor(7, 0);
+    screen_.endLine();
+    screen_.printText(text);
+    render();
+}
+
+void Console::render() { terminal_.render(screen_); }
+
+}  // namespace scalelist

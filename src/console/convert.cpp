@@ -1,0 +1,346 @@
+#include "console/convert.h"
+
+#include "console/control.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace scalelist {
+namespace {
+
+// The exact decimal digits of a double (glibc prints them exactly) split
+// into a digit string and the decimal exponent of its first digit.
+struct Decimal {
+    bool negative = false;
+    std::string digits;  // no leading zeros; empty for zero
+    int exponent = 0;    // value = 0.d1d2d3... * 10^exponent
+};
+
+Decimal exactDecimal(double x)
+{
+    Decimal d;
+    d.negative = std::signbit(x) && x != 0.0;
+    if (x == 0.0) {
+        return d;
+    }
+    char buffer[1200];
+    std::snprintf(buffer, sizeof buffer, "%.1100e", std::fabs(x));
+    std::string text(buffer);
+    const auto e = text.find('e');
+    const int exp10 = std::atoi(text.c_str() + e + 1);
+    std::string digits;
+    for (std::size_t i = 0; i < e; ++i) {
+        if (text[i] != '.') {
+            digits.push_back(text[i]);
+        }
+    }
+    while (!digits.empty() && digits.back() == '0') {
+        digits.pop_back();
+    }
+    d.digits = digits;
+    d.exponent = exp10 + 1;
+    return d;
+}
+
+// Rounds to `keep` digits counted from the first digit, half away from zero.
+void roundDigits(Decimal& d, int keep)
+{
+    if (keep < 0) {
+        d.digits.clear();
+        return;
+    }
+    if (static_cast<int>(d.digits.size()) <= keep) {
+        return;
+    }
+    const bool up = d.digits[static_cast<std::size_t>(keep)] >= '5';
+    d.digits.resize(static_cast<std::size_t>(keep));
+    if (up) {
+        int i = keep - 1;
+        while (i >= 0 && d.digits[static_cast<std::size_t>(i)] == '9') {
+            d.digits[static_cast<std::size_t>(i)] = '0';
+            --i;
+        }
+        if (i < 0) {
+            d.digits.insert(d.digits.begin(), '1');
+            ++d.exponent;
+        } else {
+            ++d.digits[static_cast<std::size_t>(i)];
+        }
+    }
+    while (!d.digits.empty() && d.digits.back() == '0') {
+        d.digits.pop_back();
+    }
+}
+
+char digitAt(const Decimal& d, int position)  // position 0 = first digit
+{
+    return (position >= 0 && position < static_cast<int>(d.digits.size()))
+               ? d.digits[static_cast<std::size_t>(position)]
+               : '0';
+}
+
+}  // namespace
+
+float storeSingle(double value)
+{
+    if (std::isnan(value)) {
+        raise(5);
+    }
+    if (std::fabs(value) > static_cast<double>(FLT_MAX)) {
+        raise(6);
+    }
+    return static_cast<float>(value);
+}
+
+double divide(double a, double b)
+{
+    if (b == 0.0) {
+        raise(11);
+    }
+    const double result = a / b;
+    if (!std::isfinite(result)) {
+        raise(6);
+    }
+    return result;
+}
+
+double power(double x, double y)
+{
+    if (y == 0.0) {
+        return 1.0;
+    }
+    if (x == 0.0) {
+        if (y > 0.0) {
+            return 0.0;
+        }
+        raise(11);
+    }
+    double result = 0.0;
+    if (y == std::trunc(y) && std::fabs(y) < 65536.0) {
+        auto n = static_cast<long>(std::fabs(y));
+        double base = x;
+        result = 1.0;
+        while (n > 0) {
+            if ((n & 1) != 0) {
+                result *= base;
+            }
+            n >>= 1;
+            if (n > 0) {
+                base *= base;
+            }
+        }
+        if (!std::isfinite(result)) {
+            raise(6);
+        }
+        if (y < 0.0) {
+            result = divide(1.0, result);
+        }
+    } else {
+        if (x < 0.0) {
+            raise(5);
+        }
+        result = std::exp(y * std::log(std::fabs(x)));
+    }
+    if (!std::isfinite(result)) {
+        raise(6);
+    }
+    return result;
+}
+
+double truncate(double x) { return std::trunc(x); }
+
+int wholeNumber(double x)
+{
+    if (!(std::fabs(x) < 2147483647.0)) {
+        raise(6);
+    }
+    return static_cast<int>(std::nearbyint(x));
+}
+
+std::string numberToText(float x)
+{
+    Decimal d = exactDecimal(static_cast<double>(x));
+    roundDigits(d, 7);
+    std::string text = d.negative ? "-" : " ";
+    if (d.digits.empty()) {
+        return text + "0";
+    }
+    const int digits = static_cast<int>(d.digits.size());
+    const int integerDigits = d.exponent;                // digits before the point
+    const int fractionDigits = digits - d.exponent;      // places after the point
+    if (integerDigits <= 7 && fractionDigits <= 7) {
+        for (int i = 0; i < integerDigits; ++i) {
+            text.push_back(digitAt(d, i));
+        }
+        if (fractionDigits > 0) {
+            text.push_back('.');
+            for (int i = integerDigits; i < digits; ++i) {
+                text.push_back(digitAt(d, i));
+            }
+        }
+        return text;
+    }
+    text.push_back(d.digits[0]);
+    if (digits > 1) {
+        text.push_back('.');
+        text.append(d.digits, 1, std::string::npos);
+    }
+    const int exponent = d.exponent - 1;
+    text += exponent < 0 ? "E-" : "E+";
+    text += std::to_string(std::abs(exponent));
+    return text;
+}
+
+double textToNumber(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) {
+        ++i;
+    }
+    if (i < text.size() && text[i] == '&') {
+        ++i;
+        int base = 8;
+        if (i < text.size() && (text[i] == 'H' || text[i] == 'h')) {
+            base = 16;
+            ++i;
+        } else if (i < text.size() && (text[i] == 'O' || text[i] == 'o')) {
+            ++i;
+        }
+        double value = 0.0;
+        for (; i < text.size(); ++i) {
+            const char c = text[i];
+            int digit = -1;
+            if (c >= '0' && c <= '9') {
+                digit = c - '0';
+            } else if (base == 16 && c >= 'a' && c <= 'f') {
+                digit = c - 'a' + 10;
+            } else if (base == 16 && c >= 'A' && c <= 'F') {
+                digit = c - 'A' + 10;
+            }
+            if (digit < 0 || digit >= base) {
+                break;
+            }
+            value = value * base + digit;
+        }
+        return value;
+    }
+    std::string form;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        form.push_back(text[i++]);
+    }
+    bool point = false;
+    bool anyDigit = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            form.push_back(c);
+            anyDigit = true;
+        } else if (c == '.' && !point) {
+            form.push_back(c);
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!anyDigit) {
+        return 0.0;
+    }
+    if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+        std::size_t j = i + 1;
+        bool negative = false;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
+            negative = text[j] == '-';
+            ++j;
+        }
+        long exponent = 0;
+        bool expDigits = false;
+        for (; j < text.size() && text[j] >= '0' && text[j] <= '9'; ++j) {
+            exponent = std::min(exponent * 10 + (text[j] - '0'), 9999L);
+            expDigits = true;
+        }
+        if (expDigits) {
+            form += negative ? "e-" : "e";
+            form += std::to_string(exponent);
+        }
+    }
+    return std::strtod(form.c_str(), nullptr);
+}
+
+std::string formatFixed(std::string_view format, double x)
+{
+    const auto pointAt = format.find('.');
+    const int places = pointAt == std::string_view::npos
+                           ? 0
+                           : static_cast<int>(format.size() - pointAt - 1);
+    const int integerPlaces = static_cast<int>(pointAt == std::string_view::npos ? format.size() : pointAt);
+    Decimal d = exactDecimal(x);
+    roundDigits(d, d.exponent + places);
+    // Integer and fraction digits of the rounded value.
+    std::string integer;
+    for (int i = 0; i < d.exponent; ++i) {
+        integer.push_back(digitAt(d, i));
+    }
+    if (integer.empty() && integerPlaces > 0) {
+        integer = "0";
+    }
+    std::string fraction;
+    for (int i = 0; i < places; ++i) {
+        fraction.push_back(digitAt(d, d.exponent + i));
+    }
+    const bool negative = d.negative && !d.digits.empty();
+    std::string number = (negative ? "-" : "") + integer + (places > 0 ? "." + fraction : "");
+    const auto width = format.size();
+    if (static_cast<int>(integer.size()) + (negative ? 1 : 0) > integerPlaces) {
+        return "%" + number;
+    }
+    if (number.size() < width) {
+        number.insert(0, width - number.size(), ' ');
+    }
+    return number;
+}
+
+std::string systemDateText()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%02d-%02d-%04d", local.tm_mon + 1, local.tm_mday,
+                  local.tm_year + 1900);
+    return buffer;
+}
+
+std::string leftText(std::string_view text, int count)
+{
+    if (count < 0) {
+        raise(5);
+    }
+    return std::string(text.substr(0, static_cast<std::size_t>(count)));
+}
+
+std::string midText(std::string_view text, int start, int count)
+{
+    if (start < 1 || count < 0) {
+        raise(5);
+    }
+    const auto from = static_cast<std::size_t>(start - 1);
+    if (from >= text.size()) {
+        return {};
+    }
+    return std::string(text.substr(from, static_cast<std::size_t>(count)));
+}
+
+int textLength(std::string_view text) { return static_cast<int>(text.size()); }
+
+std::string charText(int code)
+{
+    if (code < 0 || code > 255) {
+        raise(5);
+    }
+    return std::string(1, static_cast<char>(code));
+}
+
+}  // namespace scalelist

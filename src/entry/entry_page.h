@@ -1,0 +1,13 @@
+#pragma once
+
+#include "console/control.h"
+#include "program.h"
+
+namespace scalelist {
+
+// The scale entry page from the given place (EntryStart, EntryRestart,
+// EntryRightColumn, EntryExtension); returns Page::ScaleList when the points
+// are complete.
+Page runEntryPage(Program& program, Page entry);
+
+}  // namespace scalelist

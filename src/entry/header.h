@@ -1,0 +1,12 @@
+#pragma once
+
+#include "console/control.h"
+#include "program.h"
+
+namespace scalelist {
+
+// The header screen: the full entry (Page::HeaderFull) or the re-entry at
+// the division, stop-name or footage field (Page::HeaderAt...).
+Page enterHeader(Program& program, Page entry);
+
+}  // namespace scalelist

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "console/control.h"
+#include "program.h"
+
+namespace scalelist {
+
+// "Liste OK?" and the output of the approved list; returns EntryStart for a
+// rejected list, ContinueRun otherwise.
+Page approveList(Program& program);
+
+}  // namespace scalelist

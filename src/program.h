@@ -1,0 +1,40 @@
+#pragma once
+
+#include "console/console.h"
+#include "entry/scale_list.h"
+#include "output/printer_profile.h"
+
+#include <string_view>
+
+namespace scalelist {
+
+class OutputChannel;
+
+// Where the entry page's function keys differ between the deliverables.
+enum class EntryKeyVariant { Pcl, Escp };
+
+// What makes one deliverable: its printer profile and its entry key variant.
+struct Deliverable {
+    std::string_view name;
+    const PrinterProfile& profile;
+    EntryKeyVariant keys;
+};
+
+extern const Deliverable pclDeliverable;
+extern const Deliverable escpDeliverable;
+
+// The process-wide data of one run: built in main, or fresh for each test.
+struct Program {
+    Program(const Deliverable& d, Console& c, OutputChannel& ch) : deliverable(d), console(c), channel(ch) {}
+
+    const Deliverable& deliverable;
+    Console& console;
+    OutputChannel& channel;
+    ScaleList record;
+};
+
+// The F10 handler of the whole program (flow/title.cpp): clears the screen
+// and ends the program. Declared here because every page binds it.
+[[noreturn]] void quitProgram(Program& program);
+
+}  // namespace scalelist

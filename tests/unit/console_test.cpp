@@ -1,0 +1,244 @@
+#include "console/console.h"
+#include "console/control.h"
+#include "console/scripted_terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace scalelist {
+namespace {
+
+class ConsoleTest : public ::testing::Test {
+protected:
+    // Polls until a key arrives (as the dialogues do).
+    std::string waitKey()
+    {
+        for (;;) {
+            std::string key = console.pollKey();
+            if (!key.empty()) {
+                return key;
+            }
+        }
+    }
+
+    ScriptedTerminal terminal;
+    Console console{terminal};
+};
+
+TEST_F(ConsoleTest, PollReturnsAtOnceThenWaitsOnTheTerminal)
+{
+    terminal.type("a");
+    EXPECT_EQ(console.pollKey(), "");  // the first empty poll does not wait
+    EXPECT_EQ(terminal.frames(), 0U);
+    EXPECT_EQ(console.pollKey(), "a");  // the second renders and waits
+    EXPECT_EQ(terminal.frames(), 1U);
+}
+
+TEST_F(ConsoleTest, KeysWithoutCharacterAreTwoCharacterTexts)
+{
+    terminal.key(KeyEvent::extended(72)).press(2);
+    EXPECT_EQ(waitKey(), std::string("\0H", 2));
+    EXPECT_EQ(waitKey(), std::string("\0<", 2));
+}
+
+TEST_F(ConsoleTest, UntrappedF10DeliversItsSoftKeyText)
+{
+    console.setSoftKeyText(10, "SYSTEM\r");
+    terminal.press(10);
+    std::string typed;
+    for (int i = 0; i < 7; ++i) {
+        typed += waitKey();
+    }
+    EXPECT_EQ(typed, "SYSTEM\r");
+}
+
+TEST_F(ConsoleTest, SoftKeyTextIsCutTo15Characters)
+{
+    console.setSoftKeyText(3, "abcdefghijklmnopq");
+    terminal.press(3);
+    std::string typed;
+    for (int i = 0; i < 15; ++i) {
+        typed += waitKey();
+    }
+    EXPECT_EQ(typed, "abcdefghijklmno");
+    EXPECT_THROW(console.setSoftKeyText(11, "x"), FatalError);  // error 5 with no handler
+}
+
+TEST_F(ConsoleTest, TrappedKeyRunsItsHandlerBeforeTheNextStep)
+{
+    int runs = 0;
+    console.setKeyHandler(10, [&] {
+        ++runs;
+        throw Quit{};
+    });
+    console.enableKeyTrap(10);
+    terminal.press(10);
+    EXPECT_THROW(waitKey(), Quit);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(console.trap(10).state, TrapState::Suspended);
+}
+
+TEST_F(ConsoleTest, TwoQuickPressesLeadToOneHandlerRun)
+{
+    int runs = 0;
+    console.setKeyHandler(1, [&] {
+        ++runs;
+        throw Jump{Page::HeaderFull};
+    });
+    console.enableKeyTrap(1);
+    terminal.pressAhead(1).pressAhead(1);
+    EXPECT_THROW(console.printText("x"), Jump);
+    EXPECT_EQ(runs, 1);
+    console.printText("y");  // the second press was not counted
+    EXPECT_EQ(console.screen().at(1, 1).ch, 'y');
+}
+
+TEST_F(ConsoleTest, SuspendedKeyIgnoresEnableUntilDisabled)
+{
+    int runs = 0;
+    console.setKeyHandler(2, [&] {
+        ++runs;
+        throw Jump{Page::EntryRightColumn};
+    });
+    console.enableKeyTrap(2);
+    terminal.pressAhead(2);
+    EXPECT_THROW(console.endLine(), Jump);
+    console.enableKeyTrap(2);  // no effect while suspended
+    terminal.pressAhead(2);
+    console.endLine();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(console.bufferedKeys(), 0U);  // taken out of the stream, not delivered
+    console.disableKeyTrap(2);
+    console.enableKeyTrap(2);
+    terminal.pressAhead(2);
+    EXPECT_THROW(console.endLine(), Jump);
+    EXPECT_EQ(runs, 2);
+}
+
+TEST_F(ConsoleTest, DisablingDiscardsAPendingPress)
+{
+    int runs = 0;
+    console.setKeyHandler(4, [&] {
+        ++runs;
+        throw Jump{Page::EntryExtension};
+    });
+    console.enableKeyTrap(4);
+    terminal.pressAhead(4);
+    EXPECT_THROW(console.endLine(), Jump);
+    terminal.pressAhead(4);  // remembered while suspended
+    console.endLine();
+    EXPECT_TRUE(console.trap(4).pending);
+    console.disableKeyTrap(4);
+    console.enableKeyTrap(4);
+    console.endLine();
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(ConsoleTest, LowestPendingKeyGoesFirst)
+{
+    std::vector<int> order;
+    for (int key : {1, 3}) {
+        console.setKeyHandler(key, [&order, key] {
+            order.push_back(key);
+            throw Jump{Page::EntryStart};
+        });
+        console.enableKeyTrap(key);
+    }
+    terminal.pressAhead(3).pressAhead(1);
+    EXPECT_THROW(console.endLine(), Jump);
+    EXPECT_THROW(console.endLine(), Jump);
+    EXPECT_EQ(order, (std::vector<int>{1, 3}));
+}
+
+TEST_F(ConsoleTest, ErrorHandlerRetriesTheFailedStep)
+{
+    int attempts = 0;
+    int handled = 0;
+    console.setErrorHandler([&] {
+        ++handled;
+        EXPECT_EQ(console.errorNumber(), 24);
+        console.retryFailedStep();
+    });
+    console.step([&] {
+        if (++attempts < 3) {
+            raise(24);
+        }
+    });
+    EXPECT_EQ(attempts, 3);
+    EXPECT_EQ(handled, 2);
+    EXPECT_EQ(console.errorNumber(), 0);
+    EXPECT_FALSE(console.handlingError());
+}
+
+TEST_F(ConsoleTest, ResumeAtJumpsAndLeavesTheHandler)
+{
+    console.setErrorHandler([&] { console.resumeAt(Page::EntryRestart); });
+    try {
+        console.moveCursor(26, 1);
+        FAIL();
+    } catch (const Jump& jump) {
+        EXPECT_EQ(jump.page, Page::EntryRestart);
+    }
+    EXPECT_FALSE(console.handlingError());
+}
+
+TEST_F(ConsoleTest, UntrappedErrorsAreFatal)
+{
+    try {
+        console.setColor(40);
+        FAIL();
+    } catch (const FatalError& fatal) {
+        EXPECT_EQ(fatal.number, 5);
+    }
+    // An error inside the handler is fatal too.
+    console.setErrorHandler([&] { console.moveCursor(0, 0); });
+    try {
+        console.step([] { raise(11); });
+        FAIL();
+    } catch (const FatalError& fatal) {
+        EXPECT_EQ(fatal.number, 5);
+    }
+}
+
+TEST_F(ConsoleTest, RetryOutsideAHandlerIsError20)
+{
+    try {
+        console.retryFailedStep();
+        FAIL();
+    } catch (const RuntimeError& error) {
+        EXPECT_EQ(error.number, 20);
+    }
+}
+
+TEST_F(ConsoleTest, F10QuitsWhileAHandlerRepeatsAFailingStep)
+{
+    console.setKeyHandler(10, [] { throw Quit{}; });
+    console.enableKeyTrap(10);
+    console.setErrorHandler([&] {
+        console.clearScreen();
+        console.pause(250);
+        console.retryFailedStep();
+    });
+    terminal.idle(5).press(10);
+    EXPECT_THROW(console.step([] { raise(27); }), Quit);
+}
+
+TEST_F(ConsoleTest, TypedAheadKeysWaitInTheBuffer)
+{
+    terminal.typeAhead("\r");
+    console.printText("title");
+    EXPECT_EQ(console.bufferedKeys(), 1U);
+    EXPECT_EQ(console.pollKey(), "\r");
+}
+
+TEST_F(ConsoleTest, PrintNumberWritesATrailingBlank)
+{
+    console.printNumber(0.5F);
+    EXPECT_EQ(console.screen().rowText(1).substr(0, 5), " .5  ");
+    EXPECT_EQ(console.screen().column(), 5);
+}
+
+}  // namespace
+}  // namespace scalelist

@@ -1,0 +1,129 @@
+#include "console/control.h"
+#include "console/convert.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace scalelist {
+namespace {
+
+TEST(NumberToText, FormsOfTheNumbers)
+{
+    struct Case {
+        float x;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {12.5F, " 12.5"},     {100.0F, " 100"},      {0.5F, " .5"},        {0.05F, " .05"},
+        {-3.0F, "-3"},        {0.0F, " 0"},          {1.0F / 3.0F, " .3333333"},
+        {2.0F / 3.0F, " .6666667"}, {1234567.0F, " 1234567"}, {-0.25F, "-.25"},
+        {15.0F, " 15"},       {40.045F, " 40.045"},  {1.059463F, " 1.059463"},
+        {1e10F, " 1E+10"},    {1.5e-10F, " 1.5E-10"}, {0.005F, " .005"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(numberToText(c.x), c.text) << c.x;
+    }
+}
+
+TEST(TextToNumber, ReadsTheLeadingNumber)
+{
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const std::vector<Case> cases = {
+        {"", 0},          {"12,5", 12},     {"1 2", 1},       {"  3.5mm", 3.5}, {"\t\n7", 7},
+        {" 12.5", 12.5},  {"-4", -4},       {"+4", 4},        {"abc", 0},       {"3a", 3},
+        {"1.2.3", 1.2},   {"2E3", 2000},    {"2d-1", 0.2},    {"5e", 5},        {".5", 0.5},
+        {"-", 0},         {"&H1F", 31},     {"&17", 15},      {"1e99999", HUGE_VAL},
+    };
+    for (const auto& c : cases) {
+        const double value = textToNumber(c.text);
+        if (std::isinf(c.value)) {
+            EXPECT_TRUE(std::isinf(value)) << c.text;
+        } else {
+            EXPECT_DOUBLE_EQ(value, c.value) << c.text;
+        }
+    }
+}
+
+TEST(FormatFixed, RoundsHalfAwayAndAligns)
+{
+    struct Case {
+        const char* format;
+        double x;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"###.#", 0.5, "  0.5"},   {"###.#", 7, "  7.0"},        {"###.#", 12.3F, " 12.3"},
+        {"###.#", 123.4F, "123.4"}, {"#####", 1000, " 1000"},    {"#####", 12345, "12345"},
+        {"###.#", 999.96F, "%1000.0"}, {"#####", 123456, "%123456"}, {"###.#", 999.94F, "999.9"},
+        {"###.#", 0.04F, "  0.0"},  {"###.#", -3.5, " -3.5"},    {"###.#", -99.9F, "-99.9"},
+        {"###.#", -100, "%-100.0"}, {"#####", 999.95F, " 1000"},  {"###.#", 0.05, "  0.1"},
+        {"###.#", 155.3F, "155.3"},  {"#####", 2.5, "    3"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(formatFixed(c.format, c.x), c.text) << c.format << " " << c.x;
+    }
+}
+
+TEST(Power, CasesAndErrors)
+{
+    EXPECT_EQ(power(5, 0), 1);
+    EXPECT_EQ(power(0, 3), 0);
+    EXPECT_EQ(power(-2, 3), -8);
+    EXPECT_EQ(power(2, -2), 0.25);
+    EXPECT_NEAR(power(2, 1.0 / 12), 1.0594630943592953, 1e-15);
+    struct Bad {
+        double x, y;
+        int error;
+    };
+    for (const Bad& bad : std::vector<Bad>{{-2, 0.5, 5}, {10, 400, 6}, {0, -1, 11}, {1e200, 2.5, 6}}) {
+        try {
+            power(bad.x, bad.y);
+            ADD_FAILURE() << bad.x << "^" << bad.y;
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.number, bad.error) << bad.x << "^" << bad.y;
+        }
+    }
+}
+
+TEST(SinglePrecision, StoreAndDivide)
+{
+    EXPECT_EQ(storeSingle(0.1), 0.1F);
+    EXPECT_THROW(storeSingle(1e39), RuntimeError);
+    EXPECT_THROW(divide(1, 0), RuntimeError);
+    try {
+        divide(0, 0);
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.number, 11);
+    }
+    EXPECT_EQ(truncate(2.9), 2);
+    EXPECT_EQ(truncate(-2.9), -2);
+    EXPECT_EQ(wholeNumber(2.5), 2);
+    EXPECT_EQ(wholeNumber(3.5), 4);
+}
+
+TEST(TextOperations, ResultsAndErrors)
+{
+    EXPECT_EQ(leftText("07-03-2000", 2), "07");
+    EXPECT_EQ(midText("07-03-2000", 4, 2), "03");
+    EXPECT_EQ(midText("07-03-2000", 9, 2), "00");
+    EXPECT_EQ(midText("abc", 5, 2), "");
+    EXPECT_EQ(leftText("ab", 5), "ab");
+    EXPECT_EQ(textLength("Prinzipal"), 9);
+    EXPECT_EQ(charText(13), "\r");
+    EXPECT_THROW(leftText("a", -1), RuntimeError);
+    EXPECT_THROW(midText("a", 0, 1), RuntimeError);
+    EXPECT_THROW(charText(256), RuntimeError);
+    const std::string date = systemDateText();
+    ASSERT_EQ(date.size(), 10U);
+    EXPECT_EQ(date[2], '-');
+    EXPECT_EQ(date[5], '-');
+}
+
+}  // namespace
+}  // namespace scalelist

@@ -1,0 +1,163 @@
+#include "console/control.h"
+#include "console/cp437.h"
+#include "console/screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace scalelist {
+namespace {
+
+class ScreenTest : public ::testing::Test {
+protected:
+    std::string row(int r) const { return screen.rowText(r); }
+    Screen screen;
+};
+
+TEST_F(ScreenTest, MoveCursorChecksItsRange)
+{
+    screen.moveCursor(25, 80);
+    EXPECT_EQ(screen.row(), 25);
+    for (const auto& [r, c] : {std::pair{26, 1}, {0, 1}, {1, 81}, {1, 0}}) {
+        EXPECT_THROW(screen.moveCursor(r, c), RuntimeError) << r << "," << c;
+        EXPECT_EQ(screen.row(), 25);
+        EXPECT_EQ(screen.column(), 80);
+    }
+}
+
+TEST_F(ScreenTest, FitRuleMovesAShortTextToTheNextRow)
+{
+    screen.moveCursor(3, 78);
+    screen.printText("abcde");
+    EXPECT_EQ(row(3), std::string(80, ' '));
+    EXPECT_EQ(row(4).substr(0, 5), "abcde");
+    EXPECT_EQ(screen.column(), 6);
+}
+
+TEST_F(ScreenTest, LongTextWrapsAfterColumn80)
+{
+    screen.moveCursor(3, 1);
+    screen.printText(std::string(81, 'x'));
+    EXPECT_EQ(row(3), std::string(80, 'x'));
+    EXPECT_EQ(row(4).substr(0, 2), "x ");
+    EXPECT_EQ(screen.row(), 4);
+    EXPECT_EQ(screen.column(), 2);
+}
+
+TEST_F(ScreenTest, FullRow24HoldsTheMoveUntilMoreIsWritten)
+{
+    screen.moveCursor(1, 1);
+    screen.printText("top");
+    screen.moveCursor(24, 1);
+    screen.printText(std::string(80, 'a'));
+    EXPECT_TRUE(screen.lineFull());
+    EXPECT_EQ(row(1).substr(0, 3), "top");
+    // The held-back move and the line end each scroll once.
+    screen.endLine();
+    EXPECT_EQ(row(22), std::string(80, 'a'));
+    EXPECT_EQ(row(23), std::string(80, ' '));
+    EXPECT_EQ(screen.row(), 24);
+    EXPECT_EQ(screen.column(), 1);
+    EXPECT_EQ(row(1), std::string(80, ' '));
+}
+
+TEST_F(ScreenTest, NextCharacterAfterAFullRow24ScrollsOnce)
+{
+    screen.moveCursor(24, 1);
+    screen.printText(std::string(80, 'a'));
+    screen.printText("b");
+    EXPECT_EQ(row(23), std::string(80, 'a'));
+    EXPECT_EQ(row(24).substr(0, 2), "b ");
+}
+
+TEST_F(ScreenTest, Row25NeverScrolls)
+{
+    screen.moveCursor(25, 1);
+    screen.printText("bottom");
+    screen.moveCursor(24, 1);
+    screen.printText("x");
+    screen.endLine();
+    EXPECT_EQ(row(25).substr(0, 6), "bottom");
+    EXPECT_EQ(row(23).substr(0, 1), "x");
+    screen.moveCursor(25, 7);
+    screen.endLine();
+    EXPECT_EQ(screen.row(), 24);
+    EXPECT_EQ(row(25).substr(0, 6), "bottom");
+}
+
+TEST_F(ScreenTest, ClearPaintsTheCurrentBackground)
+{
+    screen.setColor(7, 1);
+    screen.clear();
+    for (int r = 1; r <= 25; ++r) {
+        for (int c = 1; c <= 80; ++c) {
+            ASSERT_EQ(screen.at(r, c).attr.background(), 1);
+        }
+    }
+    EXPECT_EQ(screen.row(), 1);
+    EXPECT_EQ(screen.column(), 1);
+}
+
+TEST_F(ScreenTest, ColoursBlinkAndBackgroundBits)
+{
+    screen.setColor(28, 0);
+    EXPECT_EQ(screen.color(), Attribute::of(12, 0, true));
+    screen.setColor(0, 12);
+    EXPECT_EQ(screen.color(), Attribute::of(0, 4));
+    screen.setColor(14);
+    EXPECT_EQ(screen.color(), Attribute::of(14, 4));
+    EXPECT_THROW(screen.setColor(32), RuntimeError);
+    EXPECT_THROW(screen.setColor(7, 16), RuntimeError);
+    EXPECT_EQ(screen.color(), Attribute::of(14, 4));
+}
+
+TEST_F(ScreenTest, TabTo)
+{
+    struct Case {
+        int startColumn;
+        int target;
+        int endRow;
+        int endColumn;
+    };
+    for (const Case& c : {Case{5, 10, 1, 10}, Case{10, 10, 1, 10}, Case{20, 10, 2, 10}, Case{5, 81, 2, 1},
+                          Case{5, 0, 2, 1}, Case{5, 300, 2, 1}, Case{1, 90, 1, 10}}) {
+        screen.clear();
+        screen.moveCursor(1, c.startColumn);
+        screen.tabTo(c.target);
+        EXPECT_EQ(screen.row(), c.endRow) << c.startColumn << "->" << c.target;
+        EXPECT_EQ(screen.column(), c.endColumn) << c.startColumn << "->" << c.target;
+    }
+}
+
+TEST_F(ScreenTest, TextEndingInColumn80ThenLineEndLeavesAnEmptyRow)
+{
+    screen.moveCursor(5, 71);
+    screen.printText(std::string(10, 'z'));
+    screen.endLine();
+    screen.printText("next");
+    EXPECT_EQ(row(6), std::string(80, ' '));
+    EXPECT_EQ(row(7).substr(0, 4), "next");
+}
+
+TEST(Cp437, GlyphsAndLiterals)
+{
+    EXPECT_EQ(cp437ToUnicode(0x03), U'\u2665');
+    EXPECT_EQ(cp437ToUnicode(0xB0), U'\u2591');
+    EXPECT_EQ(cp437ToUnicode(0xE1), U'\u00DF');
+    EXPECT_EQ("Für"_cp437, "F\x81r");
+    EXPECT_EQ("ÄÖÜäöüß"_cp437, "\x8e\x99\x9a\x84\x94\x81\xe1");
+    EXPECT_EQ("╔═╤╗║╟┼╢╚╧╝"_cp437, "\xc9\xcd\xd1\xbb\xba\xc7\xc5\xb6\xc8\xcf\xbc");
+    EXPECT_EQ(unicodeToCp437(U'\u20AC'), std::nullopt);
+    for (int byte = 1; byte < 256; ++byte) {
+        const auto back = unicodeToCp437(cp437ToUnicode(static_cast<unsigned char>(byte)));
+        if (byte >= 0x20) {
+            ASSERT_TRUE(back.has_value()) << byte;
+            EXPECT_EQ(*back, byte);
+        }
+    }
+    EXPECT_EQ(cp437ToUtf8("M\x81nster"), "Münster");
+}
+
+}  // namespace
+}  // namespace scalelist
