@@ -28,19 +28,29 @@ void Console::takeKey(const KeyEvent& event)
             trap.pending = true;  // a second press before it is acted upon is not counted
             return;
         }
-        const auto& soft = softKeys_[static_cast<std::size_t>(event.functionKey - 1)];
-        if (!soft.empty()) {
-            for (const char c : soft) {
-                if (buffer_.size() < maxBufferedKeys) {
-                    buffer_.emplace_back(1, c);
-                }
-            }
-            return;
-        }
     }
     if (buffer_.size() < maxBufferedKeys) {
-        buffer_.push_back(event.text);
+        buffer_.push_back(event);
     }
+}
+
+std::string Console::nextBufferedKey()
+{
+    if (softKeyQueue_.empty() && !buffer_.empty()) {
+        KeyEvent event = std::move(buffer_.front());
+        buffer_.pop_front();
+        // The soft-key text is looked up when the key is read, not when it
+        // was pressed.
+        const int fn = event.functionKey;
+        if (fn < 1 || fn > 10 || softKeys_[static_cast<std::size_t>(fn - 1)].empty()) {
+            return event.text;
+        }
+        const auto& soft = softKeys_[static_cast<std::size_t>(fn - 1)];
+        softKeyQueue_.assign(soft.begin(), soft.end());
+    }
+    std::string key(1, softKeyQueue_.front());
+    softKeyQueue_.pop_front();
+    return key;
 }
 
 void Console::readTerminal()
@@ -140,7 +150,7 @@ std::string Console::pollKey()
 {
     std::string key;
     step([&] {
-        if (buffer_.empty() && idle_) {
+        if (bufferedKeys() == 0 && idle_) {
             // Nothing happened since the last empty poll: wait on the
             // terminal instead of spinning.
             render();
@@ -148,14 +158,13 @@ std::string Console::pollKey()
                 takeKey(*event);
             }
         }
-        if (buffer_.empty()) {
+        if (bufferedKeys() == 0) {
             idle_ = true;
             key.clear();
             return;
         }
         idle_ = false;
-        key = std::move(buffer_.front());
-        buffer_.pop_front();
+        key = nextBufferedKey();
     });
     return key;
 }

@@ -99,11 +99,12 @@ public:
     // --- inspection --------------------------------------------------------
     const Screen& screen() const { return screen_; }
     const KeyTrap& trap(int key) const { return traps_.at(checkedKey(key)); }
-    std::size_t bufferedKeys() const { return buffer_.size(); }
+    std::size_t bufferedKeys() const { return buffer_.size() + softKeyQueue_.size(); }
 
 private:
     static std::size_t checkedKey(int key);
     void takeKey(const KeyEvent& event);
+    std::string nextBufferedKey();
     void readTerminal();
     bool handleError(int number);
 
@@ -111,7 +112,8 @@ private:
     Screen screen_;
     std::array<KeyTrap, 10> traps_{};
     std::array<std::string, 10> softKeys_{};
-    std::deque<std::string> buffer_;
+    std::deque<KeyEvent> buffer_;
+    std::deque<char> softKeyQueue_;  // characters of a soft-key text still to deliver
     std::function<void()> errorHandler_;
     bool handlingError_ = false;
     int errorNumber_ = 0;

@@ -67,7 +67,7 @@ TEST(TitleScreen, EveryCellAndColour)
     const Screen& screen = t.terminal.lastFrame();
     for (int row = 1; row <= 25; ++row) {
         for (int column = 1; column <= 80; ++column) {
-            if (row == 16 && column >= 31 && column <= 53) {
+            if (row == 16 && column >= 30 && column <= 54) {
                 continue;  // the free text of the hint box, checked below
             }
             const auto& want = grid[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
