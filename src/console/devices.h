@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+// The ports through which channel 1 reaches the outside world: the printer
+// "LPT1:" and the directory C:\TEMP\ with its text files. The real ones are in
+// system_devices.h; tests put in-memory ones in their place.
+
+namespace scalelist {
+
+// What the printer answers for one byte.
+struct PrinterReply {
+    bool taken = true;  // the byte reached the device (it may still report a failure after it)
+    int error = 0;      // 0, or 24 (time-out, not ready), 27 (paper out), 57 (input/output failure)
+};
+
+// The printer while channel 1 is open on it. Creating one never fails and
+// never talks to the printer: a device that cannot be reached answers the
+// first byte with 24, and every later byte tries to reach it again.
+// Destroying it ends the connection (a spooler job is complete then); nothing
+// is sent.
+class PrinterPort {
+public:
+    virtual ~PrinterPort() = default;
+    virtual PrinterReply put(unsigned char byte) = 0;
+};
+
+// A text file open for output. Each call goes to the file system at once.
+class FilePort {
+public:
+    virtual ~FilePort() = default;
+    // Writes all bytes; raises 61 when the file system takes fewer, or the
+    // error of the failure.
+    virtual void write(std::string_view bytes) = 0;
+    // Flushes the file to disk and closes it; raises the error of a failure
+    // (the file is closed all the same).
+    virtual void close() = 0;
+};
+
+class Devices {
+public:
+    virtual ~Devices() = default;
+    virtual std::unique_ptr<PrinterPort> openPrinter() = 0;
+    // "md c:\temp": makes the directory of the text files with its parents;
+    // an existing directory is no error. Raises the error of a failure.
+    virtual void makeTempDirectory() = 0;
+    // Opens "C:\TEMP\<name>" (CP437) for output: an existing file of that
+    // name (compared without regard to case) is emptied, a missing one
+    // created. Raises the error of a failure.
+    virtual std::unique_ptr<FilePort> openOutputFile(std::string_view dosName) = 0;
+};
+
+}  // namespace scalelist

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "console/devices.h"
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+
+// The devices on Linux.
+//
+// "LPT1:" is the device file named by SCALELIST_PRINTER (default
+// /dev/usb/lp0), or, when the value starts with "|", a spooler command run by
+// /bin/sh that receives the raw bytes on its standard input, one job from
+// opening the channel to closing it (for example "|lp -d werkstatt -o raw").
+//
+// C:\TEMP\ is the directory named by SCALELIST_TEMP (default ~/TEMP).
+
+namespace scalelist {
+
+struct DeviceSettings {
+    std::string printer;
+    std::filesystem::path tempDirectory;
+};
+
+DeviceSettings deviceSettingsFromEnvironment();
+
+// How long the printer may take to accept one byte before it counts as not
+// ready (24).
+inline constexpr std::chrono::milliseconds defaultByteTimeout{4000};
+
+std::unique_ptr<Devices> makeSystemDevices(const DeviceSettings& settings,
+                                           std::chrono::milliseconds byteTimeout = defaultByteTimeout);
+
+// The error number of a failed file or directory operation.
+int fileErrorNumber(int errnoValue);
+int fileErrorNumber(std::error_code error);
+
+}  // namespace scalelist

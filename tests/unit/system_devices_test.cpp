@@ -1,0 +1,530 @@
+#include "console/system_devices.h"
+
+#include "console/control.h"
+#include "console/cp437.h"
+#include "console/output_channel.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace scalelist {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr std::chrono::milliseconds shortTimeout{200};
+
+int errorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const RuntimeError& error) {
+        return error.number;
+    }
+    return 0;
+}
+
+std::string readAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> namesIn(const fs::path& directory)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string allBytes()
+{
+    std::string bytes;
+    for (int byte = 0; byte < 256; ++byte) {
+        bytes.push_back(static_cast<char>(byte));
+    }
+    return bytes;
+}
+
+class TempDir : public ::testing::Test {
+protected:
+    TempDir()
+    {
+        std::string pattern = (fs::temp_directory_path() / "scalelist-devices-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("mkdtemp failed");
+        }
+        root = pattern;
+    }
+
+    ~TempDir() override
+    {
+        std::error_code ignored;
+        fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(root, ignored);
+    }
+
+    std::unique_ptr<Devices> devicesWithPrinter(const std::string& printer)
+    {
+        return makeSystemDevices(DeviceSettings{printer, root / "TEMP"}, shortTimeout);
+    }
+
+    std::unique_ptr<Devices> devicesWithTemp(const fs::path& temp)
+    {
+        return makeSystemDevices(DeviceSettings{"", temp}, shortTimeout);
+    }
+
+    static void put(PrinterPort& port, std::string_view bytes)
+    {
+        for (const char c : bytes) {
+            const PrinterReply reply = port.put(static_cast<unsigned char>(c));
+            ASSERT_TRUE(reply.taken);
+            ASSERT_EQ(reply.error, 0);
+        }
+    }
+
+    fs::path root;
+};
+
+// --- the printer as a device file ---------------------------------------------
+
+using SystemPrinterDevice = TempDir;
+
+TEST_F(SystemPrinterDevice, RegularFileStandingForThePrinterGetsExactlyTheBytes)
+{
+    const fs::path printer = root / "printer";
+    std::ofstream(printer).close();
+    auto devices = devicesWithPrinter(printer.string());
+    put(*devices->openPrinter(), allBytes());
+    put(*devices->openPrinter(), "second series");
+    EXPECT_EQ(readAll(printer), allBytes() + "second series");
+}
+
+TEST_F(SystemPrinterDevice, MissingDeviceIsNotReadyUntilItAppears)
+{
+    const fs::path printer = root / "printer";
+    auto devices = devicesWithPrinter(printer.string());
+    auto port = devices->openPrinter();
+    EXPECT_FALSE(fs::exists(printer)) << "opening the channel never creates the device";
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const PrinterReply reply = port->put('A');
+        EXPECT_FALSE(reply.taken);
+        EXPECT_EQ(reply.error, 24);
+    }
+    std::ofstream(printer).close();
+    put(*port, "AB");
+    EXPECT_EQ(readAll(printer), "AB");
+}
+
+TEST_F(SystemPrinterDevice, FifoWithoutReaderIsNotReadyUntilAReaderComes)
+{
+    const fs::path fifo = root / "lp";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto devices = devicesWithPrinter(fifo.string());
+    auto port = devices->openPrinter();
+    const PrinterReply first = port->put('A');
+    EXPECT_FALSE(first.taken);
+    EXPECT_EQ(first.error, 24);
+
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    put(*port, "AB");
+    char received[3] = {};
+    EXPECT_EQ(::read(reader, received, sizeof received), 2);
+    EXPECT_EQ(std::string(received, 2), "AB");
+    ::close(reader);
+}
+
+TEST_F(SystemPrinterDevice, ByteNotTakenInTimeIsATimeOut)
+{
+    const fs::path fifo = root / "lp";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const int capacity = ::fcntl(reader, F_SETPIPE_SZ, 4096);
+    ASSERT_GT(capacity, 0);
+    auto devices = devicesWithPrinter(fifo.string());
+    auto port = devices->openPrinter();
+    put(*port, std::string(static_cast<std::size_t>(capacity), 'x'));
+
+    const auto start = std::chrono::steady_clock::now();
+    const PrinterReply reply = port->put('y');
+    EXPECT_GE(std::chrono::steady_clock::now() - start, shortTimeout);
+    EXPECT_FALSE(reply.taken);
+    EXPECT_EQ(reply.error, 24);
+
+    std::string drained(static_cast<std::size_t>(capacity), '\0');
+    EXPECT_EQ(::read(reader, drained.data(), drained.size()), capacity);
+    put(*port, "y");
+    ::close(reader);
+}
+
+TEST_F(SystemPrinterDevice, ReaderGoneIsAnInputOutputFailure)
+{
+    const fs::path fifo = root / "lp";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    auto devices = devicesWithPrinter(fifo.string());
+    auto port = devices->openPrinter();
+    put(*port, "A");
+    ::close(reader);
+
+    const PrinterReply broken = port->put('B');  // SIGPIPE must not end the program
+    EXPECT_FALSE(broken.taken);
+    EXPECT_EQ(broken.error, 57);
+    sigset_t pending;
+    sigpending(&pending);
+    EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);
+
+    const PrinterReply reopened = port->put('B');  // opened again: no reader now
+    EXPECT_EQ(reopened.error, 24);
+}
+
+// --- the printer as a spooler ---------------------------------------------------
+
+using SystemSpooler = TempDir;
+
+TEST_F(SystemSpooler, EachOpeningIsOneJobWithExactlyTheBytes)
+{
+    auto devices = devicesWithPrinter("|cat > \"" + root.string() + "/job.$$\"");
+    put(*devices->openPrinter(), allBytes());
+    put(*devices->openPrinter(), "zweite Serie");
+
+    std::vector<std::string> jobs;
+    for (const std::string& name : namesIn(root)) {
+        jobs.push_back(readAll(root / name));
+    }
+    std::sort(jobs.begin(), jobs.end());
+    EXPECT_EQ(jobs, (std::vector<std::string>{allBytes(), "zweite Serie"}));
+
+    errno = 0;
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "every spooler has been waited for";
+    EXPECT_EQ(errno, ECHILD);
+}
+
+TEST_F(SystemSpooler, JobIsCompleteWhenTheChannelCloses)
+{
+    const fs::path job = root / "job";
+    auto devices = devicesWithPrinter("|cat > \"" + job.string() + "\"");
+    OutputChannel channel{*devices};
+    channel.openPrinterChannel();
+    channel.writeText("Mensurliste");
+    channel.writeLineEnd();
+    channel.closeChannel();
+    EXPECT_EQ(readAll(job), "Mensurliste\r\n");
+}
+
+TEST_F(SystemSpooler, SpoolerThatEndsEarlyIsAFailureAndTheNextByteStartsANewJob)
+{
+    // Each job takes one read of its input and ends.
+    const fs::path marker = root / "jobs";
+    auto devices = devicesWithPrinter("|head -c 1 >/dev/null; echo started >> \"" + marker.string() + "\"");
+    auto port = devices->openPrinter();
+    std::optional<PrinterReply> failure;
+    const auto giveUp = std::chrono::steady_clock::now() + 10s;
+    while (!failure && std::chrono::steady_clock::now() < giveUp) {
+        const PrinterReply reply = port->put('x');
+        if (reply.error != 0) {
+            failure = reply;
+        } else {
+            std::this_thread::sleep_for(5ms);
+        }
+    }
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_FALSE(failure->taken);
+    EXPECT_EQ(failure->error, 57);
+    EXPECT_TRUE(port->put('x').taken);
+    port.reset();
+    EXPECT_EQ(readAll(marker), "started\nstarted\n");
+}
+
+// --- the directory C:\TEMP\ -------------------------------------------------------
+
+using SystemTempDirectory = TempDir;
+
+TEST_F(SystemTempDirectory, IsMadeWithItsParentsAndMayExist)
+{
+    const fs::path temp = root / "a" / "b" / "TEMP";
+    auto devices = devicesWithTemp(temp);
+    devices->makeTempDirectory();
+    EXPECT_TRUE(fs::is_directory(temp));
+    devices->makeTempDirectory();
+}
+
+TEST_F(SystemTempDirectory, FailuresHaveTheirNumbers)
+{
+    std::ofstream(root / "file").close();
+    EXPECT_EQ(errorOf([&] { devicesWithTemp(root / "file")->makeTempDirectory(); }), 75);
+    EXPECT_EQ(errorOf([&] { devicesWithTemp(root / "file" / "TEMP")->makeTempDirectory(); }), 76);
+}
+
+TEST_F(SystemTempDirectory, ReadOnlyParentIsAnAccessError)
+{
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "permissions do not bind root";
+    }
+    fs::create_directory(root / "ro");
+    fs::permissions(root / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(errorOf([&] { devicesWithTemp(root / "ro" / "TEMP")->makeTempDirectory(); }), 75);
+    fs::permissions(root / "ro", fs::perms::owner_all);
+}
+
+// --- text files ---------------------------------------------------------------
+
+class SystemTextFiles : public TempDir {
+protected:
+    SystemTextFiles() { devices->makeTempDirectory(); }
+
+    void writeFile(const std::string& dosName, std::string_view bytes)
+    {
+        auto file = devices->openOutputFile(dosName);
+        file->write(bytes);
+        file->close();
+    }
+
+    fs::path temp() const { return root / "TEMP"; }
+
+    std::unique_ptr<Devices> devices = devicesWithTemp(root / "TEMP");
+};
+
+struct NameCase {
+    const char* name;
+    std::vector<std::string> existing;  // file-system names of files already there
+    std::string dosName;                // CP437
+    std::string written;                // the file that receives the list
+    std::vector<std::string> filesAfter;
+};
+
+class FileNames : public SystemTextFiles, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(FileNames, OpenTheFileOfThatName)
+{
+    const NameCase& c = GetParam();
+    for (const std::string& name : c.existing) {
+        std::ofstream(temp() / name).close();
+    }
+    writeFile(c.dosName, "Liste");
+    EXPECT_EQ(namesIn(temp()), c.filesAfter);
+    EXPECT_EQ(readAll(temp() / c.written), "Liste");
+}
+
+const NameCase nameCases[] = {
+    {"New", {}, "C:\\TEMP\\Stadtkir.TXT", "Stadtkir.TXT", {"Stadtkir.TXT"}},
+    {"DirectoryInAnyCase", {}, "c:\\temp\\Stadtkir.TXT", "Stadtkir.TXT", {"Stadtkir.TXT"}},
+    {"ReusedRegardlessOfCase", {"STADTKIR.txt"}, "C:\\TEMP\\Stadtkir.TXT", "STADTKIR.txt", {"STADTKIR.txt"}},
+    {"UmlautsConverted", {}, "C:\\TEMP\\" + "Münster"_cp437 + ".TXT", "Münster.TXT", {"Münster.TXT"}},
+    {"UmlautsRegardlessOfCase",
+     {"MÜNSTER.TXT"},
+     "C:\\TEMP\\" + "münster"_cp437 + ".TXT",
+     "MÜNSTER.TXT",
+     {"MÜNSTER.TXT"}},
+    {"OtherLettersKeepTheirCase",
+     {"ÉGLISE.TXT"},
+     "C:\\TEMP\\" + "église"_cp437 + ".TXT",
+     "église.TXT",
+     {"ÉGLISE.TXT", "église.TXT"}},
+    {"BlanksPointsAndBackslash", {}, "C:\\TEMP\\St. M\\a .TXT", "St. M\\a .TXT", {"St. M\\a .TXT"}},
+    {"ExactMatchWins",
+     {"STADTKIR.TXT", "stadtkir.txt"},
+     "C:\\TEMP\\stadtkir.txt",
+     "stadtkir.txt",
+     {"STADTKIR.TXT", "stadtkir.txt"}},
+    {"ThenTheFirstInOrder",
+     {"Stadtkir.txt", "STADTKIR.TXT"},
+     "C:\\TEMP\\stadtkir.TXT",
+     "STADTKIR.TXT",
+     {"STADTKIR.TXT", "Stadtkir.txt"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(SystemDevices, FileNames, ::testing::ValuesIn(nameCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+struct RefusedCase {
+    const char* name;
+    std::string dosName;
+    int error;
+};
+
+class RefusedNames : public SystemTextFiles, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedNames, AreNotUsed)
+{
+    EXPECT_EQ(errorOf([&] { devices->openOutputFile(GetParam().dosName); }), GetParam().error);
+    EXPECT_TRUE(namesIn(temp()).empty());
+    EXPECT_EQ(namesIn(root), std::vector<std::string>{"TEMP"});
+}
+
+const RefusedCase refusedCases[] = {
+    {"Slash", "C:\\TEMP\\../x.TXT", 75},
+    {"SlashAlone", "C:\\TEMP\\a/b.TXT", 75},
+    {"Nul", std::string("C:\\TEMP\\a\0b.TXT", 14), 75},
+    {"ControlByte",
+     "C:\\TEMP\\a\x01"
+     "b.TXT",
+     75},
+    {"Escape", "C:\\TEMP\\\x1b.TXT", 75},
+    {"Delete", "C:\\TEMP\\a\x7f.TXT", 75},
+    {"NoName", "C:\\TEMP\\", 75},
+    {"DotDot", "C:\\TEMP\\..", 75},
+    {"OtherDirectory", "C:\\WINDOWS\\x.TXT", 76},
+    {"OtherDrive", "D:\\TEMP\\x.TXT", 76},
+};
+
+INSTANTIATE_TEST_SUITE_P(SystemDevices, RefusedNames, ::testing::ValuesIn(refusedCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(SystemTextFiles, FailuresHaveTheirNumbers)
+{
+    fs::create_directory(temp() / "DIR.TXT");
+    EXPECT_EQ(errorOf([&] { devices->openOutputFile("C:\\TEMP\\dir.txt"); }), 75);
+    ASSERT_EQ(::mkfifo((temp() / "FIFO.TXT").c_str(), 0600), 0);
+    EXPECT_EQ(errorOf([&] { devices->openOutputFile("C:\\TEMP\\FIFO.TXT"); }), 68);
+    EXPECT_EQ(errorOf([&] { devicesWithTemp(root / "missing")->openOutputFile("C:\\TEMP\\A.TXT"); }), 76);
+}
+
+TEST_F(SystemTextFiles, ReadOnlyFileIsAnAccessError)
+{
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "permissions do not bind root";
+    }
+    writeFile("C:\\TEMP\\A.TXT", "alt");
+    fs::permissions(temp() / "A.TXT", fs::perms::owner_read);
+    EXPECT_EQ(errorOf([&] { devices->openOutputFile("C:\\TEMP\\A.TXT"); }), 75);
+    EXPECT_EQ(readAll(temp() / "A.TXT"), "alt");
+}
+
+TEST_F(SystemTextFiles, EmptiedFileKeepsItsContentAsBackup)
+{
+    writeFile("C:\\TEMP\\Stadtkir.TXT", "erste Serie");
+    std::ofstream(temp() / "STADTKIR.bak") << "alte Sicherung";
+    auto file = devices->openOutputFile("C:\\TEMP\\STADTKIR.TXT");
+    EXPECT_EQ(readAll(temp() / "Stadtkir.TXT"), "");
+    EXPECT_EQ(readAll(temp() / "STADTKIR.bak"), "erste Serie");
+    file->write("zweite Serie");
+    file->close();
+    EXPECT_EQ(namesIn(temp()), (std::vector<std::string>{"STADTKIR.bak", "Stadtkir.TXT"}));
+    EXPECT_EQ(readAll(temp() / "Stadtkir.TXT"), "zweite Serie");
+}
+
+TEST_F(SystemTextFiles, BackupBesideTheFile)
+{
+    writeFile("C:\\TEMP\\Dom.TXT", "erste Serie");
+    writeFile("C:\\TEMP\\Dom.TXT", "zweite Serie");
+    writeFile("C:\\TEMP\\Dom.TXT", "dritte Serie");
+    EXPECT_EQ(namesIn(temp()), (std::vector<std::string>{"Dom.BAK", "Dom.TXT"}));
+    EXPECT_EQ(readAll(temp() / "Dom.BAK"), "zweite Serie");
+    EXPECT_EQ(readAll(temp() / "Dom.TXT"), "dritte Serie");
+}
+
+TEST_F(SystemTextFiles, EmptyFileNeedsNoBackup)
+{
+    writeFile("C:\\TEMP\\Dom.TXT", "erste Serie");
+    writeFile("C:\\TEMP\\Dom.TXT", "");
+    writeFile("C:\\TEMP\\Dom.TXT", "dritte Serie");
+    EXPECT_EQ(readAll(temp() / "Dom.BAK"), "erste Serie") << "the older backup stays";
+    EXPECT_EQ(readAll(temp() / "Dom.TXT"), "dritte Serie");
+}
+
+TEST_F(SystemTextFiles, FailedBackupLeavesTheFileAlone)
+{
+    writeFile("C:\\TEMP\\Dom.TXT", "erste Serie");
+    fs::create_directories(temp() / "Dom.BAK" / "inhalt");
+    EXPECT_EQ(errorOf([&] { devices->openOutputFile("C:\\TEMP\\Dom.TXT"); }), 75);
+    EXPECT_EQ(readAll(temp() / "Dom.TXT"), "erste Serie");
+    EXPECT_EQ(namesIn(temp()), (std::vector<std::string>{"Dom.BAK", "Dom.TXT"}));
+}
+
+TEST_F(SystemTextFiles, NewFileFollowsTheUmask)
+{
+    const mode_t previous = ::umask(022);
+    writeFile("C:\\TEMP\\A.TXT", "x");
+    ::umask(previous);
+    struct stat info {};
+    ASSERT_EQ(::stat((temp() / "A.TXT").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644U);
+}
+
+// --- settings and error numbers -----------------------------------------------
+
+class DeviceEnvironment : public ::testing::Test {
+protected:
+    DeviceEnvironment()
+    {
+        for (const char* name : {"SCALELIST_PRINTER", "SCALELIST_TEMP", "HOME"}) {
+            const char* value = std::getenv(name);
+            saved.push_back({name, value == nullptr ? std::nullopt : std::optional<std::string>(value)});
+        }
+    }
+
+    ~DeviceEnvironment() override
+    {
+        for (const auto& [name, value] : saved) {
+            if (value) {
+                ::setenv(name, value->c_str(), 1);
+            } else {
+                ::unsetenv(name);
+            }
+        }
+    }
+
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+};
+
+TEST_F(DeviceEnvironment, DefaultsAndOverrides)
+{
+    ::unsetenv("SCALELIST_PRINTER");
+    ::unsetenv("SCALELIST_TEMP");
+    ::setenv("HOME", "/home/orgel", 1);
+    DeviceSettings settings = deviceSettingsFromEnvironment();
+    EXPECT_EQ(settings.printer, "/dev/usb/lp0");
+    EXPECT_EQ(settings.tempDirectory, fs::path("/home/orgel/TEMP"));
+
+    ::setenv("SCALELIST_PRINTER", "|lp -d werkstatt -o raw", 1);
+    ::setenv("SCALELIST_TEMP", "/srv/listen", 1);
+    settings = deviceSettingsFromEnvironment();
+    EXPECT_EQ(settings.printer, "|lp -d werkstatt -o raw");
+    EXPECT_EQ(settings.tempDirectory, fs::path("/srv/listen"));
+
+    ::unsetenv("SCALELIST_TEMP");
+    ::unsetenv("HOME");
+    settings = deviceSettingsFromEnvironment();
+    EXPECT_EQ(settings.tempDirectory.filename(), "TEMP");
+    EXPECT_TRUE(settings.tempDirectory.is_absolute());
+}
+
+TEST(FileErrorNumber, MapsTheSystemErrors)
+{
+    const std::pair<int, int> cases[] = {
+        {ENOENT, 76}, {ENOTDIR, 76}, {EACCES, 75}, {EPERM, 75},  {EISDIR, 75}, {EROFS, 70},
+        {ENOSPC, 61}, {EDQUOT, 61},  {EMFILE, 67}, {ENFILE, 67}, {EIO, 57},    {EINVAL, 57},
+    };
+    for (const auto& [errnoValue, number] : cases) {
+        EXPECT_EQ(fileErrorNumber(errnoValue), number) << errnoValue;
+    }
+    EXPECT_EQ(fileErrorNumber(std::make_error_code(std::errc::no_space_on_device)), 61);
+}
+
+}  // namespace
+}  // namespace scalelist
