@@ -2,11 +2,13 @@
 
 #include "console/control.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 
 namespace scalelist {
 namespace {
@@ -26,8 +28,21 @@ Decimal exactDecimal(double x)
     if (x == 0.0) {
         return d;
     }
+    // Enough digits to print the binary value exactly, and no more: a float
+    // needs a handful, where a fixed large precision would cost microseconds.
+    int exponent2 = 0;
+    const double fraction = std::frexp(std::fabs(x), &exponent2);
+    auto mantissa = static_cast<unsigned long long>(std::ldexp(fraction, 53));
+    int bits = 53;
+    while (bits > 1 && (mantissa & 1U) == 0) {
+        mantissa >>= 1;
+        --bits;
+    }
+    const int fractionDigits = std::max(0, bits - exponent2);
+    const int integerDigits = std::max(1, static_cast<int>(std::ceil(exponent2 * 0.30103)) + 1);
+    const int precision = std::min(1100, fractionDigits + integerDigits);
     char buffer[1200];
-    std::snprintf(buffer, sizeof buffer, "%.1100e", std::fabs(x));
+    std::snprintf(buffer, sizeof buffer, "%.*e", precision, std::fabs(x));
     std::string text(buffer);
     const auto e = text.find('e');
     const int exp10 = std::atoi(text.c_str() + e + 1);
@@ -43,6 +58,29 @@ Decimal exactDecimal(double x)
     d.digits = digits;
     d.exponent = exp10 + 1;
     return d;
+}
+
+// x scaled by 10^places and rounded half away from zero, when that can be
+// done exactly in double arithmetic (always for the floats of the tables).
+std::optional<unsigned long long> scaledRounded(double x, int places)
+{
+    if (places < 0 || places > 6) {
+        return std::nullopt;
+    }
+    double scale = 1.0;
+    for (int i = 0; i < places; ++i) {
+        scale *= 10.0;
+    }
+    const double y = std::fabs(x) * scale;
+    if (!(y < 4.0e15) || std::fma(std::fabs(x), scale, -y) != 0.0) {
+        return std::nullopt;
+    }
+    const double whole = std::floor(y);
+    auto rounded = static_cast<unsigned long long>(whole);
+    if (y - whole >= 0.5) {
+        ++rounded;
+    }
+    return rounded;
 }
 
 // Rounds to `keep` digits counted from the first digit, half away from zero.
@@ -276,21 +314,34 @@ std::string formatFixed(std::string_view format, double x)
                            ? 0
                            : static_cast<int>(format.size() - pointAt - 1);
     const int integerPlaces = static_cast<int>(pointAt == std::string_view::npos ? format.size() : pointAt);
-    Decimal d = exactDecimal(x);
-    roundDigits(d, d.exponent + places);
-    // Integer and fraction digits of the rounded value.
     std::string integer;
-    for (int i = 0; i < d.exponent; ++i) {
-        integer.push_back(digitAt(d, i));
-    }
-    if (integer.empty() && integerPlaces > 0) {
-        integer = "0";
-    }
     std::string fraction;
-    for (int i = 0; i < places; ++i) {
-        fraction.push_back(digitAt(d, d.exponent + i));
+    bool negative = false;
+    if (const auto rounded = scaledRounded(x, places)) {
+        std::string all = std::to_string(*rounded);
+        if (all.size() <= static_cast<std::size_t>(places)) {
+            all.insert(0, static_cast<std::size_t>(places) + 1 - all.size(), '0');
+        }
+        integer = all.substr(0, all.size() - static_cast<std::size_t>(places));
+        fraction = all.substr(all.size() - static_cast<std::size_t>(places));
+        if (integer == "0" && integerPlaces == 0) {
+            integer.clear();
+        }
+        negative = std::signbit(x) && *rounded != 0;
+    } else {
+        Decimal d = exactDecimal(x);
+        roundDigits(d, d.exponent + places);
+        for (int i = 0; i < d.exponent; ++i) {
+            integer.push_back(digitAt(d, i));
+        }
+        if (integer.empty() && integerPlaces > 0) {
+            integer = "0";
+        }
+        for (int i = 0; i < places; ++i) {
+            fraction.push_back(digitAt(d, d.exponent + i));
+        }
+        negative = d.negative && !d.digits.empty();
     }
-    const bool negative = d.negative && !d.digits.empty();
     std::string number = (negative ? "-" : "") + integer + (places > 0 ? "." + fraction : "");
     const auto width = format.size();
     if (static_cast<int>(integer.size()) + (negative ? 1 : 0) > integerPlaces) {

@@ -110,7 +110,9 @@ public:
     std::string fileBytes(const std::filesystem::path& name) const
     {
         std::ifstream in(tempDirectory() / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
     }
 
     std::vector<std::string> fileNames() const

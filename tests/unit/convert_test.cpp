@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -149,6 +151,51 @@ TEST(TextOperations, ResultsAndErrors)
     ASSERT_EQ(date.size(), 10U);
     EXPECT_EQ(date[2], '-');
     EXPECT_EQ(date[5], '-');
+}
+
+}  // namespace
+}  // namespace scalelist
+
+namespace scalelist {
+namespace {
+
+// Rounds the exact decimal expansion by hand, to check the fast path of
+// formatFixed against it.
+std::string referenceOneDecimal(float x)
+{
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, "%.80f", static_cast<double>(std::fabs(x)));
+    std::string text(buffer);
+    const auto point = text.find('.');
+    std::string digits = text.substr(0, point) + text.substr(point + 1, 1);
+    if (text[point + 2] >= '5') {
+        int i = static_cast<int>(digits.size()) - 1;
+        while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9') {
+            digits[static_cast<std::size_t>(i--)] = '0';
+        }
+        if (i < 0) {
+            digits.insert(0, "1");
+        } else {
+            ++digits[static_cast<std::size_t>(i)];
+        }
+    }
+    std::string integer = digits.substr(0, digits.size() - 1);
+    integer.erase(0, std::min(integer.find_first_not_of('0'), integer.size() - 1));
+    const bool negative = x < 0 && digits.find_first_not_of('0') != std::string::npos;
+    std::string number = (negative ? "-" : "") + integer + "." + digits.back();
+    if (static_cast<int>(integer.size()) + (negative ? 1 : 0) > 3) {
+        return "%" + number;
+    }
+    return std::string(5 - std::min<std::size_t>(5, number.size()), ' ') + number;
+}
+
+TEST(FormatFixed, AgreesWithTheExactExpansion)
+{
+    for (int i = -20000; i <= 200000; i += 7) {
+        for (const float x : {static_cast<float>(i) / 200.0F, static_cast<float>(i) / 20.0F + 0.05F}) {
+            ASSERT_EQ(formatFixed("###.#", static_cast<double>(x)), referenceOneDecimal(x)) << x;
+        }
+    }
 }
 
 }  // namespace
