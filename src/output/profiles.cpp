@@ -3,27 +3,21 @@
 
 namespace scalelist {
 
+// ESC is written \033 throughout.
 const PrinterProfile pclProfile{
-    {"\x1b" "E", "\x1b&l70p", "\x1b" "9", "\x1b&l3e", "\x1b&a10l", "\x1b&l6d", "\x1b(10U", "\x1b(s12h",
-     "\x1b(s0s", "\x1b(s3t"},
-    "\x1b(s3B",
-    "\x1b(s0B",
-    "\x1b(s4S",
-    "\x1b(s0S",
-    "\x1b&l0H",
-    "\x1b&l0H",
-    "\x1b" "E",
+    {"\033E", "\033&l70p", "\0339", "\033&l3e", "\033&a10l", "\033&l6d", "\033(10U", "\033(s12h", "\033(s0s",
+     "\033(s3t"},
+    "\033(s3B",
+    "\033(s0B",
+    "\033(s4S",
+    "\033(s0S",
+    "\033&l0H",
+    "\033&l0H",
+    "\033E",
 };
 
 const PrinterProfile escpProfile{
-    {"\x1b@", "\x1bM", std::string("\x1bl\x0e", 3)},
-    "\x1b" "E",
-    "\x1b" "F",
-    "\x0f",
-    "\x12",
-    "\x0c",
-    "\x1b\x19R",
-    "\x1b@",
+    {"\033@", "\033M", "\033l\016"}, "\033E", "\033F", "\017", "\022", "\014", "\033\031R", "\033@",
 };
 
 const Deliverable pclDeliverable{"scalelist-pcl", pclProfile, EntryKeyVariant::Pcl};

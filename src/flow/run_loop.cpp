@@ -1,0 +1,87 @@
+#include "flow/run_loop.h"
+
+#include "console/cp437.h"
+#include "listing/yes_no.h"
+#include "output/printer.h"
+#include "output/text_file.h"
+
+namespace scalelist {
+namespace {
+
+// What the next list must not inherit; tone numbers, marks and ratios stay.
+void clearListFields(ScaleList& record)
+{
+    for (int k = 1; k <= 9; ++k) {
+        record.toneName(k).clear();
+        record.figure(k) = 0;
+    }
+    record.extensionToneName.clear();
+    record.extensionRequested = 0;
+    record.channelOutput = 0;
+}
+
+void closeSeriesOutput(Program& program)
+{
+    const auto& record = program.record;
+    if (record.fileAnswer == "j") {
+        closeTextFile(program);
+    } else if (record.printAnswer == "j") {
+        closePrinter(program);
+    }
+    // Otherwise nothing was output in this series and nothing is open.
+}
+
+}  // namespace
+
+Page continueRun(Program& program)
+{
+    auto& console = program.console;
+    auto& record = program.record;
+
+    clearListFields(record);
+    console.clearScreen();
+    askYesNo(console, {"Noch ein Register für "_cp437, record.organName, "?"}, 6, 26, 8, 37,
+             record.answerSameOrgan);
+    if (record.answerSameOrgan == "j") {
+        askYesNo(console, {"Auch im ", record.divisionName, "?"}, 12, 35, 14, 37, record.answerSameDivision);
+        if (record.answerSameDivision == "j") {
+            askYesNo(console, {"Nochmal ", record.stopName, "?"}, 18, 35, 20, 37, record.answerSameStop);
+            record.footage.clear();
+            if (record.answerSameStop == "j") {
+                return Page::HeaderAtFootage;
+            }
+            record.stopName.clear();
+            return Page::HeaderAtStop;
+        }
+        record.divisionName.clear();
+        record.footage.clear();
+        record.stopName.clear();
+        return Page::HeaderAtDivision;
+    }
+
+    record.organName.clear();
+    record.divisionName.clear();
+    record.footage.clear();
+    record.stopName.clear();
+    console.clearScreen();
+    askYesNo(console, {"Noch eine Mensurenliste?"}, 6, 28, 8, 37, record.answerAnotherList);
+    if (record.answerAnotherList == "j") {
+        return Page::HeaderFull;
+    }
+
+    console.clearScreen();
+    closeSeriesOutput(program);
+    console.clearScreen();
+    console.setColor(14);
+    console.moveCursor(8, 28);
+    console.printLine("Das Programm ist beendet!");
+    askYesNo(console, {"Zurück zu DOS?"_cp437}, 12, 33, 14, 37, record.keyText);
+    if (record.keyText == "j") {
+        console.clearScreen();
+        return Page::End;
+    }
+    record.printAnswer.clear();
+    return Page::Title;
+}
+
+}  // namespace scalelist

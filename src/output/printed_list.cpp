@@ -1,0 +1,107 @@
+#include "output/printed_list.h"
+
+#include "console/convert.h"
+#include "console/cp437.h"
+#include "console/output_channel.h"
+#include "listing/table.h"
+#include "output/device_errors.h"
+#include "output/text_file.h"
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace scalelist {
+namespace {
+
+// More lines than this on a printer page eject it after the list.
+constexpr float pageLineLimit = 50;
+constexpr int printerDateColumn = 77;
+constexpr int fileDateColumn = 72;
+
+bool printing(const ScaleList& record) { return record.printAnswer == "j"; }
+
+// Each text is one item of the unit: the printer's fit rule applies to each.
+void writeTexts(OutputChannel& channel, std::initializer_list<std::string_view> texts)
+{
+    for (const auto text : texts) {
+        channel.writeText(text);
+    }
+}
+
+void countLine(ScaleList& record)
+{
+    record.printedLines = storeSingle(static_cast<double>(record.printedLines) + 1);
+}
+
+}  // namespace
+
+void writeChannelList(Program& program)
+{
+    auto& record = program.record;
+    const bool printer = printing(record);
+    if (printer) {
+        installDeviceErrorHandler(program, paperOutHandler);
+    }
+    writeListTitle(program);
+    if (printer) {
+        countLine(record);
+    } else {
+        showFileProgress(program);
+    }
+    record.channelOutput = 1;
+    writeTable(program);
+    endChannelList(program);
+}
+
+void writeListTitle(Program& program)
+{
+    auto& console = program.console;
+    auto& channel = program.channel;
+    const auto& record = program.record;
+    const std::string heading = " MENSURLISTE FÜR: "_cp437;
+
+    if (printing(record)) {
+        console.step([&] {
+            writeTexts(channel, {record.emphasisOn, heading, record.organName, record.emphasisOff, "  ",
+                                 record.stopName, " ", record.footage, "'  ", record.divisionName});
+        });
+        // The TAB counts the codes' printable bytes as columns, so on paper
+        // the date stands left of column 77.
+        console.step([&] {
+            channel.writeTab(printerDateColumn);
+            writeTexts(channel, {record.condensedOn, record.listDate, record.condensedOff});
+            channel.writeLineEnd();
+        });
+        return;
+    }
+    console.step([&] {
+        writeTexts(channel, {heading, record.organName, "  ", record.stopName, " ", record.footage, "'  ",
+                             record.divisionName});
+    });
+    console.step([&] {
+        channel.writeTab(fileDateColumn);
+        channel.writeText(record.listDate);
+        channel.writeLineEnd();
+    });
+}
+
+void endChannelList(Program& program)
+{
+    auto& console = program.console;
+    auto& record = program.record;
+
+    console.step([&] { program.channel.writeLineEnd(); });
+    if (record.fileAnswer == "j") {
+        return;
+    }
+    countLine(record);
+    if (record.printedLines > pageLineLimit) {
+        installDeviceErrorHandler(program, feedKeyHandler);
+        // No line end: the next list's title follows the eject directly.
+        console.step([&] { program.channel.writeText(record.pageEject); });
+        record.printedLines = 0;
+    }
+}
+
+}  // namespace scalelist

@@ -1,0 +1,70 @@
+#include "output/printer.h"
+
+#include "console/output_channel.h"
+#include "output/device_errors.h"
+
+#include <cstddef>
+
+namespace scalelist {
+namespace {
+
+constexpr int printerLineWidth = 97;
+
+// The printed list takes its codes from the record.
+void takeProfileCodes(ScaleList& record, const PrinterProfile& profile)
+{
+    record.emphasisOn = profile.emphasisOn;
+    record.emphasisOff = profile.emphasisOff;
+    record.condensedOn = profile.condensedOn;
+    record.condensedOff = profile.condensedOff;
+    record.pageEject = profile.pageEject;
+    record.finalEject = profile.finalEject;
+    record.printerReset = profile.printerReset;
+}
+
+}  // namespace
+
+void openPrinter(Program& program)
+{
+    auto& console = program.console;
+    auto& record = program.record;
+    const auto& profile = program.deliverable.profile;
+
+    takeProfileCodes(record, profile);
+    console.clearErrorHandler();
+    if (record.channelOpen == 1) {
+        return;
+    }
+    program.channel.setPrinterWidth(printerLineWidth);
+    console.setErrorHandler([&program] { printerNotReadyHandler(program); });
+    console.step([&] { program.channel.openPrinterChannel(); });
+    record.channelOpen = 1;
+
+    const auto& units = profile.setupUnits;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        console.step([&] {
+            program.channel.writeText(units[i]);
+            if (i + 1 == units.size()) {
+                program.channel.writeLineEnd();
+            }
+        });
+    }
+}
+
+void closePrinter(Program& program)
+{
+    auto& console = program.console;
+    auto& record = program.record;
+
+    installDeviceErrorHandler(program, feedKeyHandler);
+    console.step([&] {
+        program.channel.writeText(record.finalEject);
+        program.channel.writeText(record.printerReset);
+    });
+    record.printedLines = 0;
+    console.step([&] { program.channel.closeChannel(); });
+    record.channelOpen = 0;
+    record.printAnswer.clear();
+}
+
+}  // namespace scalelist

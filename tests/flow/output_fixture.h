@@ -1,0 +1,75 @@
+#pragma once
+
+// Lists set up in the record as the scale entry and the screen list leave
+// them, for the output tests.
+
+#include "console/output_channel.h"
+#include "listing/table.h"
+#include "support/test_program.h"
+
+#include <string>
+
+namespace scalelist::testing {
+
+// Points C (1) and h3 (60): a table of five octave rows, 13 lines.
+inline void setUpFullList(ScaleList& record)
+{
+    record.organName = "Dom";
+    record.divisionName = "HW";
+    record.stopName = "Prinzipal";
+    record.footage = "8";
+    record.listDate = "03.07.00";
+    record.toneName(1) = "C";
+    record.toneNo(1) = 1;
+    record.figure(1) = 155.25F;
+    record.toneName(2) = "h3";
+    record.toneNo(2) = 60;
+    record.figure(2) = 12.5F;
+    record.ratio(1) = 1.0436249F;  // (155.25 / 12.5) ^ (1 / 59) in single precision
+    for (int k = 3; k <= 9; ++k) {
+        record.present(k) = 0;
+        record.printMark(k) = 0;
+    }
+}
+
+// Points C (1) and H (12): one octave row, 5 table lines.
+inline void setUpOneRowList(ScaleList& record)
+{
+    setUpFullList(record);
+    record.toneName(2) = "H";
+    record.toneNo(2) = 12;
+    record.figure(2) = 80;
+    record.ratio(1) = 1.06213F;
+}
+
+// The bytes writeTable sends for the record, taken from a run of its own on
+// a printer channel at the start of a line.
+inline std::string tableBytes(const ScaleList& list)
+{
+    TestProgram separate;
+    separate.program.record = list;
+    separate.program.record.channelOutput = 1;
+    separate.channel.setPrinterWidth(97);
+    separate.channel.openPrinterChannel();
+    writeTable(separate.program);
+    return separate.devices.printerBytes();
+}
+
+// The number of lines writeTable ends for the record.
+inline int tableLines(const ScaleList& list)
+{
+    int lines = 0;
+    const std::string bytes = tableBytes(list);
+    for (std::size_t i = bytes.find("\r\n"); i != std::string::npos; i = bytes.find("\r\n", i + 2)) {
+        ++lines;
+    }
+    return lines;
+}
+
+inline void armQuitKey(Program& program)
+{
+    program.console.setKeyHandler(10, [&program] { quitProgram(program); });
+    program.console.enableKeyTrap(10);
+}
+
+}  // namespace scalelist::testing
