@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# A header field at work in tmux at 80 x 25: the bytes written to the
+# terminal for one typed character, the time from a key sent to its
+# character arriving on tmux's screen (beside the same time for the
+# terminal's own echo, tmux's floor), and the CPU while the field waits.
+# Not a test: it prints figures and the goals beside them.
+#
+# usage: bench/field_bench.sh [path/to/scalelist-pcl]   (KEYS=200 IDLE_SECONDS=10)
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+program=$(realpath "${1:-$here/../build/scalelist-pcl}")
+samples=${KEYS:-200}
+idle_seconds=${IDLE_SECONDS:-10}
+export LC_ALL=C.UTF-8
+unset TMUX
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/scalelist-field-bench.XXXXXX")
+export TMUX_TMPDIR=$work
+socket=scalelist-field-bench-$$
+tm() { tmux -L "$socket" -f /dev/null "$@"; }
+cleanup() {
+    [ -z "${ctl_in:-}" ] || exec {ctl_in}>&-
+    tm kill-server 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+for term in tmux-256color screen-256color screen; do
+    infocmp "$term" >/dev/null 2>&1 && break
+done
+mkdir -p "$work/home" "$work/TEMP"
+
+# The program waits in the organ field; beside it a pane whose only reader
+# of keys is the terminal's echo.
+# Both in one session, so that one control-mode client sees the output of
+# both.
+tm start-server \; set -g status off \; set -g default-terminal "$term" \; \
+    new-session -d -s bench -n program -x 80 -y 25 \
+    "exec env HOME=$work/home SCALELIST_TEMP=$work/TEMP SCALELIST_PRINTER=$work/printer $program" \; \
+    new-window -d -t bench -n floor "stty -icanon echo -echoctl; exec sleep 100000"
+# The control-mode client must not resize the windows.
+tm set -g window-size manual
+waited=0
+until tm capture-pane -p -t bench:program | grep -qF "Weiter mit  Return!"; do
+    waited=$((waited + 1))
+    [ "$waited" -lt 100 ] || { echo "the program did not start in tmux" >&2; exit 1; }
+    sleep 0.1
+done
+tm send-keys -t bench:program Enter
+until tm capture-pane -p -t bench:program | grep -qF "Für welche Orgel?"; do sleep 0.1; done
+sleep 0.3
+
+# Bytes: one character at a time, each read back through pipe-pane.
+: >"$work/bytes-per-key"
+for ((i = 0; i < 10; i++)); do
+    : >"$work/piped"
+    tm pipe-pane -o -t bench:program "cat >> $work/piped"
+    sleep 0.2
+    tm send-keys -t bench:program -l "m"
+    until [ "$(tm capture-pane -p -t bench:program | sed -n 4p | tr -cd m | wc -c)" -gt "$i" ]; do sleep 0.02; done
+    sleep 0.2
+    tm pipe-pane -t bench:program
+    sleep 0.1
+    wc -c <"$work/piped" >>"$work/bytes-per-key"
+done
+tm send-keys -t bench:program BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace
+sleep 0.3
+
+# Key to screen, through one control-mode client: a key is sent, and the
+# clock stops when the pane's output with its character reaches the client.
+# The same for the echo pane gives the floor.
+coproc CTL { tm -C attach -t bench 2>/dev/null; }
+ctl_out=${CTL[0]}
+exec {ctl_in}>&"${CTL[1]}"
+pane_program=$(tm display -p -t bench:program '#{pane_id}')
+pane_floor=$(tm display -p -t bench:floor '#{pane_id}')
+
+# key_time PANE KEY-ARGS...: microseconds until %output of PANE shows "x".
+key_time() {
+    local pane=$1 line start end
+    shift
+    start=${EPOCHREALTIME/./}
+    echo "send-keys -t $pane $*" >&"$ctl_in"
+    while IFS= read -r -u "$ctl_out" line; do
+        if [[ $line == "%output $pane "*x* ]]; then
+            end=${EPOCHREALTIME/./}
+            echo $((end - start))
+            return
+        fi
+    done
+    echo "the control client ended" >&2
+    exit 1
+}
+# settle PANE: lets other output of the pane pass (no key measured).
+settle() {
+    local line
+    while IFS= read -r -t 0.05 -u "$ctl_out" line; do :; done
+}
+
+: >"$work/latency-program"
+: >"$work/latency-floor"
+for ((i = 0; i < samples; i++)); do
+    key_time "$pane_floor" -l x >>"$work/latency-floor"
+    settle
+    key_time "$pane_program" -l x >>"$work/latency-program"
+    settle
+    echo "send-keys -t $pane_program BSpace" >&"$ctl_in"
+    settle
+done
+exec {ctl_in}>&-
+ctl_in=
+[ "$(tm display -p -t bench:program '#{window_width}x#{window_height}')" = 80x25 ] || echo "warning: the window was resized" >&2
+
+# CPU while the field waits.
+pid=$(tm display -p -t bench:program '#{pane_pid}')
+cpu_ns() { awk '{ print $1 }' "/proc/$1/schedstat"; }
+sleep 0.5
+t0=$(date +%s%N)
+ns0=$(cpu_ns "$pid")
+sleep "$idle_seconds"
+t1=$(date +%s%N)
+ns1=$(cpu_ns "$pid")
+
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+quantile() { sort -n | awk -v q="$1" '{ v[NR] = $1 } END { i = int(NR * q); if (i < 1) i = 1; print v[i] }'; }
+bytes_median=$(median <"$work/bytes-per-key")
+bytes_max=$(sort -n "$work/bytes-per-key" | tail -1)
+lp=$(median <"$work/latency-program")
+lf=$(median <"$work/latency-floor")
+lp90=$(quantile 0.9 <"$work/latency-program")
+lf90=$(quantile 0.9 <"$work/latency-floor")
+
+awk -v term="$term" -v n="$samples" -v bm="$bytes_median" -v bx="$bytes_max" \
+    -v lp="$lp" -v lf="$lf" -v lp90="$lp90" -v lf90="$lf90" \
+    -v ns=$((ns1 - ns0)) -v wall=$((t1 - t0)) -v idle="$idle_seconds" 'BEGIN {
+    printf "header field benchmark (TERM=%s, 80 x 25, %d keys)\n\n", term, n
+    printf "%-40s %10s %10s   %s\n", "", "scalelist", "floor", "goal"
+    printf "%-40s %10d %10s   %s\n", "bytes per typed character (median)", bm, "-", "<= 23"
+    printf "%-40s %10d %10s\n", "  the most of 10 characters", bx, "-"
+    printf "%-40s %10.3f %10.3f   %s\n", "key to screen, median (ms)", lp / 1000, lf / 1000, "<= floor + 0.5"
+    printf "%-40s %10.3f %10.3f\n", "key to screen, 90th percentile (ms)", lp90 / 1000, lf90 / 1000
+    printf "%-40s %10.3f %10s\n", "  added to the floor (ms)", (lp - lf) / 1000, "-"
+    printf "%-40s %10.4f %10s   %s\n", "CPU while the field waits (% of a core)", ns / wall * 100, "-", "<= 0.05 %"
+    printf "%-40s %10d %10s\n", "  over (s)", idle, "-"
+}'

@@ -1,0 +1,501 @@
+#include "console/curses_terminal.h"
+
+#include "console/control.h"
+#include "console/cp437.h"
+#include "console/key_table.h"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace scalelist {
+namespace {
+
+static_assert(cursesKey::down == KEY_DOWN && cursesKey::up == KEY_UP && cursesKey::left == KEY_LEFT &&
+              cursesKey::right == KEY_RIGHT && cursesKey::home == KEY_HOME &&
+              cursesKey::backspace == KEY_BACKSPACE && cursesKey::f0 == KEY_F0 &&
+              cursesKey::deleteChar == KEY_DC && cursesKey::insertChar == KEY_IC &&
+              cursesKey::nextPage == KEY_NPAGE && cursesKey::previousPage == KEY_PPAGE &&
+              cursesKey::enter == KEY_ENTER && cursesKey::lowerLeft == KEY_LL &&
+              cursesKey::keypadUpperLeft == KEY_A1 && cursesKey::keypadUpperRight == KEY_A3 &&
+              cursesKey::keypadCentre == KEY_B2 && cursesKey::keypadLowerLeft == KEY_C1 &&
+              cursesKey::keypadLowerRight == KEY_C3 && cursesKey::end == KEY_END &&
+              cursesKey::find == KEY_FIND && cursesKey::select == KEY_SELECT &&
+              cursesKey::resize == KEY_RESIZE);
+static_assert(sizeof(attr_t) <= sizeof(unsigned));
+
+// A signal handler can reach nothing but this: it records the signal and
+// wakes the poll in readKey through the pipe.
+struct SignalState {
+    volatile std::sig_atomic_t termination = 0;
+    volatile std::sig_atomic_t resized = 0;
+    volatile std::sig_atomic_t wakeFd = -1;
+};
+SignalState signalState;
+
+constexpr std::array<int, 5> caughtSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH};
+
+void onSignal(int signal)
+{
+    const int savedErrno = errno;
+    if (signal == SIGWINCH) {
+        signalState.resized = 1;
+    } else {
+        signalState.termination = signal;
+    }
+    const int fd = signalState.wakeFd;
+    if (fd >= 0) {
+        const char byte = 0;
+        [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
+    }
+    errno = savedErrno;
+}
+
+// The PC's colour order is blue-green-red where curses counts red-green-blue.
+constexpr std::array<short, 8> cursesColourOf{COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                              COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+constexpr int neededRows = 25;
+constexpr int neededColumns = 80;
+
+// A terminal that reports input but yields none this many times in a row has
+// reached its end (a partial character can look like that once).
+constexpr int readableButEmptyLimit = 100;
+// Keys read ahead of the program; the rest waits in the terminal.
+constexpr std::size_t maxQueuedKeys = 256;
+
+void useUtf8Locale()
+{
+    // Only the character type: numbers and dates must not follow the user's
+    // locale.
+    std::setlocale(LC_CTYPE, "");
+    if (std::string_view(nl_langinfo(CODESET)) == "UTF-8") {
+        return;
+    }
+    for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
+        if (std::setlocale(LC_CTYPE, name) != nullptr) {
+            return;
+        }
+    }
+}
+
+void closeFd(int& fd)
+{
+    if (fd >= 0) {
+        ::close(fd);
+        fd = -1;
+    }
+}
+
+// Words joined by a no-break space stay on one line.
+std::wstring sizeNoticeText()
+{
+    return L"Bitte das Fenster auf mindestens 80\u00A0x\u00A025 Zeichen vergrößern (jetzt\u00A0" +
+           std::to_wstring(COLS) + L"\u00A0x\u00A0" + std::to_wstring(LINES) + L"). Beenden mit Strg+C.";
+}
+
+// Breaks text at blanks into lines of at most width characters.
+std::vector<std::wstring> wrap(const std::wstring& text, std::size_t width)
+{
+    std::vector<std::wstring> lines;
+    std::wstring line;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t stop = text.find(L' ', start);
+        if (stop == std::wstring::npos) {
+            stop = text.size();
+        }
+        std::wstring word = text.substr(start, stop - start);
+        start = stop + 1;
+        while (word.size() > width) {
+            if (!line.empty()) {
+                lines.push_back(line);
+                line.clear();
+            }
+            lines.push_back(word.substr(0, width));
+            word.erase(0, width);
+        }
+        if (line.empty()) {
+            line = word;
+        } else if (line.size() + 1 + word.size() <= width) {
+            line += L' ';
+            line += word;
+        } else {
+            lines.push_back(line);
+            line = word;
+        }
+    }
+    if (!line.empty()) {
+        lines.push_back(line);
+    }
+    for (auto& each : lines) {
+        std::replace(each.begin(), each.end(), L'\u00A0', L' ');
+    }
+    return lines;
+}
+
+}  // namespace
+
+CursesTerminal::CursesTerminal()
+{
+    if (signalState.wakeFd >= 0) {
+        throw std::logic_error("the terminal is taken already");
+    }
+    if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
+        throw std::runtime_error("Ein- und Ausgabe müssen ein Terminal sein");
+    }
+    useUtf8Locale();
+
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
+        throw std::runtime_error("keine Pipe für die Signale");
+    }
+    wakeRead_ = fds[0];
+    wakeWrite_ = fds[1];
+    signalState.termination = 0;
+    signalState.resized = 0;
+    signalState.wakeFd = wakeWrite_;
+
+    // Installed before ncurses starts, so that it leaves these signals to us.
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (std::size_t i = 0; i < caughtSignals.size(); ++i) {
+        sigaction(caughtSignals[i], &action, &oldActions_[i]);
+    }
+
+    // The window size from the terminal itself, not from LINES and COLUMNS
+    // left behind in the environment.
+    use_tioctl(TRUE);
+    set_escdelay(25);
+    if (newterm(nullptr, stdout, stdin) == nullptr) {
+        signalState.wakeFd = -1;
+        for (std::size_t i = 0; i < caughtSignals.size(); ++i) {
+            sigaction(caughtSignals[i], &oldActions_[i], nullptr);
+        }
+        closeFd(wakeRead_);
+        closeFd(wakeWrite_);
+        const char* term = std::getenv("TERM");
+        throw std::runtime_error(std::string("Terminal \"") + (term != nullptr ? term : "") +
+                                 "\" ist unbekannt");
+    }
+    active_ = true;
+
+    // Keys one by one, without echo, Ctrl+C still a signal; Return as CR.
+    cbreak();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    nodelay(stdscr, TRUE);
+    // An update must not stop half way because a key is waiting: the next
+    // render may find nothing changed and send nothing.
+    typeahead(-1);
+    leaveok(stdscr, TRUE);
+    scrollok(stdscr, FALSE);
+    curs_set(0);
+    setUpColours();
+
+    for (int byte = 0; byte < 256; ++byte) {
+        const auto glyph = static_cast<wchar_t>(cp437ToUnicode(static_cast<unsigned char>(byte)));
+        glyphs_[static_cast<std::size_t>(byte)] = ::wcwidth(glyph) == 1 ? glyph : L'?';
+    }
+
+    tooSmall_ = LINES < neededRows || COLS < neededColumns;
+    if (tooSmall_) {
+        showSizeNotice();
+    }
+}
+
+CursesTerminal::~CursesTerminal() { restore(); }
+
+void CursesTerminal::setUpColours()
+{
+    attributes_.fill(A_NORMAL);
+    pairs_.fill(0);
+    const bool colours = has_colors() && start_color() == OK;
+    if (colours) {
+        // Pair 0 is 7 on 0, the colour of all ordinary text: ncurses then
+        // sends nothing to get back to it after an update.
+        assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    }
+    const bool sixteen = colours && COLORS >= 16 && COLOR_PAIRS > 16 * 8;
+    const bool eight = colours && !sixteen && COLOR_PAIRS >= 8 * 8;
+
+    for (int value = 0; value < 256; ++value) {
+        const Attribute attribute{static_cast<std::uint8_t>(value)};
+        const int fg = attribute.foreground();
+        const int bg = attribute.background();
+        const auto index = static_cast<std::size_t>(value);
+        unsigned attrs = attribute.blinking() ? A_BLINK : A_NORMAL;
+        short pair = 0;
+        if (sixteen) {
+            if (fg != 7 || bg != 0) {
+                pair = static_cast<short>(1 + fg * 8 + bg);
+                const short fgColour =
+                    static_cast<short>(cursesColourOf[static_cast<std::size_t>(fg & 7)] + (fg >= 8 ? 8 : 0));
+                init_pair(pair, fgColour, cursesColourOf[static_cast<std::size_t>(bg)]);
+            }
+        } else if (eight) {
+            // 64 pairs (the Linux console) hold exactly the 8 x 8 combinations
+            // with 7 on 0 as pair 0; bright foregrounds are bold.
+            const int combination = (fg & 7) * 8 + bg;
+            constexpr int lightGreyOnBlack = 7 * 8;
+            if (combination != lightGreyOnBlack) {
+                pair = static_cast<short>(combination < lightGreyOnBlack ? combination + 1 : combination);
+                init_pair(pair, cursesColourOf[static_cast<std::size_t>(fg & 7)],
+                          cursesColourOf[static_cast<std::size_t>(bg)]);
+            }
+            if (fg >= 8) {
+                attrs |= A_BOLD;
+            }
+        } else {
+            if (fg >= 8) {
+                attrs |= A_BOLD;
+            }
+            if (bg != 0) {
+                attrs |= A_REVERSE;
+            }
+        }
+        attributes_[index] = attrs;
+        pairs_[index] = pair;
+    }
+}
+
+void CursesTerminal::checkSignals()
+{
+    if (signalState.termination != 0) {
+        throw Terminated{signalState.termination};
+    }
+    if (signalState.resized != 0) {
+        signalState.resized = 0;
+        handleResize();
+    }
+}
+
+std::optional<KeyEvent> CursesTerminal::readKey(int timeoutMs)
+{
+    if (!active_) {
+        return std::nullopt;
+    }
+    checkSignals();
+    auto next = [this]() -> std::optional<KeyEvent> {
+        if (keys_.empty()) {
+            return std::nullopt;
+        }
+        KeyEvent key = std::move(keys_.front());
+        keys_.pop_front();
+        return key;
+    };
+    if (!keys_.empty()) {
+        return next();
+    }
+    if (timeoutMs == 0) {
+        // Called before every step of the flow: look at the terminal at most
+        // once a millisecond, so that a burst of output is not slowed down.
+        const auto now = Clock::now();
+        if (now - lastLook_ < std::chrono::milliseconds(1)) {
+            return std::nullopt;
+        }
+        lastLook_ = now;
+        waitForInput(0);
+        return next();
+    }
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        int wait = -1;
+        if (timeoutMs > 0) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) {
+                return std::nullopt;
+            }
+            wait = static_cast<int>(left);
+        }
+        waitForInput(wait);
+        if (!keys_.empty()) {
+            return next();
+        }
+    }
+}
+
+void CursesTerminal::waitForInput(int timeoutMs)
+{
+    std::array<pollfd, 2> fds{{{STDIN_FILENO, POLLIN, 0}, {wakeRead_, POLLIN, 0}}};
+    const int ready = ::poll(fds.data(), fds.size(), timeoutMs);
+    if (ready < 0) {
+        if (errno != EINTR) {
+            throw Terminated{SIGHUP};
+        }
+        checkSignals();
+        return;
+    }
+    if ((fds[1].revents & POLLIN) != 0) {
+        char drain[64];
+        while (::read(wakeRead_, drain, sizeof drain) > 0) {
+        }
+        checkSignals();
+    }
+    const short input = fds[0].revents;
+    if ((input & POLLIN) != 0 && takeInput()) {
+        readableButEmpty_ = 0;
+        return;
+    }
+    // The terminal has gone away (a SIGHUP may not reach us), or it keeps
+    // reporting input that is not there: the end of input either way.
+    if ((input & (POLLHUP | POLLERR | POLLNVAL)) != 0 ||
+        ((input & POLLIN) != 0 && ++readableButEmpty_ > readableButEmptyLimit)) {
+        throw Terminated{SIGHUP};
+    }
+}
+
+bool CursesTerminal::takeInput()
+{
+    bool any = false;
+    while (keys_.size() < maxQueuedKeys) {
+        wint_t ch = 0;
+        const int kind = get_wch(&ch);
+        if (kind == ERR) {
+            break;
+        }
+        any = true;
+        std::optional<KeyEvent> key;
+        if (kind == KEY_CODE_YES) {
+            key = keyFromCode(static_cast<int>(ch));
+        } else {
+            key = keyFromCharacter(static_cast<char32_t>(ch));
+        }
+        // Keys typed while the notice shows would act on a screen nobody saw.
+        if (key && !tooSmall_) {
+            keys_.push_back(std::move(*key));
+        }
+    }
+    return any;
+}
+
+void CursesTerminal::handleResize()
+{
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        resizeterm(size.ws_row, size.ws_col);
+    }
+    // resizeterm queues KEY_RESIZE; the table drops it.
+    takeInput();
+    tooSmall_ = LINES < neededRows || COLS < neededColumns;
+    if (tooSmall_) {
+        showSizeNotice();
+    } else {
+        redrawAll();
+    }
+}
+
+void CursesTerminal::showSizeNotice()
+{
+    werase(stdscr);
+    const auto width = static_cast<std::size_t>(COLS > 2 ? COLS - 2 : 1);
+    const auto lines = wrap(sizeNoticeText(), width);
+    const int top = LINES > static_cast<int>(lines.size()) ? (LINES - static_cast<int>(lines.size())) / 2 : 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const int row = top + static_cast<int>(i);
+        const int column = (COLS - static_cast<int>(lines[i].size())) / 2;
+        mvwaddnwstr(stdscr, row, column > 0 ? column : 0, lines[i].c_str(), COLS);
+    }
+    wnoutrefresh(stdscr);
+    doupdate();
+}
+
+void CursesTerminal::redrawAll()
+{
+    werase(stdscr);
+    if (shownValid_) {
+        for (int row = 1; row <= screenRows; ++row) {
+            for (int column = 1; column <= screenColumns; ++column) {
+                drawCell(row, column, shown_.at(row, column));
+            }
+        }
+    }
+    // What the terminal shows after a resize is not known: send it all.
+    clearok(curscr, TRUE);
+    wnoutrefresh(stdscr);
+    doupdate();
+}
+
+void CursesTerminal::drawCell(int row, int column, const Cell& cell)
+{
+    const std::array<wchar_t, 2> text{glyphs_[cell.ch], L'\0'};
+    cchar_t styled{};
+    setcchar(&styled, text.data(), static_cast<attr_t>(attributes_[cell.attr.value]), pairs_[cell.attr.value],
+             nullptr);
+    // The last cell of the window reports an error though it is written.
+    mvwadd_wch(stdscr, row - 1, column - 1, &styled);
+}
+
+void CursesTerminal::render(const Screen& screen)
+{
+    if (!active_) {
+        return;
+    }
+    bool changed = false;
+    for (int row = 1; row <= screenRows; ++row) {
+        for (int column = 1; column <= screenColumns; ++column) {
+            const Cell& cell = screen.at(row, column);
+            if (!shownValid_ || cell != shown_.at(row, column)) {
+                changed = true;
+                if (!tooSmall_) {
+                    drawCell(row, column, cell);
+                }
+            }
+        }
+    }
+    shown_ = screen;
+    shownValid_ = true;
+    if (changed && !tooSmall_) {
+        wnoutrefresh(stdscr);
+        doupdate();
+    }
+}
+
+void CursesTerminal::restore(bool leaveEmpty)
+{
+    if (!active_) {
+        return;
+    }
+    active_ = false;
+    curs_set(1);
+    endwin();
+    if (leaveEmpty) {
+        // The terminal may have left its alternate screen: empty the one the
+        // shell is on.
+        const char* clearString = tigetstr("clear");
+        if (clearString != nullptr && clearString != reinterpret_cast<char*>(-1)) {
+            putp(clearString);
+        }
+    }
+    std::fflush(stdout);
+    // No delscreen: it loses track of ncurses' parameter cache, which only
+    // the end of the process frees anyway.
+
+    signalState.wakeFd = -1;
+    for (std::size_t i = 0; i < caughtSignals.size(); ++i) {
+        sigaction(caughtSignals[i], &oldActions_[i], nullptr);
+    }
+    closeFd(wakeRead_);
+    closeFd(wakeWrite_);
+}
+
+}  // namespace scalelist

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "console/screen.h"
+#include "console/terminal.h"
+
+#include <signal.h>
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <deque>
+#include <optional>
+
+namespace scalelist {
+
+// The real terminal, through ncursesw. It shows the console's cell model as
+// the PC screen would (CP437 glyphs, 16 colours on 8, blinking, no cursor
+// mark), turns the terminal's keys into PC key events, and shows a notice
+// instead of the model while the terminal is smaller than 80 x 25.
+//
+// Only one may exist at a time: it owns the process's handlers of SIGINT,
+// SIGTERM, SIGHUP, SIGQUIT and SIGWINCH while it has the terminal.
+class CursesTerminal final : public Terminal {
+public:
+    // Takes the terminal on standard input and output; throws
+    // std::runtime_error when it cannot (unknown TERM, no terminal).
+    CursesTerminal();
+    ~CursesTerminal() override;
+    CursesTerminal(const CursesTerminal&) = delete;
+    CursesTerminal& operator=(const CursesTerminal&) = delete;
+
+    // Throws Terminated once a termination signal has arrived.
+    std::optional<KeyEvent> readKey(int timeoutMs) override;
+    // Sends only the cells that changed since the last call, in one update.
+    void render(const Screen& screen) override;
+
+    // Hands the terminal back in order: line mode and echo, the cursor mark
+    // shown, the signal handlers as they were. With leaveEmpty the screen is
+    // left empty with the cursor in row 1, column 1. Later calls do nothing.
+    void restore(bool leaveEmpty = false);
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void setUpColours();
+    void checkSignals();
+    void waitForInput(int timeoutMs);
+    bool takeInput();  // false when there was nothing to read
+    void handleResize();
+    void showSizeNotice();
+    void redrawAll();
+    void drawCell(int row, int column, const Cell& cell);
+
+    int wakeRead_ = -1;
+    int wakeWrite_ = -1;
+    std::array<struct sigaction, 5> oldActions_{};
+    bool active_ = false;
+    bool tooSmall_ = false;
+    int readableButEmpty_ = 0;
+    Clock::time_point lastLook_{};
+    std::deque<KeyEvent> keys_;
+    Screen shown_;
+    bool shownValid_ = false;
+    std::array<wchar_t, 256> glyphs_{};
+    std::array<unsigned, 256> attributes_{};  // curses attributes per PC attribute byte
+    std::array<short, 256> pairs_{};          // colour pair per PC attribute byte
+};
+
+}  // namespace scalelist

@@ -1,0 +1,105 @@
+#include "console/key_table.h"
+
+#include "console/cp437.h"
+
+#include <array>
+
+namespace scalelist {
+namespace {
+
+enum class Kind { Character, Extended, Function };
+
+struct CodeKey {
+    int code;
+    Kind kind;
+    unsigned char value;  // character code, PC scan code or function key number
+};
+
+constexpr std::array<CodeKey, 29> codeKeys{{
+    {cursesKey::f0 + 1, Kind::Function, 1},
+    {cursesKey::f0 + 2, Kind::Function, 2},
+    {cursesKey::f0 + 3, Kind::Function, 3},
+    {cursesKey::f0 + 4, Kind::Function, 4},
+    {cursesKey::f0 + 5, Kind::Function, 5},
+    {cursesKey::f0 + 6, Kind::Function, 6},
+    {cursesKey::f0 + 7, Kind::Function, 7},
+    {cursesKey::f0 + 8, Kind::Function, 8},
+    {cursesKey::f0 + 9, Kind::Function, 9},
+    {cursesKey::f0 + 10, Kind::Function, 10},
+    {cursesKey::up, Kind::Extended, 72},
+    {cursesKey::down, Kind::Extended, 80},
+    {cursesKey::left, Kind::Extended, 75},
+    {cursesKey::right, Kind::Extended, 77},
+    {cursesKey::home, Kind::Extended, 71},
+    {cursesKey::end, Kind::Extended, 79},
+    {cursesKey::previousPage, Kind::Extended, 73},
+    {cursesKey::nextPage, Kind::Extended, 81},
+    {cursesKey::insertChar, Kind::Extended, 82},
+    {cursesKey::deleteChar, Kind::Extended, 83},
+    // The keypad and VT220 names some terminals send for the same keys.
+    {cursesKey::keypadUpperLeft, Kind::Extended, 71},
+    {cursesKey::keypadLowerLeft, Kind::Extended, 79},
+    {cursesKey::keypadUpperRight, Kind::Extended, 73},
+    {cursesKey::keypadLowerRight, Kind::Extended, 81},
+    {cursesKey::find, Kind::Extended, 71},
+    {cursesKey::select, Kind::Extended, 79},
+    {cursesKey::lowerLeft, Kind::Extended, 79},
+    {cursesKey::backspace, Kind::Character, 8},
+    {cursesKey::enter, Kind::Character, 13},
+}};
+
+KeyEvent eventOf(const CodeKey& key)
+{
+    switch (key.kind) {
+    case Kind::Function:
+        return KeyEvent::function(key.value);
+    case Kind::Extended:
+        return KeyEvent::extended(key.value);
+    case Kind::Character:
+        break;
+    }
+    return KeyEvent::character(key.value);
+}
+
+}  // namespace
+
+std::optional<KeyEvent> keyFromCode(int code)
+{
+    for (const auto& key : codeKeys) {
+        if (key.code == code) {
+            return eventOf(key);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<KeyEvent> keyFromCharacter(char32_t ch)
+{
+    switch (ch) {
+    case U'\r':
+    case U'\n':  // Return typed before the terminal left line mode arrives as LF
+        return KeyEvent::character(13);
+    case U'\b':
+    case U'\x7F':  // what most terminals send for Backspace
+        return KeyEvent::character(8);
+    case U'\x1B':
+        return KeyEvent::character(27);
+    default:
+        break;
+    }
+    if (ch >= 0x20 && ch < 0x7F) {
+        return KeyEvent::character(static_cast<unsigned char>(ch));
+    }
+    if (ch < 0x80) {
+        return std::nullopt;  // other control characters
+    }
+    // A typed glyph of the control range (a heart, a note) must not act as
+    // Return or Backspace: only the upper half of the code page is taken.
+    const auto byte = unicodeToCp437(ch);
+    if (byte && *byte >= 0x80) {
+        return KeyEvent::character(*byte);
+    }
+    return std::nullopt;
+}
+
+}  // namespace scalelist

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "console/terminal.h"
+
+#include <optional>
+
+// How the terminal's keys become the console's key events. Kept apart from
+// curses_terminal.cpp so that it can be tested without a terminal.
+
+namespace scalelist {
+
+// The function-key codes that ncurses reports for a key without a character
+// (get_wch answering KEY_CODE_YES). curses_terminal.cpp checks each against
+// <curses.h>.
+namespace cursesKey {
+inline constexpr int down = 0402;
+inline constexpr int up = 0403;
+inline constexpr int left = 0404;
+inline constexpr int right = 0405;
+inline constexpr int home = 0406;
+inline constexpr int backspace = 0407;
+inline constexpr int f0 = 0410;  // Fn is f0 + n
+inline constexpr int deleteChar = 0512;
+inline constexpr int insertChar = 0513;
+inline constexpr int nextPage = 0522;
+inline constexpr int previousPage = 0523;
+inline constexpr int enter = 0527;
+inline constexpr int lowerLeft = 0533;
+inline constexpr int keypadUpperLeft = 0534;
+inline constexpr int keypadUpperRight = 0535;
+inline constexpr int keypadCentre = 0536;
+inline constexpr int keypadLowerLeft = 0537;
+inline constexpr int keypadLowerRight = 0540;
+inline constexpr int end = 0550;
+inline constexpr int find = 0552;
+inline constexpr int select = 0601;
+inline constexpr int resize = 0632;
+}  // namespace cursesKey
+
+// The event of a key that the terminal reported by its function-key code;
+// nothing for a key the system does not know.
+std::optional<KeyEvent> keyFromCode(int code);
+
+// The event of a typed character (already decoded from the terminal's
+// UTF-8); nothing for a control character the system does not use or a
+// character that code page 437 cannot hold.
+std::optional<KeyEvent> keyFromCharacter(char32_t ch);
+
+}  // namespace scalelist

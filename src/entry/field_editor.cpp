@@ -1,0 +1,110 @@
+#include "entry/field_editor.h"
+
+#include "console/convert.h"
+
+#include <optional>
+
+namespace scalelist {
+namespace {
+
+enum class Variant { Text, Tone, Value };
+
+// A figure below this counts as no figure when the field is shown.
+constexpr float noFigureBelow = 0.01F;
+
+void showMarker(Console& console)
+{
+    console.setColor(23);
+    console.printText("*");
+    console.setColor(7, 0);
+}
+
+// The field loop: the cursor after the text, a key, and what the key does.
+FieldOutcome runField(Program& program, Variant variant, FieldRoom room)
+{
+    auto& console = program.console;
+    auto& record = program.record;
+    const int column = wholeNumber(static_cast<double>(record.fieldColumn));
+    const std::size_t minimumLength = variant == Variant::Value ? 1 : 0;
+    const std::size_t roomForText =
+        column < screenColumns ? static_cast<std::size_t>(screenColumns - column) : 0;
+
+    for (;;) {
+        record.fieldLength = static_cast<float>(record.fieldText.size());
+        console.moveCursor(std::nullopt, column + static_cast<int>(record.fieldText.size()));
+        for (;;) {
+            record.keyText = console.pollKey();
+            if (record.keyText == "\r") {
+                if (variant == Variant::Tone && record.fieldText.empty()) {
+                    return FieldOutcome::EndOfEntering;
+                }
+                return FieldOutcome::Accepted;
+            }
+            if (record.keyText != "\b") {
+                break;
+            }
+            if (record.fieldText.size() > minimumLength) {
+                const std::size_t length = record.fieldText.size() - 1;
+                record.fieldLength = static_cast<float>(length);
+                const int at = column + static_cast<int>(length);
+                console.moveCursor(std::nullopt, at);
+                console.printText(" ");
+                console.moveCursor(std::nullopt, at);
+                record.fieldText.resize(length);
+            }
+        }
+        if (variant == Variant::Tone) {
+            // Also on the pass without a key: a typed "5" is refused at once.
+            console.step([&] { record.toneTextValue = storeSingle(textToNumber(record.fieldText)); });
+            if (record.toneTextValue >= 1.0F) {
+                return FieldOutcome::Refused;
+            }
+        }
+        if (variant == Variant::Value && record.keyText == ",") {
+            record.keyText = ".";
+        }
+        if (room == FieldRoom::Guarded && record.fieldText.size() + record.keyText.size() > roomForText) {
+            continue;
+        }
+        console.printText(record.keyText);
+        record.fieldText += record.keyText;
+    }
+}
+
+FieldOutcome editPlainField(Program& program, Variant variant, FieldRoom room)
+{
+    auto& console = program.console;
+    if (program.record.fieldText.empty()) {
+        showMarker(console);
+    }
+    console.moveCursor(std::nullopt, wholeNumber(static_cast<double>(program.record.fieldColumn)));
+    return runField(program, variant, room);
+}
+
+}  // namespace
+
+FieldOutcome editTextField(Program& program, FieldRoom room)
+{
+    return editPlainField(program, Variant::Text, room);
+}
+
+FieldOutcome editToneField(Program& program)
+{
+    return editPlainField(program, Variant::Tone, FieldRoom::Unguarded);
+}
+
+FieldOutcome editValueField(Program& program)
+{
+    auto& console = program.console;
+    auto& record = program.record;
+    record.fieldText =
+        record.previousFigure < noFigureBelow ? std::string(" ") : numberToText(record.previousFigure);
+    if (record.fieldText == " ") {
+        // On the digit of the 0 the caller has shown.
+        console.moveCursor(std::nullopt, wholeNumber(static_cast<double>(record.fieldColumn)) + 1);
+        showMarker(console);
+    }
+    return runField(program, Variant::Value, FieldRoom::Unguarded);
+}
+
+}  // namespace scalelist

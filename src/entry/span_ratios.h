@@ -1,0 +1,16 @@
+#pragma once
+
+#include "program.h"
+
+namespace scalelist {
+
+// ratio1 and, while the points take part in the list, ratio2 .. ratio8:
+// the per-semitone factor of each span in single precision. Each ratio is
+// one step, so a figure of 0 or a repeated tone goes to the error handler.
+void computeSpanRatios(Program& program);
+
+// How many points take part in the list: 1, 2, then 3, 4, ... up to the
+// first point whose presence mark is 0.
+int pointsInList(const ScaleList& record);
+
+}  // namespace scalelist

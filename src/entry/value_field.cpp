@@ -1,0 +1,48 @@
+#include "entry/value_field.h"
+
+#include "console/convert.h"
+#include "entry/field_editor.h"
+
+namespace scalelist {
+
+void enterFigure(Program& program, int k, int row, int promptColumn, int fieldColumn)
+{
+    auto& console = program.console;
+    auto& record = program.record;
+    console.setColor(6, 0);
+    record.fieldColumn = static_cast<float>(fieldColumn);
+    console.moveCursor(row, promptColumn);
+    console.printText("Mensurangabe?         ");
+    console.setColor(7, 0);
+    console.printNumber(record.figure(k));
+    record.previousFigure = record.figure(k);
+    editValueField(program);
+    // A figure too large for single precision fails here, as error 6.
+    console.step([&] { record.figure(k) = storeSingle(textToNumber(record.fieldText)); });
+}
+
+void showInputErrorScreen(Program& program)
+{
+    auto& console = program.console;
+    console.clearScreen();
+    console.moveCursor(12, 32);
+    console.setColor(4, 0);
+    console.printLine("Eingabefehler!");
+    console.moveCursor(14, 29);
+    console.printLine("Eingabe korregieren!");
+    console.setColor(7, 0);
+}
+
+void inputErrorRecovery(Program& program)
+{
+    showInputErrorScreen(program);
+    program.console.resumeAt(Page::EntryRestart);
+}
+
+void bindInputErrorRecovery(Program& program)
+{
+    program.console.clearErrorHandler();
+    program.console.setErrorHandler([&program] { inputErrorRecovery(program); });
+}
+
+}  // namespace scalelist
