@@ -3,12 +3,12 @@
 # beside the same figures of a minimal ncurses program measured in the same
 # run. Not a test: it prints figures and the goals beside them.
 #
-# usage: bench/title_bench.sh [path/to/scalelist-pcl]   (RUNS=15 IDLE_SECONDS=10)
+# usage: bench/title_bench.sh [path/to/scalelist-pcl]   (RUNS=21 IDLE_SECONDS=10)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 program=$(realpath "${1:-$here/../build/scalelist-pcl}")
-runs=${RUNS:-15}
+runs=${RUNS:-21}
 idle_seconds=${IDLE_SECONDS:-10}
 export LC_ALL=C.UTF-8
 unset TMUX

@@ -184,16 +184,18 @@ CursesTerminal::CursesTerminal()
     // left behind in the environment.
     use_tioctl(TRUE);
     set_escdelay(25);
+    const char* term = std::getenv("TERM");
+    const std::string termName = term != nullptr ? term : "";
     if (newterm(nullptr, stdout, stdin) == nullptr) {
-        signalState.wakeFd = -1;
-        for (std::size_t i = 0; i < caughtSignals.size(); ++i) {
-            sigaction(caughtSignals[i], &oldActions_[i], nullptr);
-        }
-        closeFd(wakeRead_);
-        closeFd(wakeWrite_);
-        const char* term = std::getenv("TERM");
-        throw std::runtime_error(std::string("Terminal \"") + (term != nullptr ? term : "") +
-                                 "\" ist unbekannt");
+        releaseSignals();
+        throw std::runtime_error("Terminal \"" + termName + "\" ist unbekannt");
+    }
+    // A terminal that cannot place the cursor (TERM=dumb) cannot show a page.
+    const char* cursorAddress = tigetstr("cup");
+    if (cursorAddress == nullptr || cursorAddress == reinterpret_cast<char*>(-1)) {
+        endwin();
+        releaseSignals();
+        throw std::runtime_error("Terminal \"" + termName + "\" kann keine Bildschirmseite zeigen");
     }
     active_ = true;
 
@@ -490,6 +492,12 @@ void CursesTerminal::restore(bool leaveEmpty)
     // No delscreen: it loses track of ncurses' parameter cache, which only
     // the end of the process frees anyway.
 
+    releaseSignals();
+}
+
+void CursesTerminal::releaseSignals()
+{
+    // The handlers write to the pipe only while wakeFd names it.
     signalState.wakeFd = -1;
     for (std::size_t i = 0; i < caughtSignals.size(); ++i) {
         sigaction(caughtSignals[i], &oldActions_[i], nullptr);

@@ -42,6 +42,7 @@ private:
     using Clock = std::chrono::steady_clock;
 
     void setUpColours();
+    void releaseSignals();
     void checkSignals();
     void waitForInput(int timeoutMs);
     bool takeInput();  // false when there was nothing to read

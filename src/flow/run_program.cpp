@@ -26,7 +26,7 @@ void printHelp(const Deliverable& deliverable)
         "\n"
         "Aufruf: %s [--help | --version]\n"
         "\n"
-        "Nach Orgel, Werk, Register und Fußtonlage nimmt das Programm bis zu neun\n"
+        "Nach Orgel, Werk, Register und Fußzahl nimmt das Programm bis zu neun\n"
         "Mensurpunkte (Ton und Mensurangabe) auf und berechnet die Mensurliste von\n"
         "C bis h3. Die Liste geht auf den Drucker, in eine Textdatei oder nirgendwohin.\n"
         "Es braucht ein Terminal von mindestens 80 x 25 Zeichen. Beenden mit F10.\n"

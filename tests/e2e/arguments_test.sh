@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The command line: --help, --version, anything else refused; no terminal, no
-# start.
+# The command line: --help, --version, anything else refused; no terminal (or
+# one it cannot draw on), no start.
 source "$(dirname "$0")/lib.sh"
 
 for binary in "$PCL" "$ESCP"; do
@@ -31,5 +31,13 @@ for binary in "$PCL" "$ESCP"; do
     set -e
     [ "$status" = 1 ] || fail "$name without a terminal: status $status, expected 1"
     [ "$(wc -l <"$E2E_DIR/err")" = 1 ] || fail "$name without a terminal: $(cat "$E2E_DIR/err")"
+done
+# A terminal the program cannot draw on: a one-line message, status 1.
+for term in dumb no-such-terminal; do
+    start_session 80 25 "exec env TERM=$term $(e2e_env) $PCL 2>$E2E_DIR/err-$term"
+    wait_for_exit
+    [ "$(exit_status)" = 1 ] || fail "TERM=$term: status $(exit_status), expected 1"
+    [ "$(wc -l <"$E2E_DIR/err-$term")" = 1 ] && grep -qF "Terminal \"$term\"" "$E2E_DIR/err-$term" ||
+        fail "TERM=$term: not the one-line message: $(cat "$E2E_DIR/err-$term")"
 done
 echo "arguments: ok"

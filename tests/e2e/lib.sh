@@ -11,6 +11,9 @@ ESCP=$(realpath "$ESCP")
 
 export LC_ALL=C.UTF-8
 unset TMUX
+# For sanitizer builds: what ncurses itself leaks is not the program's.
+E2E_LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp:print_suppressions=0"
+export LSAN_OPTIONS=$E2E_LSAN_OPTIONS
 
 E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/scalelist-e2e.XXXXXX")
 # The tmux sockets too live in the test's own directory.
@@ -59,8 +62,8 @@ fail() {
 # test's own directory, HOME too.
 e2e_env() {
     mkdir -p "$E2E_DIR/home" "$E2E_DIR/TEMP"
-    printf 'HOME=%q SCALELIST_TEMP=%q SCALELIST_PRINTER=%q' \
-        "$E2E_DIR/home" "$E2E_DIR/TEMP" "$E2E_DIR/printer"
+    printf 'HOME=%q SCALELIST_TEMP=%q SCALELIST_PRINTER=%q LSAN_OPTIONS=%q' \
+        "$E2E_DIR/home" "$E2E_DIR/TEMP" "$E2E_DIR/printer" "$E2E_LSAN_OPTIONS"
 }
 
 # start_session COLUMNS ROWS COMMAND: a fresh tmux server with one pane that
