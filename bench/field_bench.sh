@@ -21,6 +21,7 @@ socket=scalelist-field-bench-$$
 tm() { tmux -L "$socket" -f /dev/null "$@"; }
 cleanup() {
     [ -z "${ctl_in:-}" ] || exec {ctl_in}>&-
+    [ -z "${ctl_pid:-}" ] || kill "$ctl_pid" 2>/dev/null || true
     tm kill-server 2>/dev/null || true
     rm -rf "$work"
 }
@@ -70,46 +71,56 @@ sleep 0.3
 # Key to screen, through one control-mode client: a key is sent, and the
 # clock stops when the pane's output with its character reaches the client.
 # The same for the echo pane gives the floor.
-coproc CTL { tm -C attach -t bench 2>/dev/null; }
+coproc CTL { exec tmux -L "$socket" -f /dev/null -C attach -t bench 2>/dev/null; }
+ctl_pid=$CTL_PID
 ctl_out=${CTL[0]}
 exec {ctl_in}>&"${CTL[1]}"
+exec {CTL[1]}>&-
 pane_program=$(tm display -p -t bench:program '#{pane_id}')
 pane_floor=$(tm display -p -t bench:floor '#{pane_id}')
 
 # key_time PANE KEY-ARGS...: microseconds until %output of PANE shows "x".
+# Other lines (the output of a Backspace, replies to commands) are passed
+# over; reads wait for whole lines, so none is cut in two.
 key_time() {
     local pane=$1 line start end
     shift
     start=${EPOCHREALTIME/./}
     echo "send-keys -t $pane $*" >&"$ctl_in"
-    while IFS= read -r -u "$ctl_out" line; do
+    while IFS= read -r -t 5 -u "$ctl_out" line; do
         if [[ $line == "%output $pane "*x* ]]; then
             end=${EPOCHREALTIME/./}
             echo $((end - start))
             return
         fi
     done
-    echo "the control client ended" >&2
+    echo "no output of $pane within 5 s" >&2
     exit 1
-}
-# settle PANE: lets other output of the pane pass (no key measured).
-settle() {
-    local line
-    while IFS= read -r -t 0.05 -u "$ctl_out" line; do :; done
 }
 
 : >"$work/latency-program"
 : >"$work/latency-floor"
+# The same pause before every key, and the two panes taking turns at going
+# first, so that neither is favoured by a machine just woken up.
 for ((i = 0; i < samples; i++)); do
-    key_time "$pane_floor" -l x >>"$work/latency-floor"
-    settle
-    key_time "$pane_program" -l x >>"$work/latency-program"
-    settle
+    if ((i % 2 == 0)); then
+        sleep 0.03
+        key_time "$pane_floor" -l x >>"$work/latency-floor"
+        sleep 0.03
+        key_time "$pane_program" -l x >>"$work/latency-program"
+    else
+        sleep 0.03
+        key_time "$pane_program" -l x >>"$work/latency-program"
+        sleep 0.03
+        key_time "$pane_floor" -l x >>"$work/latency-floor"
+    fi
     echo "send-keys -t $pane_program BSpace" >&"$ctl_in"
-    settle
 done
+# End of input ends the control client.
 exec {ctl_in}>&-
 ctl_in=
+wait "$ctl_pid" 2>/dev/null || true
+ctl_pid=
 [ "$(tm display -p -t bench:program '#{window_width}x#{window_height}')" = 80x25 ] || echo "warning: the window was resized" >&2
 
 # CPU while the field waits.

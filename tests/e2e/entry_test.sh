@@ -29,7 +29,9 @@ header_and_five_points() {
     read_cells
     expect_cells 4 1 19 "|6|0|0" "Für welche Orgel?  "
     expect_cell 4 20 "*|7|0|1"
-    type_line "St. Münster"
+    keys -l "St. Münster"
+    wait_until "the organ name with its umlaut" row_is 4 "Für welche Orgel?  St. Münster"
+    keys Enter
     type_line HW
     type_line Gemshorn
     type_line 8

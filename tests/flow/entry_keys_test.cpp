@@ -38,6 +38,10 @@ TEST(EntryKeys, StatesOfF1ToF4ByPhase)
          "on off on on"},
         {"left column after an error in the right column", fivePoints + "abcdefgh", "on on on off",
          "on on on off"},
+        // A key stays suspended from its handler until it is disabled: escp
+        // never disables F4 on the way back to the confirmation.
+        {"confirmation after F1 in the extension tone field", twoPoints + "\r{F4}{F1}" + twoPoints + "\r",
+         "on off on on", "on off on suspended"},
         {"after the confirmation (the list)", twoPoints + "\r\r", "off off off off", "off off off off"},
     };
     for (const auto& c : cases) {
