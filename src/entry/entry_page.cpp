@@ -51,13 +51,9 @@ bool pclKeys(const Program& program) { return program.deliverable.keys == EntryK
     throw Jump{Page::EntryStart};
 }
 
-[[noreturn]] void repeatRightColumn(Program& program)
-{
-    for (int k = lastLeftPoint + 1; k <= lastPoint; ++k) {
-        program.record.present(k) = 0;
-    }
-    throw Jump{Page::EntryRightColumn};
-}
+// The action runs on the page (clearRightColumn): a key acted upon while it
+// blanks the column abandons it before the marks are cleared.
+[[noreturn]] void repeatRightColumn(Program&) { throw Jump{Page::EntryRightColumn}; }
 
 [[noreturn]] void repeatHeader(Program& program)
 {
@@ -224,7 +220,8 @@ Page enterRightColumn(Program& program)
     return confirmEntry(program);
 }
 
-// The right-column repeat: its area and the confirmation lines blanked.
+// The right-column repeat: its area and the confirmation lines blanked,
+// then the marks of the right column cleared.
 void clearRightColumn(Program& program)
 {
     auto& console = program.console;
@@ -236,6 +233,9 @@ void clearRightColumn(Program& program)
     for (int i = 0; i < 2; ++i) {
         console.moveCursor(std::nullopt, 26);
         console.printLine(std::string(53, ' '));
+    }
+    for (int k = lastLeftPoint + 1; k <= lastPoint; ++k) {
+        program.record.present(k) = 0;
     }
     if (!pclKeys(program)) {
         // Re-armed here so that F2 works again in the same pass.

@@ -29,6 +29,13 @@ FieldOutcome runField(Program& program, Variant variant, FieldRoom room)
     const std::size_t roomForText =
         column < screenColumns ? static_cast<std::size_t>(screenColumns - column) : 0;
 
+    // The number the tone field's text reads as: 1 or more is refused.
+    const auto textValue = [&] {
+        float value = 0;
+        console.step([&] { value = storeSingle(textToNumber(record.fieldText)); });
+        return value;
+    };
+
     for (;;) {
         record.fieldLength = static_cast<float>(record.fieldText.size());
         console.moveCursor(std::nullopt, column + static_cast<int>(record.fieldText.size()));
@@ -37,6 +44,14 @@ FieldOutcome runField(Program& program, Variant variant, FieldRoom room)
             if (record.keyText == "\r") {
                 if (variant == Variant::Tone && record.fieldText.empty()) {
                     return FieldOutcome::EndOfEntering;
+                }
+                // A Return typed ahead of the next pass must not let through
+                // what that pass would refuse.
+                if (variant == Variant::Tone) {
+                    if (const float value = textValue(); value >= 1.0F) {
+                        record.toneTextValue = value;
+                        return FieldOutcome::Refused;
+                    }
                 }
                 return FieldOutcome::Accepted;
             }
@@ -55,7 +70,7 @@ FieldOutcome runField(Program& program, Variant variant, FieldRoom room)
         }
         if (variant == Variant::Tone) {
             // Also on the pass without a key: a typed "5" is refused at once.
-            console.step([&] { record.toneTextValue = storeSingle(textToNumber(record.fieldText)); });
+            record.toneTextValue = textValue();
             if (record.toneTextValue >= 1.0F) {
                 return FieldOutcome::Refused;
             }

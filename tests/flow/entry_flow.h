@@ -2,6 +2,8 @@
 
 // Key scripts for the scale entry pages: "c\r60\r{F1}" types c, Return, 6,
 // 0, Return and presses F1; {Up}, {Down}, {Left}, {Right} are cursor keys.
+// {^F4} and {^5\r} are pressed or typed ahead: already waiting when the
+// program next looks at the keyboard, before it waits for a key.
 
 #include "console/cp437.h"
 #include "support/test_program.h"
@@ -24,7 +26,13 @@ inline void script(ScriptedTerminal& terminal, std::string_view keys)
         const auto end = keys.find('}', i);
         const std::string_view name = keys.substr(i + 1, end - i - 1);
         i = end;
-        if (name == "Up") {
+        if (name.size() >= 2 && name[0] == '^') {
+            if (name.size() >= 3 && name[1] == 'F' && name[2] >= '1' && name[2] <= '9') {
+                terminal.pressAhead(std::stoi(std::string(name.substr(2))));
+            } else {
+                terminal.typeAhead(name.substr(1));
+            }
+        } else if (name == "Up") {
             terminal.key(KeyEvent::extended(72));
         } else if (name == "Down") {
             terminal.key(KeyEvent::extended(80));

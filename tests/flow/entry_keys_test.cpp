@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,25 @@ TEST(EntryKeys, F2AtTheConfirmationBlanksItsLines)
         EXPECT_EQ(t.text(5, 50, 25), "Nächster Ton?          d2");
         EXPECT_EQ(t.text(6, 50, 10), std::string(10, ' '));
         EXPECT_EQ(keyStates(t), "on on on off") << variantName(variant);
+    }
+}
+
+// F2 and F4 pressed together at the confirmation: F4 is acted upon before
+// the repeat's first step, so the repeat is abandoned with the right
+// column's marks still set, and the list is made and extended with point 6.
+TEST(EntryKeys, F4ActedUponAsF2StartsAbandonsTheRepeat)
+{
+    for (const auto variant : bothVariants) {
+        TestProgram t{deliverableOf(variant)};
+        script(t.terminal, fivePoints + point("d2", "12") + "\r{F2}{^F4}e2\r");
+        EXPECT_EQ(t.run(Page::EntryStart), Ending::ScriptExhausted);
+        auto& record = t.record();
+        EXPECT_EQ(record.printMark(6), 1.0F) << variantName(variant) << ": the list took point 6 up";
+        EXPECT_FLOAT_EQ(record.ratio(5), static_cast<float>(std::sqrt(15.0 / 12.0))) << variantName(variant);
+        EXPECT_EQ(record.toneNo(6), 41.0F) << variantName(variant) << ": point 6 carried on to e2";
+        EXPECT_EQ(record.figure(6), 9.6F) << variantName(variant);
+        EXPECT_EQ(record.toneNo(5), 37.0F) << variantName(variant);
+        EXPECT_EQ(keyStates(t), "off off off off") << variantName(variant);
     }
 }
 

@@ -119,6 +119,8 @@ TEST(EntryPage, RefusedToneFieldRestartsThePage)
         {"a number after a point in the third", twoPoints + "5"},
         {"a digit after the text is deleted", twoPoints + "0,9\b\b\b2"},
         {"a number after the default is deleted", twoPoints + "{F1}\b\b3"},
+        // Return waiting before the pass that would refuse the 5.
+        {"a number and Return typed ahead", twoPoints + "{^5\r}"},
     };
     for (const auto& c : cases) {
         auto p = runKeys(c.keys);
