@@ -13,11 +13,6 @@
 namespace scalelist::testing {
 namespace {
 
-const std::string pclSetup =
-    "\033E\033&l70p\0339\033&l3e\033&a10l\033&l6d\033(10U\033(s12h\033(s0s"
-    "\033(s3t\r\n";
-const std::string pclTitle = "\033(s3B MENSURLISTE F\x9aR: Dom\033(s0B  Prinzipal 8'  HW" +
-                             std::string(29, ' ') + "\033(s4S03.07.00\033(s0S\r\n";
 
 class ApprovalTest : public ::testing::Test {
 protected:

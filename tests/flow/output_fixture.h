@@ -11,6 +11,17 @@
 
 namespace scalelist::testing {
 
+// The set-up bytes each profile sends before the first title line, as the
+// printer manuals spell them.
+inline const std::string pclSetup =
+    "\033E\033&l70p\0339\033&l3e\033&a10l\033&l6d\033(10U\033(s12h\033(s0s"
+    "\033(s3t\r\n";
+inline const std::string escpSetup = std::string("\033@\033M\033l\016\r\n");
+// The title line of the fixture's list (organ Dom, Prinzipal 8', HW) in PCL,
+// starting at the left margin.
+inline const std::string pclTitle = "\033(s3B MENSURLISTE F\x9aR: Dom\033(s0B  Prinzipal 8'  HW" +
+                                    std::string(29, ' ') + "\033(s4S03.07.00\033(s0S\r\n";
+
 // Points C (1) and h3 (60): a table of five octave rows, 13 lines.
 inline void setUpFullList(ScaleList& record)
 {

@@ -14,10 +14,6 @@ namespace {
 
 using namespace std::string_literals;
 
-const std::string pclSetup =
-    "\033E\033&l70p\0339\033&l3e\033&a10l\033&l6d\033(10U\033(s12h\033(s0s"
-    "\033(s3t\r\n";
-const std::string escpSetup = "\033@\033M\033l\016\r\n"s;
 
 // Title lines for organ "Dom", stop "Prinzipal", footage 8, division "HW":
 // the first unit counts 47 columns in PCL (4 for each emphasis code) and 41
