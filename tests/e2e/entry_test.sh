@@ -4,24 +4,11 @@
 # redraws the header with the texts kept. Both deliverables.
 source "$(dirname "$0")/lib.sh"
 
-# type_line TEXT: the text and Return.
-type_line() {
-    [ -z "$1" ] || keys -l "$1"
-    keys Enter
-}
-
 # Rows compared without their trailing blanks.
 row_trimmed() { row_text "$1" | sed 's/ *$//'; }
 row_is() { [ "$(row_trimmed "$1")" = "$2" ]; }
 row_ends() { [[ "$(row_trimmed "$1")" == *"$2" ]]; }
 expect_trimmed() { row_is "$1" "$2" || fail "row $1 is '$(row_trimmed "$1")', expected '$2'"; }
-
-to_header() {
-    start_program "$1"
-    wait_for_title
-    keys Enter
-    wait_for_text "Für welche Orgel?"
-}
 
 header_and_five_points() {
     local binary=$1

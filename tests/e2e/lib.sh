@@ -132,6 +132,28 @@ keys() { tm send-keys -t "$E2E_SESSION" "$@"; }
 # The title screen is complete once its last text is there.
 wait_for_title() { wait_for_text "Weiter mit  Return!"; }
 
+# type_line TEXT: the text and Return.
+type_line() {
+    [ -z "$1" ] || keys -l "$1"
+    keys Enter
+}
+
+# to_header BINARY: started and through the title screen.
+to_header() {
+    start_program "$1"
+    wait_for_title
+    keys Enter
+    wait_for_text "Für welche Orgel?"
+}
+
+# type_header ORGAN DIVISION STOP FOOTAGE: the four header fields.
+type_header() {
+    local text
+    for text in "$@"; do
+        type_line "$text"
+    done
+}
+
 # --- the screen with colours ------------------------------------------------
 # read_cells fills CELLS[row * 100 + column] with "char|fg|bg|blink", the
 # colours as PC colour numbers (0..15, d for the terminal's default).

@@ -8,12 +8,6 @@ TODAY=$(date +%d.%m.%y)
 PRINTER=$E2E_DIR/printer
 TEMP=$E2E_DIR/TEMP
 
-# type_line TEXT: the text and Return.
-type_line() {
-    [ -z "$1" ] || keys -l "$1"
-    keys Enter
-}
-
 # answer QUESTION KEY: waits for the question, then answers it.
 answer() {
     wait_for_text "$1"
@@ -53,10 +47,7 @@ first_list() {
     wait_for_title
     keys Enter
     wait_for_text "Für welche Orgel?"
-    type_line Dom
-    type_line HW
-    type_line Prinzipal
-    type_line 8
+    type_header Dom HW Prinzipal 8
     enter_points
     answer "Liste OK?" j
     if [ "$output" = printer ]; then

@@ -4,19 +4,8 @@
 # grey, the quit hint right below it.
 source "$(dirname "$0")/lib.sh"
 
-type_line() {
-    [ -z "$1" ] || keys -l "$1"
-    keys Enter
-}
-
-start_program "$PCL"
-wait_for_title
-keys Enter
-wait_for_text "Für welche Orgel?"
-type_line Dom
-type_line HW
-type_line Prinzipal
-type_line 8
+to_header "$PCL"
+type_header Dom HW Prinzipal 8
 wait_for_text "Erster Ton?"
 type_line C
 type_line 155,25
