@@ -211,7 +211,13 @@ void Console::setErrorHandler(std::function<void()> handler)
 
 void Console::clearErrorHandler()
 {
-    step([&] { errorHandler_ = nullptr; });
+    step([&] {
+        errorHandler_ = nullptr;
+        // The error being handled has no handler any more.
+        if (handlingError_) {
+            throw FatalError{errorNumber_};
+        }
+    });
 }
 
 void Console::retryFailedStep()

@@ -23,6 +23,13 @@ struct Decimal {
 
 Decimal exactDecimal(double x)
 {
+    // Only a finite number has digits: the others fail as storing them would.
+    if (std::isnan(x)) {
+        raise(5);
+    }
+    if (std::isinf(x)) {
+        raise(6);
+    }
     Decimal d;
     d.negative = std::signbit(x) && x != 0.0;
     if (x == 0.0) {

@@ -102,6 +102,13 @@ std::optional<std::pair<char32_t, std::size_t>> decodeUtf8(std::string_view text
         }
         value = (value << 6) | (next & 0x3FU);
     }
+    // An overlong form would let other bytes pass for a plain letter (a file
+    // name that matches another); surrogates and values beyond U+10FFFF are
+    // no characters.
+    constexpr std::array<char32_t, 5> shortestFrom{0, 0, 0x80, 0x800, 0x10000};
+    if (value < shortestFrom[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+        return std::nullopt;
+    }
     return std::pair{value, length};
 }
 

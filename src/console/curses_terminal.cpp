@@ -370,17 +370,18 @@ bool CursesTerminal::takeInput()
 {
     bool any = false;
     while (keys_.size() < maxQueuedKeys) {
-        wint_t ch = 0;
-        const int kind = get_wch(&ch);
-        if (kind == ERR) {
+        // Byte by byte: the UTF-8 of typed characters is decoded here.
+        const int ch = wgetch(stdscr);
+        if (ch == ERR) {
             break;
         }
         any = true;
         std::optional<KeyEvent> key;
-        if (kind == KEY_CODE_YES) {
-            key = keyFromCode(static_cast<int>(ch));
-        } else {
-            key = keyFromCharacter(static_cast<char32_t>(ch));
+        if (ch > 0xFF) {
+            utf8_.reset();
+            key = keyFromCode(ch);
+        } else if (const auto character = utf8_.take(static_cast<unsigned char>(ch))) {
+            key = keyFromCharacter(*character);
         }
         // Keys typed while the notice shows would act on a screen nobody saw.
         if (key && !tooSmall_) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/key_table.h"
 #include "console/screen.h"
 #include "console/terminal.h"
 
@@ -59,6 +60,7 @@ private:
     int readableButEmpty_ = 0;
     Clock::time_point lastLook_{};
     std::deque<KeyEvent> keys_;
+    Utf8Input utf8_;
     Screen shown_;
     bool shownValid_ = false;
     std::array<wchar_t, 256> glyphs_{};

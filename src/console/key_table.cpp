@@ -3,6 +3,7 @@
 #include "console/cp437.h"
 
 #include <array>
+#include <string_view>
 
 namespace scalelist {
 namespace {
@@ -99,6 +100,38 @@ std::optional<KeyEvent> keyFromCharacter(char32_t ch)
     if (byte && *byte >= 0x80) {
         return KeyEvent::character(*byte);
     }
+    return std::nullopt;
+}
+
+std::optional<char32_t> Utf8Input::take(unsigned char byte)
+{
+    const bool continuation = (byte & 0xC0U) == 0x80U;
+    if (length_ > 0) {
+        if (continuation) {
+            bytes_[length_++] = static_cast<char>(byte);
+            if (length_ < needed_) {
+                return std::nullopt;
+            }
+            length_ = 0;
+            const auto decoded = decodeUtf8(std::string_view(bytes_.data(), needed_));
+            return decoded ? std::optional<char32_t>(decoded->first) : std::nullopt;
+        }
+        length_ = 0;  // the unfinished character is lost, this byte starts afresh
+    }
+    if (byte < 0x80) {
+        return static_cast<char32_t>(byte);
+    }
+    if (byte >= 0xC2 && byte <= 0xDF) {
+        needed_ = 2;
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
+        needed_ = 3;
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
+        needed_ = 4;
+    } else {
+        return std::nullopt;  // a stray continuation or a byte UTF-8 never uses
+    }
+    bytes_[0] = static_cast<char>(byte);
+    length_ = 1;
     return std::nullopt;
 }
 

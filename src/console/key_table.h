@@ -2,6 +2,8 @@
 
 #include "console/terminal.h"
 
+#include <array>
+#include <cstddef>
 #include <optional>
 
 // How the terminal's keys become the console's key events. Kept apart from
@@ -10,8 +12,8 @@
 namespace scalelist {
 
 // The function-key codes that ncurses reports for a key without a character
-// (get_wch answering KEY_CODE_YES). curses_terminal.cpp checks each against
-// <curses.h>.
+// (wgetch answering a value above 255). curses_terminal.cpp checks each
+// against <curses.h>.
 namespace cursesKey {
 inline constexpr int down = 0402;
 inline constexpr int up = 0403;
@@ -45,5 +47,21 @@ std::optional<KeyEvent> keyFromCode(int code);
 // UTF-8); nothing for a control character the system does not use or a
 // character that code page 437 cannot hold.
 std::optional<KeyEvent> keyFromCharacter(char32_t ch);
+
+// Gathers the bytes the terminal sends into characters. Bytes that are not
+// UTF-8 are dropped alone: the keys typed after them in the same burst still
+// arrive (ncurses' own decoder swallows up to 16 bytes after a bad one).
+class Utf8Input {
+public:
+    // The character this byte completes, if any.
+    std::optional<char32_t> take(unsigned char byte);
+    // Forgets an unfinished character (a function key came in between).
+    void reset() { length_ = 0; }
+
+private:
+    std::array<char, 4> bytes_{};
+    std::size_t length_ = 0;
+    std::size_t needed_ = 0;
+};
 
 }  // namespace scalelist

@@ -41,6 +41,13 @@ constexpr std::array<ErrorName, 19> errorNames{{
     {76, "Pfad nicht gefunden"},
 }};
 
+RunResult reportFatal(Program& program, int number)
+{
+    std::string text = fatalErrorText(number);
+    program.console.reportFatal(utf8ToCp437(text));
+    return {1, number, std::move(text), false};
+}
+
 }  // namespace
 
 std::string fatalErrorText(int number)
@@ -104,9 +111,10 @@ RunResult runPages(Program& program, Page first)
             result.quit = true;
             return result;
         } catch (const FatalError& fatal) {
-            const std::string text = fatalErrorText(fatal.number);
-            program.console.reportFatal(utf8ToCp437(text));
-            return {1, fatal.number, text, false};
+            return reportFatal(program, fatal.number);
+        } catch (const RuntimeError& error) {
+            // Raised outside any step: no handler could take it.
+            return reportFatal(program, error.number);
         }
     }
 }
@@ -116,9 +124,9 @@ RunResult runFlow(Program& program)
     try {
         startProgram(program);
     } catch (const FatalError& fatal) {
-        const std::string text = fatalErrorText(fatal.number);
-        program.console.reportFatal(utf8ToCp437(text));
-        return {1, fatal.number, text, false};
+        return reportFatal(program, fatal.number);
+    } catch (const RuntimeError& error) {
+        return reportFatal(program, error.number);
     }
     return runPages(program, Page::Title);
 }

@@ -37,6 +37,23 @@ check_keys() {
 check_keys "$PCL"
 check_keys "$ESCP"
 
+# Bytes that are no UTF-8 (a terminal set to Latin-1, a garbled paste) are
+# dropped alone: the Return that follows them in the same burst still counts.
+start_program "$PCL"
+wait_for_title
+# One at a time, as a Latin-1 keyboard types its umlauts: they are no sign
+# that the terminal has gone away.
+for ((i = 0; i < 110; i++)); do
+    keys -H ff
+    sleep 0.005
+done
+sleep 0.3
+pane_dead && fail "the program ended on bytes that are no UTF-8, typed one by one"
+screen_has "Weiter mit  Return!" || fail "bytes that are no UTF-8 left the title screen"
+keys -H c3 28 e4 ff c0 81 0d
+wait_for_no_text "Weiter mit  Return!"
+pane_dead && fail "the program ended on bytes that are no UTF-8"
+
 # A Return typed before the program has taken the terminal (it arrives as a
 # line feed then) leaves the title screen as soon as it waits.
 start_shell

@@ -202,6 +202,20 @@ TEST_F(ConsoleTest, UntrappedErrorsAreFatal)
     }
 }
 
+TEST_F(ConsoleTest, ClearingTheHandlerWhileHandlingEndsWithThatError)
+{
+    console.setErrorHandler([&] {
+        console.clearErrorHandler();
+        console.retryFailedStep();
+    });
+    try {
+        console.step([] { raise(27); });
+        FAIL();
+    } catch (const FatalError& fatal) {
+        EXPECT_EQ(fatal.number, 27);
+    }
+}
+
 TEST_F(ConsoleTest, RetryOutsideAHandlerIsError20)
 {
     try {

@@ -41,6 +41,34 @@ TEST(NumberToText, FormsOfTheNumbers)
     }
 }
 
+// No infinity or NaN has a text: converting one fails as storing it would.
+TEST(NumberToText, NonFiniteNumbersRaiseInsteadOfPrinting)
+{
+    struct Case {
+        const char* name;
+        double x;
+        int error;
+    };
+    const std::vector<Case> cases = {
+        {"infinity", HUGE_VAL, 6},
+        {"minus infinity", -HUGE_VAL, 6},
+        {"NaN", std::nan(""), 5},
+    };
+    for (const auto& c : cases) {
+        const auto expectError = [&](auto&& convert, const char* what) {
+            try {
+                convert();
+                ADD_FAILURE() << what << " of " << c.name;
+            } catch (const RuntimeError& e) {
+                EXPECT_EQ(e.number, c.error) << what << " of " << c.name;
+            }
+        };
+        expectError([&] { numberToText(static_cast<float>(c.x)); }, "numberToText");
+        expectError([&] { formatFixed("###.#", c.x); }, "formatFixed ###.#");
+        expectError([&] { formatFixed("#####", c.x); }, "formatFixed #####");
+    }
+}
+
 TEST(TextToNumber, ReadsTheLeadingNumber)
 {
     struct Case {

@@ -110,6 +110,45 @@ TEST(KeyTableTest, TypedCharactersBecomeCp437Bytes)
     }
 }
 
+struct BurstCase {
+    const char* name;
+    std::string bytes;  // as the terminal sends them, in one burst
+    std::u32string characters;
+};
+
+TEST(KeyTableTest, BytesThatAreNoUtf8LoseOnlyThemselves)
+{
+    const std::vector<BurstCase> cases = {
+        {"plain", "ab\r", U"ab\r"},
+        {"umlauts", "\xC3\xA4\xC3\x9F", U"äß"},
+        {"three and four bytes", "\xE2\x94\x8C\xF0\x9F\x8E\xB5", U"┌\U0001F3B5"},
+        {"lead without continuation", "\xC3(A\r", U"(A\r"},
+        {"Latin-1 umlauts", "M\xFCnster\r", U"Mnster\r"},
+        {"Latin-1 a umlaut before letters", "\xE4xyz", U"xyz"},
+        {"stray continuations", "\x80\xBFx", U"x"},
+        {"overlong", "\xC1\x81\xE0\x80\x80y", U"y"},
+        {"surrogate", "\xED\xA0\x80z", U"z"},
+        {"cut short by the next lead", "\xE2\x94\xC3\xA4", U"ä"},
+        {"long run of bad bytes", std::string(40, '\xFF') + "\r", U"\r"},
+    };
+    for (const auto& c : cases) {
+        Utf8Input input;
+        std::u32string got;
+        for (const char byte : c.bytes) {
+            if (const auto ch = input.take(static_cast<unsigned char>(byte))) {
+                got.push_back(*ch);
+            }
+        }
+        EXPECT_TRUE(got == c.characters) << c.name;
+    }
+    // A function key between the bytes of a character ends that character.
+    Utf8Input input;
+    EXPECT_EQ(input.take(0xC3), std::nullopt);
+    input.reset();
+    EXPECT_EQ(input.take(0xA4), std::nullopt);
+    EXPECT_EQ(input.take('a'), U'a');
+}
+
 TEST(KeyTableTest, CharacterKeysAreNoFunctionKeys)
 {
     for (char32_t ch = 0x20; ch < 0x7F; ++ch) {

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace scalelist {
 namespace {
@@ -157,6 +160,36 @@ TEST(Cp437, GlyphsAndLiterals)
         }
     }
     EXPECT_EQ(cp437ToUtf8("M\x81nster"), "Münster");
+}
+
+TEST(Cp437, DecodesOnlyWellFormedUtf8)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::optional<std::pair<char32_t, std::size_t>> decoded;
+    };
+    const std::vector<Case> cases = {
+        {"ASCII", "A", std::pair{U'A', std::size_t{1}}},
+        {"a umlaut", "\xC3\xA4", std::pair{U'ä', std::size_t{2}}},
+        {"box corner", "\xE2\x94\x8C", std::pair{U'┌', std::size_t{3}}},
+        {"four bytes", "\xF0\x9F\x8E\xB5", std::pair{U'\U0001F3B5', std::size_t{4}}},
+        {"highest", "\xF4\x8F\xBF\xBF", std::pair{U'\U0010FFFF', std::size_t{4}}},
+        {"overlong A", "\xC1\x81", std::nullopt},
+        {"overlong NUL", "\xC0\x80", std::nullopt},
+        {"overlong in three", "\xE0\x81\x81", std::nullopt},
+        {"overlong in four", "\xF0\x80\x81\x81", std::nullopt},
+        {"surrogate", "\xED\xA0\x80", std::nullopt},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", std::nullopt},
+        {"stray continuation", "\x81", std::nullopt},
+        {"cut short", "\xC3", std::nullopt},
+        {"no continuation", "\xC3(", std::nullopt},
+        {"lead FF", "\xFF", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(decodeUtf8(c.bytes), c.decoded) << c.name;
+    }
+    EXPECT_EQ(utf8ToCp437("\xC1\x81x"), "??x");
 }
 
 }  // namespace

@@ -356,6 +356,8 @@ const NameCase nameCases[] = {
      "C:\\TEMP\\stadtkir.TXT",
      "STADTKIR.TXT",
      {"STADTKIR.TXT", "Stadtkir.txt"}},
+    // An overlong form of "A" is no letter A: that file is not emptied.
+    {"OverlongFormIsNoLetter", {"\xC1\x81.TXT"}, "C:\\TEMP\\A.TXT", "A.TXT", {"A.TXT", "\xC1\x81.TXT"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(SystemDevices, FileNames, ::testing::ValuesIn(nameCases),
