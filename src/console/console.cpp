@@ -105,9 +105,7 @@ void Console::clearScreen()
 
 void Console::moveCursor(std::optional<int> row, std::optional<int> column)
 {
-    step([&] {
-        screen_.moveCursor(row.value_or(screen_.row()), column.value_or(screen_.column()));
-    });
+    step([&] { screen_.moveCursor(row.value_or(screen_.row()), column.value_or(screen_.column())); });
 }
 
 void Console::setColor(int foreground)

@@ -9,18 +9,18 @@ namespace scalelist {
 
 // The places of the flow that a handler can continue at.
 enum class Page {
-    Title,               // showTitleScreen
-    HeaderFull,          // header screen from its step 1
-    HeaderAtDivision,    // re-entry at the division field (frame drawn first)
-    HeaderAtStop,        // re-entry at the stop-name field
-    HeaderAtFootage,     // re-entry at the footage field
-    EntryStart,          // entry page, step 1 (screen cleared)
-    EntryRestart,        // entry page, step 2 (after an input error)
-    EntryRightColumn,    // right-column repeat (F2), then step 13
-    EntryExtension,      // extension request (F4), then step 18
-    ScaleList,           // the finished list on the screen and its approval
-    ContinueRun,         // the continuation questions after a list
-    End,                 // the program ends normally
+    Title,             // showTitleScreen
+    HeaderFull,        // header screen from its step 1
+    HeaderAtDivision,  // re-entry at the division field (frame drawn first)
+    HeaderAtStop,      // re-entry at the stop-name field
+    HeaderAtFootage,   // re-entry at the footage field
+    EntryStart,        // entry page, step 1 (screen cleared)
+    EntryRestart,      // entry page, step 2 (after an input error)
+    EntryRightColumn,  // right-column repeat (F2), then step 13
+    EntryExtension,    // extension request (F4), then step 18
+    ScaleList,         // the finished list on the screen and its approval
+    ContinueRun,       // the continuation questions after a list
+    End,               // the program ends normally
 };
 
 struct Jump {

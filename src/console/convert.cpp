@@ -214,8 +214,8 @@ std::string numberToText(float x)
         return text + "0";
     }
     const int digits = static_cast<int>(d.digits.size());
-    const int integerDigits = d.exponent;                // digits before the point
-    const int fractionDigits = digits - d.exponent;      // places after the point
+    const int integerDigits = d.exponent;            // digits before the point
+    const int fractionDigits = digits - d.exponent;  // places after the point
     if (integerDigits <= 7 && fractionDigits <= 7) {
         for (int i = 0; i < integerDigits; ++i) {
             text.push_back(digitAt(d, i));
@@ -317,9 +317,7 @@ double textToNumber(std::string_view text)
 std::string formatFixed(std::string_view format, double x)
 {
     const auto pointAt = format.find('.');
-    const int places = pointAt == std::string_view::npos
-                           ? 0
-                           : static_cast<int>(format.size() - pointAt - 1);
+    const int places = pointAt == std::string_view::npos ? 0 : static_cast<int>(format.size() - pointAt - 1);
     const int integerPlaces = static_cast<int>(pointAt == std::string_view::npos ? format.size() : pointAt);
     std::string integer;
     std::string fraction;

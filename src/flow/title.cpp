@@ -44,8 +44,8 @@ void drawShadowRow(Console& console, int row, int column, int groups, const std:
     console.endLine();
 }
 
-void drawBoxRow(Console& console, int row, int column, int foreground, int background, const std::string& text,
-                bool shadow)
+void drawBoxRow(Console& console, int row, int column, int foreground, int background,
+                const std::string& text, bool shadow)
 {
     console.moveCursor(row, column);
     console.setColor(foreground, background);

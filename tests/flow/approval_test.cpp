@@ -13,7 +13,6 @@
 namespace scalelist::testing {
 namespace {
 
-
 class ApprovalTest : public ::testing::Test {
 protected:
     ApprovalTest()

@@ -14,7 +14,6 @@ namespace {
 
 using namespace std::string_literals;
 
-
 // Title lines for organ "Dom", stop "Prinzipal", footage 8, division "HW":
 // the first unit counts 47 columns in PCL (4 for each emphasis code) and 41
 // in ESC/P (1 each), so the TAB to column 77 writes 29 or 35 blanks from a

@@ -128,7 +128,8 @@ TEST(TitleScreen, DateFieldsAreSetAtStart)
     startProgram(t.program);
     const auto& r = t.record();
     ASSERT_EQ(r.systemDate.size(), 10U);
-    EXPECT_EQ(r.listDate, r.systemDate.substr(3, 2) + "." + r.systemDate.substr(0, 2) + "." + r.systemDate.substr(8, 2));
+    EXPECT_EQ(r.listDate,
+              r.systemDate.substr(3, 2) + "." + r.systemDate.substr(0, 2) + "." + r.systemDate.substr(8, 2));
     EXPECT_EQ(r.dateDot, ".");
 }
 

@@ -57,8 +57,8 @@ struct TestProgram {
     // `length` characters of row r from column c, as UTF-8.
     std::string text(int r, int c, int length) const
     {
-        return cp437ToUtf8(screen().rowText(r).substr(static_cast<std::size_t>(c - 1),
-                                                       static_cast<std::size_t>(length)));
+        return cp437ToUtf8(
+            screen().rowText(r).substr(static_cast<std::size_t>(c - 1), static_cast<std::size_t>(length)));
     }
     Attribute attr(int r, int c) const { return screen().at(r, c).attr; }
     ScaleList& record() { return program.record; }
