@@ -34,7 +34,7 @@ for binary in "$PCL" "$ESCP"; do
 done
 # A terminal the program cannot draw on: a one-line message, status 1.
 for term in dumb no-such-terminal; do
-    start_session 80 25 "exec env TERM=$term $(e2e_env) $PCL 2>$E2E_DIR/err-$term"
+    start_status_session 80 25 "exec env TERM=$term $(e2e_env) $PCL 2>$E2E_DIR/err-$term"
     wait_for_exit
     [ "$(exit_status)" = 1 ] || fail "TERM=$term: status $(exit_status), expected 1"
     [ "$(wc -l <"$E2E_DIR/err-$term")" = 1 ] && grep -qF "Terminal \"$term\"" "$E2E_DIR/err-$term" ||

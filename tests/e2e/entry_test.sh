@@ -57,7 +57,7 @@ header_and_five_points() {
     keys Enter
     wait_for_no_text "Zu verlängernderTon ?"
     wait_for_text "Liste OK?"
-    pane_dead && fail "the program ended after the extension"
+    has_status && fail "the program ended after the extension"
     screen_has "Eingabefehler!" && fail "an input error after the extension"
     return 0
 }
@@ -80,7 +80,7 @@ f1_while_typing_the_stop_name() {
     read_cells
     expect_cell 8 20 "*|7|0|1"
     expect_trimmed 22 "                         Ganze Seite wiederholen mit  F1 !"
-    pane_dead && fail "the program ended on F1"
+    has_status && fail "the program ended on F1"
     return 0
 }
 

@@ -82,10 +82,19 @@ start_session() {
         new-session -d -s "$E2E_SESSION" -x "$columns" -y "$rows" "$command"
 }
 
-# start_program BINARY [COLUMNS ROWS]: the program alone in the pane.
+# start_program BINARY [COLUMNS ROWS]: the program alone in the pane, in a
+# shell that keeps its exit status (tmux does not always learn the status of
+# the pane's own process).
 start_program() {
     local binary=$1 columns=${2:-80} rows=${3:-25}
-    start_session "$columns" "$rows" "echo \$\$ > $E2E_DIR/pid; exec env $(e2e_env) $binary"
+    start_status_session "$columns" "$rows" "echo \$\$ > $E2E_DIR/pid; exec env $(e2e_env) $binary"
+}
+
+# start_status_session COLUMNS ROWS COMMAND: COMMAND (through sh, quoted with
+# single quotes inside) and its exit status kept for exit_status.
+start_status_session() {
+    rm -f "$E2E_DIR/status"
+    start_session "$1" "$2" "sh -c '$3'; echo \$? > $E2E_DIR/status"
 }
 
 # start_shell [COLUMNS ROWS]: a plain bash in the pane, for commands typed
@@ -119,13 +128,13 @@ wait_until() {
 
 screen_has() { screen_text | grep -qF -- "$1"; }
 screen_lacks() { ! screen_text | grep -qF -- "$1"; }
-pane_dead() { [ "$(pane_info '#{pane_dead}')" = 1 ]; }
 
 wait_for_text() { wait_until "\"$1\" on the screen" screen_has "$1"; }
 wait_for_no_text() { wait_until "\"$1\" to leave the screen" screen_lacks "$1"; }
-wait_for_exit() { wait_until "the program to end" pane_dead; }
+has_status() { [ -s "$E2E_DIR/status" ]; }
+wait_for_exit() { wait_until "the program to end" has_status; }
 
-exit_status() { pane_info '#{pane_dead_status}'; }
+exit_status() { cat "$E2E_DIR/status"; }
 
 keys() { tm send-keys -t "$E2E_SESSION" "$@"; }
 

@@ -27,23 +27,16 @@ enter_points() {
     keys Enter
 }
 
-# start_with_status BINARY: the program in a shell that keeps its status:
-# tmux does not always learn it when the pane's own process ends.
-start_with_status() {
-    rm -f "$E2E_DIR/status"
-    start_session 80 25 "sh -c 'echo \$\$ > $E2E_DIR/pid; exec env $(e2e_env) $1'; echo \$? > $E2E_DIR/status"
-}
-
 program_status() {
-    wait_until "the program to end" test -s "$E2E_DIR/status"
-    cat "$E2E_DIR/status"
+    wait_for_exit
+    exit_status
 }
 
 # first_list BINARY OUTPUT: up to the output of the list of Prinzipal 8' of
 # the Dom's HW; OUTPUT is printer or file.
 first_list() {
     local binary=$1 output=$2
-    start_with_status "$binary"
+    start_program "$binary"
     wait_for_title
     keys Enter
     wait_for_text "Für welche Orgel?"
@@ -194,7 +187,7 @@ after_first_list() {
     expect_cells 14 27 55 "|4|0|0" "Drucker auf ON LINE schalten!"
     sleep 1
     wait_for_text "Bitte Drucker einschalten!"
-    pane_dead && fail "the program ended while the printer was missing"
+    has_status && fail "the program ended while the printer was missing"
     : >"$PRINTER"
 }
 rm -f "$PRINTER"

@@ -32,5 +32,5 @@ expect_cells 14 30 54 "|0|6|0" "│  Abbrechen mit F10 !  │"
 
 keys Enter
 wait_for_no_text "Weiter mit  Return!"
-pane_dead && fail "the program ended"
+has_status && fail "the program ended"
 echo "terminal size: ok"

@@ -25,12 +25,12 @@ check_keys() {
     sleep 0.3
     after=$(tm capture-pane -p -e -N -t "$E2E_SESSION")
     [ "$before" = "$after" ] || fail "a key other than Return changed the title screen"
-    pane_dead && fail "the program ended on a key other than Return"
+    has_status && fail "the program ended on a key other than Return"
 
     keys Enter
     wait_for_no_text "Weiter mit  Return!"
     wait_for_no_text "Programm zum Erstellen einer Mensurliste"
-    pane_dead && fail "the program ended on Return"
+    has_status && fail "the program ended on Return"
     return 0
 }
 
@@ -48,11 +48,11 @@ for ((i = 0; i < 110; i++)); do
     sleep 0.005
 done
 sleep 0.3
-pane_dead && fail "the program ended on bytes that are no UTF-8, typed one by one"
+has_status && fail "the program ended on bytes that are no UTF-8, typed one by one"
 screen_has "Weiter mit  Return!" || fail "bytes that are no UTF-8 left the title screen"
 keys -H c3 28 e4 ff c0 81 0d
 wait_for_no_text "Weiter mit  Return!"
-pane_dead && fail "the program ended on bytes that are no UTF-8"
+has_status && fail "the program ended on bytes that are no UTF-8"
 
 # A Return typed before the program has taken the terminal (it arrives as a
 # line feed then) leaves the title screen as soon as it waits.
