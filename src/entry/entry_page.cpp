@@ -39,33 +39,27 @@ constexpr int lastPoint = 9;
 
 bool pclKeys(const Program& program) { return program.deliverable.keys == EntryKeyVariant::Pcl; }
 
-[[noreturn]] void repeatLeftColumn(Program& program)
+// F1 and F3: the repeat keys off, the marks of the points to type again
+// cleared, and on at the page that starts again.
+[[noreturn]] void repeatFrom(Program& program, int lastClearedPoint, Page next)
 {
     auto& console = program.console;
     console.disableKeyTrap(1);
     console.disableKeyTrap(2);
     console.disableKeyTrap(3);
-    for (int k = 3; k <= lastLeftPoint; ++k) {
+    for (int k = 3; k <= lastClearedPoint; ++k) {
         program.record.present(k) = 0;
     }
-    throw Jump{Page::EntryStart};
+    throw Jump{next};
 }
+
+[[noreturn]] void repeatLeftColumn(Program& program) { repeatFrom(program, lastLeftPoint, Page::EntryStart); }
 
 // The action runs on the page (clearRightColumn): a key acted upon while it
 // blanks the column abandons it before the marks are cleared.
 [[noreturn]] void repeatRightColumn(Program&) { throw Jump{Page::EntryRightColumn}; }
 
-[[noreturn]] void repeatHeader(Program& program)
-{
-    auto& console = program.console;
-    console.disableKeyTrap(1);
-    console.disableKeyTrap(2);
-    console.disableKeyTrap(3);
-    for (int k = 3; k <= lastPoint; ++k) {
-        program.record.present(k) = 0;
-    }
-    throw Jump{Page::HeaderFull};
-}
+[[noreturn]] void repeatHeader(Program& program) { repeatFrom(program, lastPoint, Page::HeaderFull); }
 
 [[noreturn]] void requestExtension(Program&) { throw Jump{Page::EntryExtension}; }
 

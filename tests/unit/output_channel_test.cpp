@@ -2,6 +2,7 @@
 
 #include "console/control.h"
 #include "console/cp437.h"
+#include "support/error_of.h"
 #include "support/fake_devices.h"
 
 #include <gtest/gtest.h>
@@ -23,16 +24,6 @@ const std::string pclEject = "\x1b&l0H";  // four counted bytes
 const std::string pclEjectAndReset =
     "\x1b&l0H\x1b"
     "E";  // five counted bytes
-
-int errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const RuntimeError& error) {
-        return error.number;
-    }
-    return 0;
-}
 
 struct PrinterCase {
     const char* name;

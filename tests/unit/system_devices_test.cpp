@@ -5,6 +5,7 @@
 #include "console/output_channel.h"
 
 #include <gtest/gtest.h>
+#include "support/error_of.h"
 
 #include <cerrno>
 #include <chrono>
@@ -31,16 +32,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr std::chrono::milliseconds shortTimeout{200};
-
-int errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const RuntimeError& error) {
-        return error.number;
-    }
-    return 0;
-}
 
 std::string readAll(const fs::path& path)
 {

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "console/control.h"
+
+#include <functional>
+
+namespace scalelist {
+
+// The number of the error an action raises, 0 when it raises none.
+inline int errorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const RuntimeError& error) {
+        return error.number;
+    }
+    return 0;
+}
+
+}  // namespace scalelist
