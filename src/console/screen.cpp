@@ -53,10 +53,6 @@ void Screen::moveCursor(int row, int column)
     lineFull_ = false;
 }
 
-void Screen::moveToRow(int row) { moveCursor(row, lineFull_ ? screenColumns : column_); }
-
-void Screen::moveToColumn(int column) { moveCursor(row_, column); }
-
 void Screen::setColor(int foreground)
 {
     if (foreground < 0 || foreground > 31) {

@@ -49,8 +49,6 @@ public:
 
     void clear();
     void moveCursor(int row, int column);
-    void moveToRow(int row);
-    void moveToColumn(int column);
     void setColor(int foreground);
     void setColor(int foreground, int background);
     void printText(std::string_view text);
