@@ -1,6 +1,7 @@
 #include "console/console.h"
 
 #include "console/convert.h"
+#include "console/errors.h"
 
 #include <utility>
 
@@ -15,7 +16,7 @@ Console::Console(Terminal& terminal) : terminal_(terminal) {}
 std::size_t Console::checkedKey(int key)
 {
     if (key < 1 || key > 10) {
-        raise(5);
+        raise(errors::illegalFunctionCall);
     }
     return static_cast<std::size_t>(key - 1);
 }
@@ -95,7 +96,7 @@ bool Console::handleError(int number)
     }
     // A handler that neither retries nor resumes reaches the end of the
     // program while an error is being handled.
-    throw FatalError{19};
+    throw FatalError{errors::noResume};
 }
 
 void Console::clearScreen()
@@ -221,7 +222,7 @@ void Console::clearErrorHandler()
 void Console::retryFailedStep()
 {
     if (!handlingError_) {
-        raise(20);
+        raise(errors::resumeWithoutError);
     }
     handlingError_ = false;
     errorNumber_ = 0;
@@ -231,7 +232,7 @@ void Console::retryFailedStep()
 void Console::resumeAt(Page page)
 {
     if (!handlingError_) {
-        raise(20);
+        raise(errors::resumeWithoutError);
     }
     handlingError_ = false;
     errorNumber_ = 0;

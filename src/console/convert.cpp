@@ -1,6 +1,7 @@
 #include "console/convert.h"
 
 #include "console/control.h"
+#include "console/errors.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -25,10 +26,10 @@ Decimal exactDecimal(double x)
 {
     // Only a finite number has digits: the others fail as storing them would.
     if (std::isnan(x)) {
-        raise(5);
+        raise(errors::illegalFunctionCall);
     }
     if (std::isinf(x)) {
-        raise(6);
+        raise(errors::overflow);
     }
     Decimal d;
     d.negative = std::signbit(x) && x != 0.0;
@@ -132,10 +133,10 @@ char digitAt(const Decimal& d, int position)  // position 0 = first digit
 float storeSingle(double value)
 {
     if (std::isnan(value)) {
-        raise(5);
+        raise(errors::illegalFunctionCall);
     }
     if (std::fabs(value) > static_cast<double>(FLT_MAX)) {
-        raise(6);
+        raise(errors::overflow);
     }
     return static_cast<float>(value);
 }
@@ -143,11 +144,11 @@ float storeSingle(double value)
 double divide(double a, double b)
 {
     if (b == 0.0) {
-        raise(11);
+        raise(errors::divisionByZero);
     }
     const double result = a / b;
     if (!std::isfinite(result)) {
-        raise(6);
+        raise(errors::overflow);
     }
     return result;
 }
@@ -161,7 +162,7 @@ double power(double x, double y)
         if (y > 0.0) {
             return 0.0;
         }
-        raise(11);
+        raise(errors::divisionByZero);
     }
     double result = 0.0;
     if (y == std::trunc(y) && std::fabs(y) < 65536.0) {
@@ -178,19 +179,19 @@ double power(double x, double y)
             }
         }
         if (!std::isfinite(result)) {
-            raise(6);
+            raise(errors::overflow);
         }
         if (y < 0.0) {
             result = divide(1.0, result);
         }
     } else {
         if (x < 0.0) {
-            raise(5);
+            raise(errors::illegalFunctionCall);
         }
         result = std::exp(y * std::log(std::fabs(x)));
     }
     if (!std::isfinite(result)) {
-        raise(6);
+        raise(errors::overflow);
     }
     return result;
 }
@@ -200,7 +201,7 @@ double truncate(double x) { return std::trunc(x); }
 int wholeNumber(double x)
 {
     if (!(std::fabs(x) < 2147483647.0)) {
-        raise(6);
+        raise(errors::overflow);
     }
     return static_cast<int>(std::nearbyint(x));
 }
@@ -372,7 +373,7 @@ std::string systemDateText()
 std::string leftText(std::string_view text, int count)
 {
     if (count < 0) {
-        raise(5);
+        raise(errors::illegalFunctionCall);
     }
     return std::string(text.substr(0, static_cast<std::size_t>(count)));
 }
@@ -380,7 +381,7 @@ std::string leftText(std::string_view text, int count)
 std::string midText(std::string_view text, int start, int count)
 {
     if (start < 1 || count < 0) {
-        raise(5);
+        raise(errors::illegalFunctionCall);
     }
     const auto from = static_cast<std::size_t>(start - 1);
     if (from >= text.size()) {
@@ -394,7 +395,7 @@ int textLength(std::string_view text) { return static_cast<int>(text.size()); }
 std::string charText(int code)
 {
     if (code < 0 || code > 255) {
-        raise(5);
+        raise(errors::illegalFunctionCall);
     }
     return std::string(1, static_cast<char>(code));
 }

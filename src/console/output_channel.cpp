@@ -1,6 +1,8 @@
 #include "console/output_channel.h"
 
+#include "console/ascii.h"
 #include "console/control.h"
+#include "console/errors.h"
 
 #include <algorithm>
 #include <limits>
@@ -10,22 +12,11 @@ namespace scalelist {
 
 namespace {
 
-constexpr int channelNotOpen = 52;
-constexpr int channelAlreadyOpen = 55;
-constexpr int illegalFunctionCall = 5;
 constexpr int widestColumn = 255;
 
 constexpr unsigned char carriageReturn = 13;
 constexpr unsigned char lineFeed = 10;
 constexpr unsigned char blank = 32;
-
-bool sameLetters(std::string_view a, std::string_view b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
-}
 
 }  // namespace
 
@@ -38,7 +29,7 @@ void OutputChannel::setPrinterWidth(int width) { printerWidth_ = std::clamp(widt
 void OutputChannel::openPrinterChannel()
 {
     if (isOpen()) {
-        raise(channelAlreadyOpen);
+        raise(errors::fileAlreadyOpen);
     }
     printer_ = devices_.openPrinter();
     kind_ = ChannelKind::Printer;
@@ -47,7 +38,7 @@ void OutputChannel::openPrinterChannel()
 void OutputChannel::openFileChannel(std::string_view dosName)
 {
     if (isOpen()) {
-        raise(channelAlreadyOpen);
+        raise(errors::fileAlreadyOpen);
     }
     file_ = devices_.openOutputFile(dosName);
     kind_ = ChannelKind::File;
@@ -121,8 +112,8 @@ void OutputChannel::makeTempDirectory() { devices_.makeTempDirectory(); }
 
 void OutputChannel::runCommand(std::string_view command)
 {
-    if (!sameLetters(command, "md c:\\temp")) {
-        raise(illegalFunctionCall);
+    if (!sameAsciiLetters(command, "md c:\\temp")) {
+        raise(errors::illegalFunctionCall);
     }
     makeTempDirectory();
 }
@@ -143,7 +134,7 @@ int OutputChannel::position() const
 void OutputChannel::requireOpen() const
 {
     if (!isOpen()) {
-        raise(channelNotOpen);
+        raise(errors::badFileNumber);
     }
 }
 

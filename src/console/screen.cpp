@@ -2,6 +2,7 @@
 
 #include "console/control.h"
 #include "console/cp437.h"
+#include "console/errors.h"
 
 #include <algorithm>
 
@@ -10,7 +11,7 @@ namespace scalelist {
 std::size_t Screen::index(int row, int column)
 {
     if (row < 1 || row > screenRows || column < 1 || column > screenColumns) {
-        raise(5);
+        raise(errors::illegalFunctionCall);
     }
     return static_cast<std::size_t>((row - 1) * screenColumns + (column - 1));
 }
@@ -46,7 +47,7 @@ void Screen::clear()
 void Screen::moveCursor(int row, int column)
 {
     if (row < 1 || row > screenRows || column < 1 || column > screenColumns) {
-        raise(5);
+        raise(errors::illegalFunctionCall);
     }
     row_ = row;
     column_ = column;
@@ -56,7 +57,7 @@ void Screen::moveCursor(int row, int column)
 void Screen::setColor(int foreground)
 {
     if (foreground < 0 || foreground > 31) {
-        raise(5);
+        raise(errors::illegalFunctionCall);
     }
     color_ = Attribute::of(foreground & 0x0F, color_.background(), foreground >= 16);
 }
@@ -64,7 +65,7 @@ void Screen::setColor(int foreground)
 void Screen::setColor(int foreground, int background)
 {
     if (foreground < 0 || foreground > 31 || background < 0 || background > 15) {
-        raise(5);
+        raise(errors::illegalFunctionCall);
     }
     color_ = Attribute::of(foreground & 0x0F, background & 0x07, foreground >= 16);
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "console/devices.h"
+#include "console/system_errors.h"
 
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 
 // The devices on Linux.
 //
@@ -32,9 +32,5 @@ inline constexpr std::chrono::milliseconds defaultByteTimeout{4000};
 
 std::unique_ptr<Devices> makeSystemDevices(const DeviceSettings& settings,
                                            std::chrono::milliseconds byteTimeout = defaultByteTimeout);
-
-// The error number of a failed file or directory operation.
-int fileErrorNumber(int errnoValue);
-int fileErrorNumber(std::error_code error);
 
 }  // namespace scalelist

@@ -1,6 +1,7 @@
 #include "entry/extension.h"
 
 #include "console/convert.h"
+#include "console/errors.h"
 #include "entry/span_ratios.h"
 #include "entry/tone_names.h"
 
@@ -41,7 +42,7 @@ void makeExtension(Program& program)
     // A tone outside the table cannot be shown; no successful lookup yet.
     console.step([&] {
         if (e < 1.0F || e > static_cast<float>(toneCount)) {
-            raise(5);
+            raise(errors::illegalFunctionCall);
         }
     });
     const int k = pointToMove(record, e);

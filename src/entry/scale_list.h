@@ -1,6 +1,7 @@
 #pragma once
 
 #include "console/control.h"
+#include "console/errors.h"
 
 #include <array>
 #include <string>
@@ -107,7 +108,7 @@ private:
     static std::size_t checked(int k, int low, int high)
     {
         if (k < low || k > high) {
-            raise(5);
+            raise(errors::illegalFunctionCall);
         }
         return static_cast<std::size_t>(k - 1);
     }

@@ -1,6 +1,7 @@
 #include "entry/tone_names.h"
 
 #include "console/control.h"
+#include "console/errors.h"
 
 namespace scalelist {
 
@@ -18,7 +19,7 @@ const std::array<std::string_view, toneCount> toneNames{
 std::string_view toneName(int toneNo)
 {
     if (toneNo < 1 || toneNo > toneCount) {
-        raise(5);
+        raise(errors::illegalFunctionCall);
     }
     return toneNames[static_cast<std::size_t>(toneNo - 1)];
 }

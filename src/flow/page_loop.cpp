@@ -1,6 +1,7 @@
 #include "flow/page_loop.h"
 
 #include "console/cp437.h"
+#include "console/errors.h"
 #include "entry/entry_page.h"
 #include "entry/header.h"
 #include "flow/run_loop.h"
@@ -8,38 +9,10 @@
 #include "listing/approval.h"
 #include "listing/screen_list.h"
 
-#include <array>
 #include <utility>
 
 namespace scalelist {
 namespace {
-
-struct ErrorName {
-    int number;
-    const char* text;
-};
-
-constexpr std::array<ErrorName, 19> errorNames{{
-    {5, "Unzulässiger Funktionsaufruf"},
-    {6, "Überlauf"},
-    {7, "Nicht genügend Speicher"},
-    {11, "Division durch Null"},
-    {19, "RESUME fehlt"},
-    {20, "RESUME ohne Fehler"},
-    {24, "Zeitüberschreitung des Geräts"},
-    {27, "Kein Papier"},
-    {52, "Dateiname oder -nummer falsch"},
-    {53, "Datei nicht gefunden"},
-    {55, "Datei bereits geöffnet"},
-    {57, "E/A-Fehler des Geräts"},
-    {61, "Datenträger voll"},
-    {67, "Zu viele Dateien"},
-    {68, "Gerät nicht verfügbar"},
-    {70, "Zugriff verweigert"},
-    {71, "Datenträger nicht bereit"},
-    {75, "Fehler beim Pfad-/Dateizugriff"},
-    {76, "Pfad nicht gefunden"},
-}};
 
 RunResult reportFatal(Program& program, int number)
 {
@@ -53,11 +26,9 @@ RunResult reportFatal(Program& program, int number)
 std::string fatalErrorText(int number)
 {
     std::string text = "Fehler " + std::to_string(number);
-    for (const auto& name : errorNames) {
-        if (name.number == number) {
-            text += ": ";
-            text += name.text;
-        }
+    if (const std::string_view name = errors::errorText(number); !name.empty()) {
+        text += ": ";
+        text += name;
     }
     return text + " - Programm abgebrochen";
 }
@@ -95,7 +66,7 @@ RunResult runPages(Program& program, Page first)
         try {
             if (page == Page::End) {
                 if (program.console.handlingError()) {
-                    throw FatalError{19};
+                    throw FatalError{errors::noResume};
                 }
                 program.console.render();
                 return {};

@@ -2,6 +2,7 @@
 
 #include "console/convert.h"
 #include "console/cp437.h"
+#include "console/errors.h"
 #include "console/output_channel.h"
 #include "entry/tone_names.h"
 
@@ -77,7 +78,7 @@ int checkedTone(float tone)
 {
     if (!(tone >= static_cast<float>(firstTone) && tone <= static_cast<float>(lastTone)) ||
         truncate(static_cast<double>(tone)) != static_cast<double>(tone)) {
-        raise(5);
+        raise(errors::illegalFunctionCall);
     }
     return static_cast<int>(tone);
 }
@@ -121,18 +122,18 @@ void checkWalk(ScaleList& record, bool channel)
     }
     const auto isTopTone = [](float tone) { return tone == static_cast<float>(lastTone); };
     if (isTopTone(record.toneNo(1))) {
-        raise(5);
+        raise(errors::illegalFunctionCall);
     }
     int k = firstMarkedPoint;
     while (k <= last) {
         if (record.toneNo(k) - record.toneNo(k - 1) != 1.0f) {
             if (isTopTone(record.toneNo(k - 1))) {
-                raise(5);
+                raise(errors::illegalFunctionCall);
             }
             k += 1;
         } else {
             if (k < last && isTopTone(record.toneNo(k))) {
-                raise(5);
+                raise(errors::illegalFunctionCall);
             }
             k += 2;
         }

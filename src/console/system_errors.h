@@ -1,0 +1,11 @@
+#pragma once
+
+#include <system_error>
+
+namespace scalelist {
+
+// The error number of a failed file or directory operation.
+int fileErrorNumber(int errnoValue);
+int fileErrorNumber(std::error_code error);
+
+}  // namespace scalelist
