@@ -1,3 +1,4 @@
 #include "flow/run_program.h"
+#include "output/printer_profile.h"
 
 int main(int argc, char** argv) { return scalelist::runProgram(scalelist::escpDeliverable, argc, argv); }

@@ -7,6 +7,7 @@
 #include "console/scripted_terminal.h"
 #include "console/system_devices.h"
 #include "listing/table.h"
+#include "output/printer_profile.h"
 #include "program.h"
 
 #include <benchmark/benchmark.h>

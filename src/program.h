@@ -2,13 +2,13 @@
 
 #include "console/console.h"
 #include "entry/scale_list.h"
-#include "output/printer_profile.h"
 
 #include <string_view>
 
 namespace scalelist {
 
 class OutputChannel;
+struct PrinterProfile;
 
 // Where the entry page's function keys differ between the deliverables.
 enum class EntryKeyVariant { Pcl, Escp };
@@ -20,9 +20,6 @@ struct Deliverable {
     EntryKeyVariant keys;
 };
 
-extern const Deliverable pclDeliverable;
-extern const Deliverable escpDeliverable;
-
 // The process-wide data of one run: built in main, or fresh for each test.
 struct Program {
     Program(const Deliverable& d, Console& c, OutputChannel& ch) : deliverable(d), console(c), channel(ch) {}
@@ -33,8 +30,12 @@ struct Program {
     ScaleList record;
 };
 
-// The F10 handler of the whole program (flow/title.cpp): clears the screen
-// and ends the program. Declared here because every page binds it.
-[[noreturn]] void quitProgram(Program& program);
+// The F10 handler of the whole program: clears the screen and ends the
+// program. Here because the title and the header page both bind it.
+[[noreturn]] inline void quitProgram(Program& program)
+{
+    program.console.clearScreen();
+    throw Quit{};
+}
 
 }  // namespace scalelist

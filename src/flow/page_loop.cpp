@@ -6,7 +6,7 @@
 #include "entry/header.h"
 #include "flow/run_loop.h"
 #include "flow/title.h"
-#include "listing/approval.h"
+#include "flow/approval.h"
 #include "listing/screen_list.h"
 
 #include <utility>

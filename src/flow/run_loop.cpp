@@ -1,7 +1,7 @@
 #include "flow/run_loop.h"
 
 #include "console/cp437.h"
-#include "listing/yes_no.h"
+#include "flow/yes_no.h"
 #include "output/printer.h"
 #include "output/text_file.h"
 

@@ -114,10 +114,4 @@ Page showTitleScreen(Program& program)
     return Page::HeaderFull;
 }
 
-void quitProgram(Program& program)
-{
-    program.console.clearScreen();
-    throw Quit{};
-}
-
 }  // namespace scalelist

@@ -3,6 +3,7 @@
 #include "console/convert.h"
 #include "console/cp437.h"
 #include "console/output_channel.h"
+#include "output/printer_profile.h"
 #include "listing/table.h"
 #include "output/device_errors.h"
 #include "output/text_file.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "program.h"
+
 #include <string>
 #include <vector>
 
@@ -19,5 +21,9 @@ struct PrinterProfile {
 
 extern const PrinterProfile pclProfile;
 extern const PrinterProfile escpProfile;
+
+// The two programs: their names, profiles and entry key variants.
+extern const Deliverable pclDeliverable;
+extern const Deliverable escpDeliverable;
 
 }  // namespace scalelist

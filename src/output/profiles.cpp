@@ -1,5 +1,4 @@
 #include "output/printer_profile.h"
-#include "program.h"
 
 namespace scalelist {
 

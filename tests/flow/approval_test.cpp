@@ -1,6 +1,6 @@
 #include "output_fixture.h"
 
-#include "listing/approval.h"
+#include "flow/approval.h"
 #include "output/printed_list.h"
 #include "output/printer.h"
 #include "output/text_file.h"

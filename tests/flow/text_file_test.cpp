@@ -1,7 +1,7 @@
 #include "output_fixture.h"
 
 #include "entry/value_field.h"
-#include "listing/approval.h"
+#include "flow/approval.h"
 #include "output/printed_list.h"
 #include "output/text_file.h"
 

@@ -9,6 +9,7 @@
 #include "console/scripted_terminal.h"
 #include "flow/page_loop.h"
 #include "flow/title.h"
+#include "output/printer_profile.h"
 #include "program.h"
 #include "support/fake_devices.h"
 

@@ -1,4 +1,4 @@
-#include "listing/yes_no.h"
+#include "flow/yes_no.h"
 
 #include "console/console.h"
 #include "console/cp437.h"

@@ -1,4 +1,4 @@
-#include "listing/yes_no.h"
+#include "flow/yes_no.h"
 
 namespace scalelist {
 

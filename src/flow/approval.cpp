@@ -1,7 +1,7 @@
-#include "listing/approval.h"
+#include "flow/approval.h"
 
 #include "console/cp437.h"
-#include "listing/yes_no.h"
+#include "flow/yes_no.h"
 #include "output/printed_list.h"
 #include "output/printer.h"
 #include "output/text_file.h"
