@@ -81,13 +81,14 @@ void Console::actOnPendingKeys()
     }
 }
 
-bool Console::handleError(int number)
+bool Console::handleError(const RuntimeError& error)
 {
     if (!errorHandler_ || handlingError_) {
-        throw FatalError{number};
+        throw FatalError{error.number};
     }
     handlingError_ = true;
-    errorNumber_ = number;
+    errorNumber_ = error.number;
+    errorReason_ = error.reason;
     try {
         auto handler = errorHandler_;  // the handler may install another one
         handler();
@@ -226,6 +227,7 @@ void Console::retryFailedStep()
     }
     handlingError_ = false;
     errorNumber_ = 0;
+    errorReason_.clear();
     throw Retry{};
 }
 
@@ -236,6 +238,7 @@ void Console::resumeAt(Page page)
     }
     handlingError_ = false;
     errorNumber_ = 0;
+    errorReason_.clear();
     throw Jump{page};
 }
 
@@ -243,6 +246,7 @@ void Console::forgetHandledError()
 {
     handlingError_ = false;
     errorNumber_ = 0;
+    errorReason_.clear();
 }
 
 void Console::pause(int ms)

@@ -44,7 +44,7 @@ public:
                 body();
                 return;
             } catch (const RuntimeError& error) {
-                if (handleError(error.number)) {
+                if (handleError(error)) {
                     continue;
                 }
             }
@@ -81,6 +81,9 @@ public:
     void setErrorHandler(std::function<void()> handler);
     void clearErrorHandler();
     int errorNumber() const { return errorNumber_; }
+    // What the machine reported for the error being handled (CP437), empty
+    // when it said nothing more than the number.
+    const std::string& errorReason() const { return errorReason_; }
     bool handlingError() const { return handlingError_; }
     [[noreturn]] void retryFailedStep();
     [[noreturn]] void resumeAt(Page page);
@@ -106,7 +109,7 @@ private:
     void takeKey(const KeyEvent& event);
     std::string nextBufferedKey();
     void readTerminal();
-    bool handleError(int number);
+    bool handleError(const RuntimeError& error);
 
     Terminal& terminal_;
     Screen screen_;
@@ -117,6 +120,7 @@ private:
     std::function<void()> errorHandler_;
     bool handlingError_ = false;
     int errorNumber_ = 0;
+    std::string errorReason_;
     bool idle_ = false;  // the last poll found no key
 };
 

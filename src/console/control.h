@@ -5,6 +5,9 @@
 // loop (flow/) catches it, so the stack never grows however often a key is
 // pressed.
 
+#include <string>
+#include <utility>
+
 namespace scalelist {
 
 // The places of the flow that a handler can continue at.
@@ -30,9 +33,12 @@ struct Jump {
 // F10: the screen has been cleared, the program ends.
 struct Quit {};
 
-// An operation failed with a numbered error (the error trap takes it).
+// An operation failed with a numbered error (the error trap takes it). The
+// reason says in the user's words what failed and why (CP437, may be empty):
+// the number is the system's, the reason is what the machine reported.
 struct RuntimeError {
     int number;
+    std::string reason;
 };
 
 // An error that no handler took: the program ends with its report.
@@ -48,6 +54,9 @@ struct Terminated {
     int signal;
 };
 
-[[noreturn]] inline void raise(int number) { throw RuntimeError{number}; }
+[[noreturn]] inline void raise(int number, std::string reason = {})
+{
+    throw RuntimeError{number, std::move(reason)};
+}
 
 }  // namespace scalelist

@@ -1,0 +1,113 @@
+#include "console/error_reason.h"
+
+#include "console/console.h"
+#include "console/cp437.h"
+
+#include <array>
+#include <cerrno>
+
+namespace scalelist {
+namespace {
+
+struct ErrnoWords {
+    int errnoValue;
+    std::string_view words;
+};
+
+constexpr std::array<ErrnoWords, 27> errnoWords{{
+    {EACCES, "Zugriff verweigert"},
+    {EPERM, "Vorgang nicht erlaubt"},
+    {ENOENT, "nicht vorhanden"},
+    {ENOTDIR, "ein Teil des Pfades ist kein Verzeichnis"},
+    {EISDIR, "ist ein Verzeichnis"},
+    {EEXIST, "ist schon vorhanden"},
+    {ELOOP, "zu viele symbolische Verweise"},
+    {ENAMETOOLONG, "Name zu lang"},
+    {EROFS, "Datenträger schreibgeschützt"},
+    {ETXTBSY, "wird gerade benutzt"},
+    {EBUSY, "Gerät belegt"},
+    {ENOSPC, "Datenträger voll"},
+    {EDQUOT, "Speicherkontingent erschöpft"},
+    {EFBIG, "Datei zu groß"},
+    {EMFILE, "zu viele offene Dateien"},
+    {ENFILE, "zu viele offene Dateien im System"},
+    {ENXIO, "Gerät nicht angeschlossen"},
+    {ENODEV, "Gerät nicht vorhanden"},
+    {ENOMEDIUM, "kein Datenträger eingelegt"},
+    {EIO, "Ein-/Ausgabefehler"},
+    {ENOMEM, "nicht genügend Speicher"},
+    {EPIPE, "Empfänger hat beendet"},
+    {EAGAIN, "Gerät nimmt keine Daten an"},
+    {ETIMEDOUT, "Zeitüberschreitung"},
+    {EINTR, "unterbrochen"},
+    {ECONNREFUSED, "Verbindung abgelehnt"},
+    {ENOEXEC, "Programm nicht ausführbar"},
+}};
+
+// Screen-safe CP437: no control bytes, which the screen would show as glyphs
+// and a spooler may well write.
+std::string printable(std::string_view utf8)
+{
+    std::string text = utf8ToCp437(utf8);
+    for (char& c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '\t') {
+            c = ' ';
+        } else if (byte < 0x20 || byte == 0x7F) {
+            c = '?';
+        }
+    }
+    return text;
+}
+
+std::string cut(std::string text)
+{
+    if (text.size() > static_cast<std::size_t>(reasonWidth)) {
+        text.resize(static_cast<std::size_t>(reasonWidth));
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string systemErrorWords(int errnoValue)
+{
+    for (const auto& entry : errnoWords) {
+        if (entry.errnoValue == errnoValue) {
+            return std::string(entry.words);
+        }
+    }
+    return "Systemfehler " + std::to_string(errnoValue);
+}
+
+std::string reasonLine(std::string_view subject, std::string_view name, std::string_view words)
+{
+    const std::string head = printable(subject) + " ";
+    const std::string tail = ": " + printable(words);
+    std::string shownName = printable(name);
+    const std::size_t room = static_cast<std::size_t>(reasonWidth);
+    const std::size_t fixed = head.size() + tail.size();
+    if (fixed + shownName.size() > room) {
+        // The end of a path names the file; its start is the least telling.
+        const std::size_t keep = fixed + 2 < room ? room - fixed - 2 : 0;
+        shownName = ".." + shownName.substr(shownName.size() - std::min(keep, shownName.size()));
+    }
+    return cut(head + shownName + tail);
+}
+
+std::string reasonText(std::string_view prefix, std::string_view text)
+{
+    return cut(printable(prefix) + printable(text));
+}
+
+void showErrorReason(Console& console)
+{
+    if (console.errorReason().empty()) {
+        return;
+    }
+    console.moveCursor(reasonRow, 1);
+    console.setColor(8, 0);
+    console.printText(console.errorReason());
+}
+
+}  // namespace scalelist

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The reason line under a device or file message: what failed and why, in
+// the program's own German words, so that it reads the same on a machine
+// without a German locale.
+
+namespace scalelist {
+
+class Console;
+
+// The German words for a system error code (UTF-8), e.g. "Zugriff
+// verweigert" for EACCES; a plain "Systemfehler <n>" for codes the table
+// lacks.
+std::string systemErrorWords(int errnoValue);
+
+// "<subject> <name>: <words>" in CP437, at most reasonWidth characters: a
+// name too long for the line loses its start to ".." and keeps its end (the
+// file name). Characters that CP437 lacks show as "?".
+std::string reasonLine(std::string_view subject, std::string_view name, std::string_view words);
+
+// A line of its own: "<prefix><text>" cut to reasonWidth (CP437).
+std::string reasonText(std::string_view prefix, std::string_view text);
+
+inline constexpr int reasonRow = 19;
+inline constexpr int reasonWidth = 79;
+
+// Draws the reason of the error being handled in row 19 from column 1, in
+// dark grey on black; nothing when the error came without one.
+void showErrorReason(Console& console);
+
+}  // namespace scalelist
