@@ -3,9 +3,9 @@
 #include "console/convert.h"
 #include "console/cp437.h"
 #include "console/output_channel.h"
-#include "output/printer_profile.h"
 #include "listing/table.h"
 #include "output/device_errors.h"
+#include "output/printer_profile.h"
 #include "output/text_file.h"
 
 #include <initializer_list>
