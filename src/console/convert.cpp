@@ -198,6 +198,14 @@ double power(double x, double y)
 
 double truncate(double x) { return std::trunc(x); }
 
+float roundToTenth(float value, float& roundTemp)
+{
+    roundTemp = storeSingle(10.0 * static_cast<double>(value));
+    roundTemp = storeSingle(static_cast<double>(roundTemp) + 0.5);
+    roundTemp = storeSingle(truncate(static_cast<double>(roundTemp)));
+    return storeSingle(static_cast<double>(roundTemp) / 10.0);
+}
+
 int wholeNumber(double x)
 {
     if (!(std::fabs(x) < 2147483647.0)) {
