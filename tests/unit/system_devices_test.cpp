@@ -16,6 +16,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -308,6 +309,9 @@ struct NameCase {
     std::vector<std::string> filesAfter;
 };
 
+// Cases print as their names in the test output.
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
+
 class FileNames : public SystemTextFiles, public ::testing::WithParamInterface<NameCase> {};
 
 TEST_P(FileNames, OpenTheFileOfThatName)
@@ -359,6 +363,9 @@ struct RefusedCase {
     std::string dosName;
     int error;
 };
+
+// Cases print as their names in the test output.
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 class RefusedNames : public SystemTextFiles, public ::testing::WithParamInterface<RefusedCase> {};
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,9 @@ struct GoldenCase {
     int countedLines = -1;  // the table's own line ends; -1: one per line
 };
 
+// Cases print as their names in the test output.
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
+
 std::vector<GoldenCase> goldenCases()
 {
     const std::string gr = "║ Gr. │";
@@ -334,9 +338,17 @@ TEST_P(GoldenTable, SameLinesOnEveryDestination)
 
 INSTANTIATE_TEST_SUITE_P(Walk, GoldenTable, ::testing::ValuesIn(goldenCases()),
                          [](const ::testing::TestParamInfo<GoldenCase>& param) {
+                             // "a gap in the marks" as aGapInTheMarks
                              std::string name;
+                             bool capital = false;
                              for (const char ch : std::string(param.param.name)) {
-                                 name += std::isalnum(static_cast<unsigned char>(ch)) != 0 ? ch : '_';
+                                 const auto byte = static_cast<unsigned char>(ch);
+                                 if (std::isalnum(byte) == 0) {
+                                     capital = !name.empty();
+                                 } else {
+                                     name += capital ? static_cast<char>(std::toupper(byte)) : ch;
+                                     capital = false;
+                                 }
                              }
                              return name;
                          });
