@@ -8,6 +8,7 @@
 #include "support/test_program.h"
 
 #include <string>
+#include <vector>
 
 namespace scalelist::testing {
 
@@ -51,6 +52,27 @@ inline void setUpOneRowList(ScaleList& record)
     record.toneNo(2) = 12;
     record.figure(2) = 80;
     record.ratio(1) = 1.06213F;
+}
+
+// The table of setUpOneRowList as the user reads it, written down apart from
+// the table writer (UTF-8, 79 characters each): 155.25 divided by 1.06213
+// once per semitone, each cell rounded to a tenth.
+inline const std::vector<std::string> oneRowTableLines{
+    "╔═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╗",
+    "║ Okt.│  C  │  Cs │  D  │  Ds │  E  │  F  │  Fs │  G  │  Gs │  A  │  B  │  H  ║",
+    "╟─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────╢",
+    "║ Gr. │155.3│146.2│137.6│129.6│122.0│114.9│108.1│101.8│ 95.9│ 90.2│ 85.0│ 80.0║",
+    "╚═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╝",
+};
+
+// Those lines as the channel gets them: code page 437, each with CR LF.
+inline std::string oneRowTableBytes()
+{
+    std::string bytes;
+    for (const auto& line : oneRowTableLines) {
+        bytes += utf8ToCp437(line) + "\r\n";
+    }
+    return bytes;
 }
 
 // The bytes writeTable sends for the record, taken from a run of its own on

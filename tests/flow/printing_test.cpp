@@ -115,6 +115,16 @@ TEST_F(PrintingTest, LaterListsOfTheSeriesGetNoSetUp)
     EXPECT_EQ(t.devices.printerOpens(), 1);
 }
 
+TEST_F(PrintingTest, OneRowListOnPaper)
+{
+    setUpOneRowList(t.record());
+    startSeries();
+    t.devices.clearPrinterBytes();
+    writeChannelList(t.program);
+    EXPECT_EQ(printed(), pclTitle(29) + oneRowTableBytes() + "\r\n");
+    EXPECT_EQ(t.record().printedLines, 7.0F);
+}
+
 TEST_F(PrintingTest, FiftyLinesKeepThePageFiftyOneEjectIt)
 {
     struct Case {
