@@ -3,6 +3,7 @@
 // neither the screen list nor the list on the channel may take those up.
 
 #include "flow/entry_flow.h"
+#include "support/table_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +13,11 @@
 namespace scalelist::testing {
 namespace {
 
-const std::string top = "╔═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╗";
-const std::string bottom = "╚═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╝";
-const std::string blankCell = "     │";
+using table::bottom;
+using table::repeat;
+using table::top;
 
-std::string repeat(const std::string& text, int times)
-{
-    std::string result;
-    for (int i = 0; i < times; ++i) {
-        result += text;
-    }
-    return result;
-}
+const std::string blankCell = "     │";
 
 // The octave row "1" of a list that ends at c1 = 30.
 const std::string rowEndingAtC1 = "║  1  │ 30.0│" + repeat(blankCell, 10) + "     ║";

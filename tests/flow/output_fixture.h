@@ -5,6 +5,7 @@
 
 #include "console/output_channel.h"
 #include "listing/table.h"
+#include "support/table_lines.h"
 #include "support/test_program.h"
 
 #include <string>
@@ -58,11 +59,9 @@ inline void setUpOneRowList(ScaleList& record)
 // the table writer (UTF-8, 79 characters each): 155.25 divided by 1.06213
 // once per semitone, each cell rounded to a tenth.
 inline const std::vector<std::string> oneRowTableLines{
-    "╔═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╗",
-    "║ Okt.│  C  │  Cs │  D  │  Ds │  E  │  F  │  Fs │  G  │  Gs │  A  │  B  │  H  ║",
-    "╟─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────╢",
-    "║ Gr. │155.3│146.2│137.6│129.6│122.0│114.9│108.1│101.8│ 95.9│ 90.2│ 85.0│ 80.0║",
-    "╚═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╝",
+    table::top,    table::head,
+    table::sep,    "║ Gr. │155.3│146.2│137.6│129.6│122.0│114.9│108.1│101.8│ 95.9│ 90.2│ 85.0│ 80.0║",
+    table::bottom,
 };
 
 // Those lines as the channel gets them: code page 437, each with CR LF.

@@ -2,6 +2,7 @@
 
 #include "console/cp437.h"
 #include "flow/output_fixture.h"
+#include "support/table_lines.h"
 #include "support/test_program.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,8 @@ namespace {
 
 using testing::TestProgram;
 
-const std::string top = "╔═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╗";
-const std::string bottom = "╚═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╝";
+using testing::table::bottom;
+using testing::table::top;
 const std::string hint = " Abbrechen mit F10 ! ";
 
 std::string padded(std::string text)

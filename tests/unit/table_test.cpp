@@ -3,6 +3,7 @@
 #include "console/control.h"
 #include "console/cp437.h"
 #include "console/output_channel.h"
+#include "support/table_lines.h"
 #include "support/test_program.h"
 
 #include <gtest/gtest.h>
@@ -20,21 +21,12 @@ namespace {
 using testing::TestProgram;
 using Lines = std::vector<std::string>;
 
-const std::string top = "╔═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╗";
-const std::string head = "║ Okt.│  C  │  Cs │  D  │  Ds │  E  │  F  │  Fs │  G  │  Gs │  A  │  B  │  H  ║";
-const std::string sep = "╟─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────╢";
-const std::string bottom = "╚═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╝";
-
-std::string repeat(const std::string& text, int times)
-{
-    std::string result;
-    for (int i = 0; i < times; ++i) {
-        result += text;
-    }
-    return result;
-}
-
-std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+using testing::table::blanks;
+using testing::table::bottom;
+using testing::table::head;
+using testing::table::repeat;
+using testing::table::sep;
+using testing::table::top;
 
 // A scale point as the entry leaves it; `ratio` is the ratio of the span
 // that starts at it.
