@@ -5,6 +5,8 @@
 
 #include "console/output_channel.h"
 #include "listing/table.h"
+#include "output/printer.h"
+#include "output/text_file.h"
 #include "support/table_lines.h"
 #include "support/test_program.h"
 
@@ -96,6 +98,19 @@ inline int tableLines(const ScaleList& list)
         ++lines;
     }
     return lines;
+}
+
+// A series whose output was chosen with these answers, its channel open:
+// the printer for "j", else the text file for a file answer "j", else none.
+inline void openSeries(TestProgram& t, const std::string& printAnswer, const std::string& fileAnswer)
+{
+    t.record().printAnswer = printAnswer;
+    t.record().fileAnswer = fileAnswer;
+    if (printAnswer == "j") {
+        openPrinter(t.program);
+    } else if (printAnswer == "n" && fileAnswer == "j") {
+        openTextFile(t.program);
+    }
 }
 
 inline void armQuitKey(Program& program)
