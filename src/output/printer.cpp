@@ -1,8 +1,8 @@
 #include "output/printer.h"
 
 #include "console/output_channel.h"
-#include "output/printer_profile.h"
 #include "output/device_errors.h"
+#include "output/printer_profile.h"
 
 #include <cstddef>
 
