@@ -222,7 +222,7 @@ void writeToScreen(Program& program, const Piece& piece)
 
 // The one place where the destination is chosen: both receive the same
 // characters in the same columns.
-void write(Program& program, const Piece& piece)
+void writePiece(Program& program, const Piece& piece)
 {
     if (toChannel(program.record)) {
         writeToChannel(program, piece);
@@ -233,22 +233,25 @@ void write(Program& program, const Piece& piece)
 
 void writeLine(Program& program, std::string_view line, End end = End::Line)
 {
-    write(program, {0, line, Ink::Pieces, end});
+    writePiece(program, {0, line, Ink::Pieces, end});
 }
 
 void writeRowOpening(Program& program, std::string_view opening)
 {
-    write(program, {0, opening, Ink::Pieces, End::None});
+    writePiece(program, {0, opening, Ink::Pieces, End::None});
 }
 
 void writeBlankCell(Program& program, int position)
 {
-    write(program, {firstRuleColumn + cellPitch * position, texts().rule, Ink::Frame, End::None});
+    writePiece(program, {firstRuleColumn + cellPitch * position, texts().rule, Ink::Frame, End::None});
 }
 
-void writeRule(Program& program) { write(program, {0, texts().rule, Ink::Frame, End::None}); }
+void writeRule(Program& program) { writePiece(program, {0, texts().rule, Ink::Frame, End::None}); }
 
-void writeRowEnd(Program& program) { write(program, {rowEndColumn, texts().rowEnd, Ink::Frame, End::Line}); }
+void writeRowEnd(Program& program)
+{
+    writePiece(program, {rowEndColumn, texts().rowEnd, Ink::Frame, End::Line});
+}
 
 // Down the span one semitone at a time; the test follows the step, so a
 // span writes at least one cell.
@@ -294,7 +297,7 @@ void writeCell(Program& program)
         (channel ? record.printCellValue : record.screenCellValue) = value;
         figure = formatFixed(value < wholeFiguresFrom ? "###.#" : "#####", static_cast<double>(value));
     });
-    write(program, {column, figure, Ink::Figure, End::None});
+    writePiece(program, {column, figure, Ink::Figure, End::None});
     if (column <= lastRuleColumn) {
         writeRule(program);
     } else {
