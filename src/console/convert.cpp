@@ -128,6 +128,97 @@ char digitAt(const Decimal& d, int position)  // position 0 = first digit
                : '0';
 }
 
+int digitValue(char c)
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// What follows an "&": "H" and hexadecimal digits, "O" or nothing and octal
+// digits, up to the first character that is no digit of the radix.
+double radixConstant(std::string_view text)
+{
+    int base = 8;
+    if (!text.empty() && (text.front() == 'H' || text.front() == 'h')) {
+        base = 16;
+        text.remove_prefix(1);
+    } else if (!text.empty() && (text.front() == 'O' || text.front() == 'o')) {
+        text.remove_prefix(1);
+    }
+    double value = 0.0;
+    for (const char c : text) {
+        const int digit = digitValue(c);
+        if (digit < 0 || digit >= base) {
+            break;
+        }
+        value = value * base + digit;
+    }
+    return value;
+}
+
+// The exponent at the start of `text` ("E", "e", "D" or "d", an optional
+// sign, digits; above 9999 it counts as 9999) in the form strtod reads;
+// empty when there is none.
+std::string exponentPart(std::string_view text)
+{
+    if (text.empty() || (text[0] != 'E' && text[0] != 'e' && text[0] != 'D' && text[0] != 'd')) {
+        return {};
+    }
+    std::size_t i = 1;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    long exponent = 0;
+    bool anyDigit = false;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        exponent = std::min(exponent * 10 + (text[i] - '0'), 9999L);
+        anyDigit = true;
+    }
+    if (!anyDigit) {
+        return {};
+    }
+    return (negative ? "e-" : "e") + std::to_string(exponent);
+}
+
+// An optional sign, digits with at most one point, an optional exponent; the
+// value of what fits that form, 0 without digits.
+double decimalNumber(std::string_view text)
+{
+    std::string form;
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        form.push_back(text[i++]);
+    }
+    bool point = false;
+    bool anyDigit = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            anyDigit = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+        form.push_back(c);
+    }
+    if (!anyDigit) {
+        return 0.0;
+    }
+    form += exponentPart(text.substr(i));
+    return std::strtod(form.c_str(), nullptr);
+}
+
 }  // namespace
 
 float storeSingle(double value)
@@ -198,6 +289,14 @@ double power(double x, double y)
 
 double truncate(double x) { return std::trunc(x); }
 
+float roundToTenth(float value, float& roundTemp)
+{
+    roundTemp = storeSingle(10.0 * static_cast<double>(value));
+    roundTemp = storeSingle(static_cast<double>(roundTemp) + 0.5);
+    roundTemp = storeSingle(truncate(static_cast<double>(roundTemp)));
+    return storeSingle(static_cast<double>(roundTemp) / 10.0);
+}
+
 int wholeNumber(double x)
 {
     if (!(std::fabs(x) < 2147483647.0)) {
@@ -242,77 +341,15 @@ std::string numberToText(float x)
 
 double textToNumber(std::string_view text)
 {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) {
-        ++i;
-    }
-    if (i < text.size() && text[i] == '&') {
-        ++i;
-        int base = 8;
-        if (i < text.size() && (text[i] == 'H' || text[i] == 'h')) {
-            base = 16;
-            ++i;
-        } else if (i < text.size() && (text[i] == 'O' || text[i] == 'o')) {
-            ++i;
-        }
-        double value = 0.0;
-        for (; i < text.size(); ++i) {
-            const char c = text[i];
-            int digit = -1;
-            if (c >= '0' && c <= '9') {
-                digit = c - '0';
-            } else if (base == 16 && c >= 'a' && c <= 'f') {
-                digit = c - 'a' + 10;
-            } else if (base == 16 && c >= 'A' && c <= 'F') {
-                digit = c - 'A' + 10;
-            }
-            if (digit < 0 || digit >= base) {
-                break;
-            }
-            value = value * base + digit;
-        }
-        return value;
-    }
-    std::string form;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        form.push_back(text[i++]);
-    }
-    bool point = false;
-    bool anyDigit = false;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c >= '0' && c <= '9') {
-            form.push_back(c);
-            anyDigit = true;
-        } else if (c == '.' && !point) {
-            form.push_back(c);
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (!anyDigit) {
+    const auto start = text.find_first_not_of(" \t\n");
+    if (start == std::string_view::npos) {
         return 0.0;
     }
-    if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
-        std::size_t j = i + 1;
-        bool negative = false;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
-            negative = text[j] == '-';
-            ++j;
-        }
-        long exponent = 0;
-        bool expDigits = false;
-        for (; j < text.size() && text[j] >= '0' && text[j] <= '9'; ++j) {
-            exponent = std::min(exponent * 10 + (text[j] - '0'), 9999L);
-            expDigits = true;
-        }
-        if (expDigits) {
-            form += negative ? "e-" : "e";
-            form += std::to_string(exponent);
-        }
+    text.remove_prefix(start);
+    if (text.front() == '&') {
+        return radixConstant(text.substr(1));
     }
-    return std::strtod(form.c_str(), nullptr);
+    return decimalNumber(text);
 }
 
 std::string formatFixed(std::string_view format, double x)

@@ -24,6 +24,12 @@ double power(double x, double y);
 // The integer part, towards zero.
 double truncate(double x);
 
+// Rounds to one decimal the way every figure of the system is rounded:
+// times 10, plus 0.5, truncated towards zero, divided by 10, each
+// intermediate stored in `roundTemp` as a single-precision number. Half up
+// for a positive value.
+float roundToTenth(float value, float& roundTemp);
+
 // A number given as a row, column or count: rounded, a half to even.
 int wholeNumber(double x);
 

@@ -3,6 +3,7 @@
 #include "console/control.h"
 #include "console/errors.h"
 #include "console/file_descriptor.h"
+#include "console/printer_status.h"
 
 #include <cerrno>
 #include <csignal>
@@ -192,16 +193,7 @@ private:
             statusAvailable_ = false;  // no status from this device (or a failing one: the writes tell)
             return 0;
         }
-        if ((status & LP_POUTPA) != 0) {
-            return errors::paperOut;
-        }
-        if ((status & LP_PERRORP) == 0) {
-            return errors::deviceIoError;
-        }
-        if ((status & LP_PSELECD) == 0) {
-            return errors::deviceTimeout;
-        }
-        return 0;
+        return printerStatusError(status);
     }
 
     std::string path_;

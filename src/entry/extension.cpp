@@ -58,13 +58,7 @@ void makeExtension(Program& program)
         }
         record.extensionValue = storeSingle(value);
     });
-    // Rounded to one decimal, each intermediate stored: half up for a
-    // positive figure.
-    console.step([&] { record.roundTemp = storeSingle(static_cast<double>(record.extensionValue) * 10.0); });
-    console.step([&] { record.roundTemp = storeSingle(static_cast<double>(record.roundTemp) + 0.5); });
-    console.step([&] { record.roundTemp = storeSingle(truncate(static_cast<double>(record.roundTemp))); });
-    console.step(
-        [&] { record.extensionValue = storeSingle(divide(static_cast<double>(record.roundTemp), 10.0)); });
+    console.step([&] { record.extensionValue = roundToTenth(record.extensionValue, record.roundTemp); });
 
     record.toneNo(k) = e;
     record.figure(k) = record.extensionValue;

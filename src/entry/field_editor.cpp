@@ -19,6 +19,33 @@ void showMarker(Console& console)
     console.setColor(7, 0);
 }
 
+// Whether the tone field's text reads as a number of 1 or more, which
+// refuses the field (a tone name reads as 0).
+bool refusesTone(Program& program)
+{
+    auto& record = program.record;
+    program.console.step([&] { record.toneTextValue = storeSingle(textToNumber(record.fieldText)); });
+    return record.toneTextValue >= 1.0F;
+}
+
+// Backspace: the last character goes and its cell is blanked, down to the
+// characters the field keeps.
+void eraseLast(Program& program, int column, std::size_t minimumLength)
+{
+    auto& console = program.console;
+    auto& record = program.record;
+    if (record.fieldText.size() <= minimumLength) {
+        return;
+    }
+    const std::size_t length = record.fieldText.size() - 1;
+    record.fieldLength = static_cast<float>(length);
+    const int at = column + static_cast<int>(length);
+    console.moveCursor(std::nullopt, at);
+    console.printText(" ");
+    console.moveCursor(std::nullopt, at);
+    record.fieldText.resize(length);
+}
+
 // The field loop: the cursor after the text, a key, and what the key does.
 FieldOutcome runField(Program& program, Variant variant, FieldRoom room)
 {
@@ -29,51 +56,28 @@ FieldOutcome runField(Program& program, Variant variant, FieldRoom room)
     const std::size_t roomForText =
         column < screenColumns ? static_cast<std::size_t>(screenColumns - column) : 0;
 
-    // The number the tone field's text reads as: 1 or more is refused.
-    const auto textValue = [&] {
-        float value = 0;
-        console.step([&] { value = storeSingle(textToNumber(record.fieldText)); });
-        return value;
-    };
-
     for (;;) {
         record.fieldLength = static_cast<float>(record.fieldText.size());
         console.moveCursor(std::nullopt, column + static_cast<int>(record.fieldText.size()));
-        for (;;) {
+        record.keyText = console.pollKey();
+        while (record.keyText == "\b") {
+            eraseLast(program, column, minimumLength);
             record.keyText = console.pollKey();
-            if (record.keyText == "\r") {
-                if (variant == Variant::Tone && record.fieldText.empty()) {
-                    return FieldOutcome::EndOfEntering;
-                }
-                // A Return typed ahead of the next pass must not let through
-                // what that pass would refuse.
-                if (variant == Variant::Tone) {
-                    if (const float value = textValue(); value >= 1.0F) {
-                        record.toneTextValue = value;
-                        return FieldOutcome::Refused;
-                    }
-                }
+        }
+        if (record.keyText == "\r") {
+            if (variant != Variant::Tone) {
                 return FieldOutcome::Accepted;
             }
-            if (record.keyText != "\b") {
-                break;
+            if (record.fieldText.empty()) {
+                return FieldOutcome::EndOfEntering;
             }
-            if (record.fieldText.size() > minimumLength) {
-                const std::size_t length = record.fieldText.size() - 1;
-                record.fieldLength = static_cast<float>(length);
-                const int at = column + static_cast<int>(length);
-                console.moveCursor(std::nullopt, at);
-                console.printText(" ");
-                console.moveCursor(std::nullopt, at);
-                record.fieldText.resize(length);
-            }
+            // A Return typed ahead of the next pass must not let through
+            // what that pass would refuse.
+            return refusesTone(program) ? FieldOutcome::Refused : FieldOutcome::Accepted;
         }
-        if (variant == Variant::Tone) {
-            // Also on the pass without a key: a typed "5" is refused at once.
-            record.toneTextValue = textValue();
-            if (record.toneTextValue >= 1.0F) {
-                return FieldOutcome::Refused;
-            }
+        // Also on the pass without a key: a typed "5" is refused at once.
+        if (variant == Variant::Tone && refusesTone(program)) {
+            return FieldOutcome::Refused;
         }
         if (variant == Variant::Value && record.keyText == ",") {
             record.keyText = ".";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "console/control.h"
+#include "console/convert.h"
 #include "console/errors.h"
 
 #include <array>
@@ -113,5 +114,11 @@ private:
         return static_cast<std::size_t>(k - 1);
     }
 };
+
+// One more line on the printer page: each line end of a list on channel 1.
+inline void countPrintedLine(ScaleList& record)
+{
+    record.printedLines = storeSingle(static_cast<double>(record.printedLines) + 1);
+}
 
 }  // namespace scalelist

@@ -1,6 +1,5 @@
 #include "flow/approval.h"
 
-#include "console/cp437.h"
 #include "flow/yes_no.h"
 #include "output/printed_list.h"
 #include "output/printer.h"
@@ -13,8 +12,7 @@ Page approveList(Program& program)
     auto& console = program.console;
     auto& record = program.record;
 
-    askYesNo(console, {"Liste OK?"}, 19, 37, 21, 38, record.confirmKey);
-    if (record.confirmKey == "n") {
+    if (!askYesNo(program, Question::ListOk)) {
         for (int key = 1; key <= 3; ++key) {
             console.disableKeyTrap(key);
         }
@@ -34,17 +32,14 @@ Page approveList(Program& program)
     }
 
     console.clearScreen();
-    askYesNo(console, {"Liste ausdrucken?"}, 6, 32, 8, 37, record.printAnswer);
-    if (record.printAnswer == "j") {
+    if (askYesNo(program, Question::PrintList)) {
         openPrinter(program);
         writeChannelList(program);
         return Page::ContinueRun;
     }
 
     console.clearScreen();
-    askYesNo(console, {"Liste für "_cp437, record.organName, " in eine Datei schreiben ?"}, 15, 20, 17, 37,
-             record.fileAnswer);
-    if (record.fileAnswer == "j") {
+    if (askYesNo(program, Question::WriteFile)) {
         openTextFile(program);
         writeChannelList(program);
     }

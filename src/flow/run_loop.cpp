@@ -1,6 +1,5 @@
 #include "flow/run_loop.h"
 
-#include "console/cp437.h"
 #include "flow/yes_no.h"
 #include "output/printer.h"
 #include "output/text_file.h"
@@ -40,14 +39,11 @@ Page continueRun(Program& program)
 
     clearListFields(record);
     console.clearScreen();
-    askYesNo(console, {"Noch ein Register für "_cp437, record.organName, "?"}, 6, 26, 8, 37,
-             record.answerSameOrgan);
-    if (record.answerSameOrgan == "j") {
-        askYesNo(console, {"Auch im ", record.divisionName, "?"}, 12, 35, 14, 37, record.answerSameDivision);
-        if (record.answerSameDivision == "j") {
-            askYesNo(console, {"Nochmal ", record.stopName, "?"}, 18, 35, 20, 37, record.answerSameStop);
+    if (askYesNo(program, Question::SameOrgan)) {
+        if (askYesNo(program, Question::SameDivision)) {
+            const bool sameStop = askYesNo(program, Question::SameStop);
             record.footage.clear();
-            if (record.answerSameStop == "j") {
+            if (sameStop) {
                 return Page::HeaderAtFootage;
             }
             record.stopName.clear();
@@ -64,8 +60,7 @@ Page continueRun(Program& program)
     record.footage.clear();
     record.stopName.clear();
     console.clearScreen();
-    askYesNo(console, {"Noch eine Mensurenliste?"}, 6, 28, 8, 37, record.answerAnotherList);
-    if (record.answerAnotherList == "j") {
+    if (askYesNo(program, Question::AnotherList)) {
         return Page::HeaderFull;
     }
 
@@ -75,8 +70,7 @@ Page continueRun(Program& program)
     console.setColor(14);
     console.moveCursor(8, 28);
     console.printLine("Das Programm ist beendet!");
-    askYesNo(console, {"Zurück zu DOS?"_cp437}, 12, 33, 14, 37, record.keyText);
-    if (record.keyText == "j") {
+    if (askYesNo(program, Question::BackToDos)) {
         console.clearScreen();
         return Page::End;
     }

@@ -140,8 +140,6 @@ void checkWalk(ScaleList& record, bool channel)
     }
 }
 
-void countLine(ScaleList& record) { record.printedLines += 1.0f; }
-
 void useColour(Program& program, int foreground)
 {
     if (program.console.screen().color() != Attribute::of(foreground, black)) {
@@ -172,71 +170,87 @@ void printInPieces(Program& program, std::string_view line)
     }
 }
 
-void writeLine(Program& program, std::string_view line, bool lineEndOnScreen)
+// How a piece is coloured on the screen; the channel has no colours.
+enum class Ink { Frame, Figure, Pieces };
+
+// What follows a piece: nothing, a line end, or a line end on the channel
+// only (the separator before a row opening, which on the screen does not fit
+// into column 80 and so begins the next row by itself).
+enum class End { None, Line, ChannelLine };
+
+// One piece of the table: blanks up to a column (0: none), a text, an end.
+// On the channel a piece is one output unit, and each line end is counted.
+struct Piece {
+    int tabColumn = 0;
+    std::string_view text;
+    Ink ink = Ink::Frame;
+    End end = End::None;
+};
+
+void writeToChannel(Program& program, const Piece& piece)
 {
-    if (toChannel(program.record)) {
-        program.console.step([&] {
-            program.channel.writeText(line);
+    program.console.step([&] {
+        if (piece.tabColumn != 0) {
+            program.channel.writeTab(piece.tabColumn);
+        }
+        program.channel.writeText(piece.text);
+        if (piece.end != End::None) {
             program.channel.writeLineEnd();
-        });
-        countLine(program.record);
-        return;
+        }
+    });
+    if (piece.end != End::None) {
+        countPrintedLine(program.record);
     }
-    printInPieces(program, line);
-    if (lineEndOnScreen) {
+}
+
+void writeToScreen(Program& program, const Piece& piece)
+{
+    if (piece.tabColumn != 0) {
+        useColour(program, frameColour);
+        program.console.tabTo(piece.tabColumn);
+    }
+    if (piece.ink == Ink::Pieces) {
+        printInPieces(program, piece.text);
+    } else {
+        useColour(program, piece.ink == Ink::Frame ? frameColour : textColour);
+        program.console.printText(piece.text);
+    }
+    if (piece.end == End::Line) {
         program.console.endLine();
     }
 }
 
-void writeRowOpening(Program& program, std::string_view opening)
+// The one place where the destination is chosen: both receive the same
+// characters in the same columns.
+void writePiece(Program& program, const Piece& piece)
 {
     if (toChannel(program.record)) {
-        program.console.step([&] { program.channel.writeText(opening); });
-        return;
+        writeToChannel(program, piece);
+    } else {
+        writeToScreen(program, piece);
     }
-    printInPieces(program, opening);
+}
+
+void writeLine(Program& program, std::string_view line, End end = End::Line)
+{
+    writePiece(program, {0, line, Ink::Pieces, end});
+}
+
+void writeRowOpening(Program& program, std::string_view opening)
+{
+    writePiece(program, {0, opening, Ink::Pieces, End::None});
 }
 
 void writeBlankCell(Program& program, int position)
 {
-    const int ruleColumn = firstRuleColumn + cellPitch * position;
-    if (toChannel(program.record)) {
-        program.console.step([&] {
-            program.channel.writeTab(ruleColumn);
-            program.channel.writeText(texts().rule);
-        });
-        return;
-    }
-    useColour(program, frameColour);
-    program.console.tabTo(ruleColumn);
-    program.console.printText(texts().rule);
+    writePiece(program, {firstRuleColumn + cellPitch * position, texts().rule, Ink::Frame, End::None});
 }
 
-void writeRule(Program& program)
-{
-    if (toChannel(program.record)) {
-        program.console.step([&] { program.channel.writeText(texts().rule); });
-        return;
-    }
-    useColour(program, frameColour);
-    program.console.printText(texts().rule);
-}
+void writeRule(Program& program) { writePiece(program, {0, texts().rule, Ink::Frame, End::None}); }
 
 void writeRowEnd(Program& program)
 {
-    if (toChannel(program.record)) {
-        program.console.step([&] {
-            program.channel.writeTab(rowEndColumn);
-            program.channel.writeText(texts().rowEnd);
-            program.channel.writeLineEnd();
-        });
-        countLine(program.record);
-        return;
-    }
-    useColour(program, frameColour);
-    program.console.tabTo(rowEndColumn);
-    program.console.printText(texts().rowEnd);
-    program.console.endLine();
+    writePiece(program, {rowEndColumn, texts().rowEnd, Ink::Frame, End::Line});
 }
 
 // Down the span one semitone at a time; the test follows the step, so a
@@ -265,7 +279,7 @@ void closeLastRow(Program& program)
     if (program.record.cellColumn <= static_cast<float>(lastRuleColumn)) {
         writeRowEnd(program);
     }
-    writeLine(program, texts().bottomBorder, true);
+    writeLine(program, texts().bottomBorder);
 }
 
 }  // namespace
@@ -279,25 +293,11 @@ void writeCell(Program& program)
     program.console.step([&] {
         column = firstCellColumn + cellPitch * positionOf(checkedTone(record.walkTone));
         record.cellColumn = static_cast<float>(column);
-        // Each intermediate of the rounding is a stored single-precision number.
-        record.roundTemp = storeSingle(10.0 * static_cast<double>(record.walkFigure));
-        record.roundTemp = storeSingle(static_cast<double>(record.roundTemp) + 0.5);
-        record.roundTemp = storeSingle(truncate(static_cast<double>(record.roundTemp)));
-        const float value = storeSingle(static_cast<double>(record.roundTemp) / 10.0);
+        const float value = roundToTenth(record.walkFigure, record.roundTemp);
         (channel ? record.printCellValue : record.screenCellValue) = value;
         figure = formatFixed(value < wholeFiguresFrom ? "###.#" : "#####", static_cast<double>(value));
     });
-    if (channel) {
-        program.console.step([&] {
-            program.channel.writeTab(column);
-            program.channel.writeText(figure);
-        });
-    } else {
-        useColour(program, frameColour);
-        program.console.tabTo(column);
-        useColour(program, textColour);
-        program.console.printText(figure);
-    }
+    writePiece(program, {column, figure, Ink::Figure, End::None});
     if (column <= lastRuleColumn) {
         writeRule(program);
     } else {
@@ -309,9 +309,7 @@ void openOctave(Program& program)
 {
     int octave = 0;
     program.console.step([&] { octave = octaveOf(checkedTone(program.record.walkTone)); });
-    // On the screen the separator has no line end of its own: the row
-    // opening does not fit into column 80 and so begins the next row.
-    writeLine(program, texts().separator, false);
+    writeLine(program, texts().separator, End::ChannelLine);
     writeRowOpening(program, texts().rowOpenings[static_cast<std::size_t>(octave)]);
 }
 
@@ -326,9 +324,9 @@ void writeTable(Program& program)
         }
     }
 
-    writeLine(program, texts().topBorder, true);
-    writeLine(program, texts().headerRow, true);
-    writeLine(program, texts().separator, true);
+    writeLine(program, texts().topBorder);
+    writeLine(program, texts().headerRow);
+    writeLine(program, texts().separator);
 
     record.walkTone = record.toneNo(1);
     record.walkFigure = record.figure(1);

@@ -1,6 +1,5 @@
 #include "output/printed_list.h"
 
-#include "console/convert.h"
 #include "console/cp437.h"
 #include "console/output_channel.h"
 #include "listing/table.h"
@@ -30,11 +29,6 @@ void writeTexts(OutputChannel& channel, std::initializer_list<std::string_view> 
     }
 }
 
-void countLine(ScaleList& record)
-{
-    record.printedLines = storeSingle(static_cast<double>(record.printedLines) + 1);
-}
-
 }  // namespace
 
 void writeChannelList(Program& program)
@@ -46,7 +40,7 @@ void writeChannelList(Program& program)
     }
     writeListTitle(program);
     if (printer) {
-        countLine(record);
+        countPrintedLine(record);
     } else {
         showFileProgress(program);
     }
@@ -96,7 +90,7 @@ void endChannelList(Program& program)
     if (record.fileAnswer == "j") {
         return;
     }
-    countLine(record);
+    countPrintedLine(record);
     if (record.printedLines > pageLineLimit) {
         installDeviceErrorHandler(program, feedKeyHandler);
         // No line end: the next list's title follows the eject directly.

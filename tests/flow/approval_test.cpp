@@ -53,12 +53,10 @@ TEST_F(ApprovalTest, RejectedListGoesBackToTheEntryWithItsValues)
 
 TEST(Approval, OutputChosenOnceAndRememberedForTheSeries)
 {
-    enum class Open { Nothing, Printer, File };
     struct Case {
         const char* name;
         const char* printBefore;
         const char* fileBefore;
-        Open open;
         const char* keys;
         const char* printAfter;
         const char* fileAfter;
@@ -67,25 +65,19 @@ TEST(Approval, OutputChosenOnceAndRememberedForTheSeries)
         bool written;  // the file got the list
     };
     const std::vector<Case> cases{
-        {"printer chosen", "", "", Open::Nothing, "jj", "j", "", true, true, false},
-        {"file chosen", "", "", Open::Nothing, "jnj", "n", "j", false, false, true},
-        {"nothing chosen", "", "", Open::Nothing, "jnn", "n", "n", false, false, false},
-        {"printer remembered", "j", "", Open::Printer, "j", "j", "", false, true, false},
-        {"file remembered", "n", "j", Open::File, "j", "n", "j", false, false, true},
-        {"nothing remembered", "n", "n", Open::Nothing, "j", "n", "n", false, false, false},
+        {"printer chosen", "", "", "jj", "j", "", true, true, false},
+        {"file chosen", "", "", "jnj", "n", "j", false, false, true},
+        {"nothing chosen", "", "", "jnn", "n", "n", false, false, false},
+        {"printer remembered", "j", "", "j", "j", "", false, true, false},
+        {"file remembered", "n", "j", "j", "n", "j", false, false, true},
+        {"nothing remembered", "n", "n", "j", "n", "n", false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestProgram t;
         setUpFullList(t.record());
         armQuitKey(t.program);
-        t.record().printAnswer = c.printBefore;
-        t.record().fileAnswer = c.fileBefore;
-        if (c.open == Open::Printer) {
-            openPrinter(t.program);
-        } else if (c.open == Open::File) {
-            openTextFile(t.program);
-        }
+        openSeries(t, c.printBefore, c.fileBefore);
         t.devices.clearPrinterBytes();
         t.terminal.type(c.keys);
 

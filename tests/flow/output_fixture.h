@@ -5,9 +5,13 @@
 
 #include "console/output_channel.h"
 #include "listing/table.h"
+#include "output/printer.h"
+#include "output/text_file.h"
+#include "support/table_lines.h"
 #include "support/test_program.h"
 
 #include <string>
+#include <vector>
 
 namespace scalelist::testing {
 
@@ -53,6 +57,25 @@ inline void setUpOneRowList(ScaleList& record)
     record.ratio(1) = 1.06213F;
 }
 
+// The table of setUpOneRowList as the user reads it, written down apart from
+// the table writer (UTF-8, 79 characters each): 155.25 divided by 1.06213
+// once per semitone, each cell rounded to a tenth.
+inline const std::vector<std::string> oneRowTableLines{
+    table::top,    table::head,
+    table::sep,    "║ Gr. │155.3│146.2│137.6│129.6│122.0│114.9│108.1│101.8│ 95.9│ 90.2│ 85.0│ 80.0║",
+    table::bottom,
+};
+
+// Those lines as the channel gets them: code page 437, each with CR LF.
+inline std::string oneRowTableBytes()
+{
+    std::string bytes;
+    for (const auto& line : oneRowTableLines) {
+        bytes += utf8ToCp437(line) + "\r\n";
+    }
+    return bytes;
+}
+
 // The bytes writeTable sends for the record, taken from a run of its own on
 // a printer channel at the start of a line.
 inline std::string tableBytes(const ScaleList& list)
@@ -75,6 +98,19 @@ inline int tableLines(const ScaleList& list)
         ++lines;
     }
     return lines;
+}
+
+// A series whose output was chosen with these answers, its channel open:
+// the printer for "j", else the text file for a file answer "j", else none.
+inline void openSeries(TestProgram& t, const std::string& printAnswer, const std::string& fileAnswer)
+{
+    t.record().printAnswer = printAnswer;
+    t.record().fileAnswer = fileAnswer;
+    if (printAnswer == "j") {
+        openPrinter(t.program);
+    } else if (printAnswer == "n" && fileAnswer == "j") {
+        openTextFile(t.program);
+    }
 }
 
 inline void armQuitKey(Program& program)

@@ -44,6 +44,16 @@ protected:
         openPrinter(t.program);
     }
 
+    // A series of lists written to the text file instead.
+    void writeFileSeries(int lists)
+    {
+        openSeries(t, "n", "j");
+        for (int i = 0; i < lists; ++i) {
+            writeChannelList(t.program);
+        }
+        closeTextFile(t.program);
+    }
+
     const std::string& printed() const { return t.devices.printerBytes(); }
 
     TestProgram t;
@@ -115,6 +125,16 @@ TEST_F(PrintingTest, LaterListsOfTheSeriesGetNoSetUp)
     EXPECT_EQ(t.devices.printerOpens(), 1);
 }
 
+TEST_F(PrintingTest, OneRowListOnPaper)
+{
+    setUpOneRowList(t.record());
+    startSeries();
+    t.devices.clearPrinterBytes();
+    writeChannelList(t.program);
+    EXPECT_EQ(printed(), pclTitle(29) + oneRowTableBytes() + "\r\n");
+    EXPECT_EQ(t.record().printedLines, 7.0F);
+}
+
 TEST_F(PrintingTest, FiftyLinesKeepThePageFiftyOneEjectIt)
 {
     struct Case {
@@ -138,12 +158,7 @@ TEST_F(PrintingTest, FiftyLinesKeepThePageFiftyOneEjectIt)
 
 TEST_F(PrintingTest, LinesOfAFileSeriesCountOnTheFirstPrintedPage)
 {
-    t.record().printAnswer = "n";
-    t.record().fileAnswer = "j";
-    openTextFile(t.program);
-    writeChannelList(t.program);
-    writeChannelList(t.program);
-    closeTextFile(t.program);
+    writeFileSeries(2);
     EXPECT_EQ(t.record().printedLines, 26);  // the table lines alone
 
     startSeries();
@@ -170,11 +185,7 @@ TEST_F(PrintingTest, TitleThatFillsTheLineLeavesTheDateAloneOnTheNext)
 
 TEST_F(PrintingTest, SeriesWithoutPrinterSendsNoPrinterCode)
 {
-    t.record().printAnswer = "n";
-    t.record().fileAnswer = "j";
-    openTextFile(t.program);
-    writeChannelList(t.program);
-    closeTextFile(t.program);
+    writeFileSeries(1);
     EXPECT_EQ(printed(), "");
     EXPECT_EQ(t.devices.printerOpens(), 0);
 }

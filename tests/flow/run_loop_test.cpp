@@ -128,13 +128,7 @@ TEST(RunLoop, EndOfTheSeriesClosesItsOutput)
         TestProgram s;
         setUpFullList(s.record());
         armQuitKey(s.program);
-        s.record().printAnswer = c.printAnswer;
-        s.record().fileAnswer = c.fileAnswer;
-        if (s.record().printAnswer == "j") {
-            openPrinter(s.program);
-        } else if (s.record().fileAnswer == "j") {
-            openTextFile(s.program);
-        }
+        openSeries(s, c.printAnswer, c.fileAnswer);
         if (s.record().channelOpen == 1) {
             writeChannelList(s.program);
         }

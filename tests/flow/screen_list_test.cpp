@@ -1,6 +1,8 @@
 #include "listing/screen_list.h"
 
 #include "console/cp437.h"
+#include "flow/output_fixture.h"
+#include "support/table_lines.h"
 #include "support/test_program.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +15,8 @@ namespace {
 
 using testing::TestProgram;
 
-const std::string top = "╔═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╗";
-const std::string bottom = "╚═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╝";
+using testing::table::bottom;
+using testing::table::top;
 const std::string hint = " Abbrechen mit F10 ! ";
 
 std::string padded(std::string text)
@@ -87,6 +89,16 @@ TEST_F(ScreenListTest, TitleTableAndHintForOneToFiveOctaveRows)
         EXPECT_EQ(tp.attr(2, 2), Attribute::of(7, 0));
         EXPECT_EQ(tp.row(3), std::string(80, ' '));
         expectTableAndHint(4, rows);
+    }
+}
+
+TEST_F(ScreenListTest, OneRowListOnTheScreen)
+{
+    testing::setUpOneRowList(tp.record());
+    showScaleList(tp.program);
+    const auto& lines = testing::oneRowTableLines;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(tp.row(4 + static_cast<int>(i)), lines[i] + " ") << "row " << 4 + i;
     }
 }
 

@@ -47,6 +47,13 @@ protected:
     std::string table;
 };
 
+TEST_F(TextFileTest, OneRowListInTheFile)
+{
+    setUpOneRowList(t.record());
+    writeSeries("Dom", 1);
+    EXPECT_EQ(t.devices.fileBytes("Dom.TXT"), fileTitle("Dom") + oneRowTableBytes() + "\r\n");
+}
+
 TEST_F(TextFileTest, FileNameFromTheFirstEightCharactersOfTheOrgan)
 {
     struct Case {

@@ -1,11 +1,15 @@
 #include "console/convert.h"
 #include "console/control.h"
+#include "support/error_of.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -93,7 +97,17 @@ TEST(TextToNumber, ReadsTheLeadingNumber)
         {".5", 0.5},
         {"-", 0},
         {"&H1F", 31},
+        {"&h1fz", 31},
         {"&17", 15},
+        {"&O17", 15},
+        {"&o17", 15},
+        {"&18", 1},
+        {"&Hg", 0},
+        {"&", 0},
+        {" \t&H10", 16},
+        {"2E+", 2},
+        {"2E-1x", 0.2},
+        {"1e-99999", 0},
         {"1e99999", HUGE_VAL},
     };
     for (const auto& c : cases) {
@@ -160,20 +174,55 @@ TEST(Power, CasesAndErrors)
     }
 }
 
-TEST(SinglePrecision, StoreAndDivide)
+TEST(SinglePrecision, StoreDivideAndWholeNumbers)
 {
     EXPECT_EQ(storeSingle(0.1), 0.1F);
-    EXPECT_THROW(storeSingle(1e39), RuntimeError);
-    EXPECT_THROW(divide(1, 0), RuntimeError);
-    try {
-        divide(0, 0);
-    } catch (const RuntimeError& e) {
-        EXPECT_EQ(e.number, 11);
-    }
+    EXPECT_EQ(divide(1, 4), 0.25);
     EXPECT_EQ(truncate(2.9), 2);
     EXPECT_EQ(truncate(-2.9), -2);
     EXPECT_EQ(wholeNumber(2.5), 2);
     EXPECT_EQ(wholeNumber(3.5), 4);
+}
+
+TEST(SinglePrecision, ErrorsHaveTheirNumbers)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> action;
+        int error;
+    };
+    const std::vector<Case> cases = {
+        {"a float too large to store", [] { storeSingle(1e39); }, 6},
+        {"no number to store", [] { storeSingle(std::nan("")); }, 5},
+        {"one by zero", [] { divide(1, 0); }, 11},
+        {"zero by zero", [] { divide(0, 0); }, 11},
+        {"a quotient too large", [] { divide(1e300, 1e-300); }, 6},
+        {"a whole number too large", [] { wholeNumber(3e9); }, 6},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(errorOf(c.action), c.error) << c.name;
+    }
+}
+
+TEST(RoundToTenth, TimesTenPlusAHalfTruncatedDividedByTen)
+{
+    struct Case {
+        float value;
+        float rounded;
+        float lastIntermediate;  // the truncated value left in roundTemp
+    };
+    const std::vector<Case> cases = {
+        {155.25F, 155.3F, 1553}, {12.25F, 12.3F, 123},  // 122.5 + 0.5: a half goes up
+        {4.04F, 4.0F, 40},       {0.04F, 0.0F, 0},     {999.94F, 999.9F, 9999},
+        {40.045F, 40.0F, 400},   {-1.26F, -1.2F, -12},  // truncated towards zero
+    };
+    for (const auto& c : cases) {
+        float roundTemp = 0;
+        EXPECT_EQ(roundToTenth(c.value, roundTemp), c.rounded) << c.value;
+        EXPECT_EQ(roundTemp, c.lastIntermediate) << c.value;
+    }
+    float roundTemp = 0;
+    EXPECT_EQ(errorOf([&] { roundToTenth(3e38F, roundTemp); }), 6);
 }
 
 TEST(TextOperations, ResultsAndErrors)

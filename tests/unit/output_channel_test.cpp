@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ struct PrinterCase {
     std::string expected;
     int position;
 };
+
+// Cases print as their names in the test output.
+void PrintTo(const PrinterCase& c, std::ostream* os) { *os << c.name; }
 
 class PrinterRules : public ::testing::TestWithParam<PrinterCase> {};
 
@@ -194,6 +198,9 @@ struct ChannelErrorCase {
     int error;
 };
 
+// Cases print as their names in the test output.
+void PrintTo(const ChannelErrorCase& c, std::ostream* os) { *os << c.name; }
+
 class ChannelErrors : public ::testing::TestWithParam<ChannelErrorCase> {};
 
 TEST_P(ChannelErrors, Raises)
@@ -283,6 +290,9 @@ struct FailureCase {
     std::string expected;
     std::vector<int> errors;
 };
+
+// Cases print as their names in the test output.
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class PrinterFailures : public ::testing::TestWithParam<FailureCase> {};
 

@@ -16,6 +16,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -308,6 +309,9 @@ struct NameCase {
     std::vector<std::string> filesAfter;
 };
 
+// Cases print as their names in the test output.
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
+
 class FileNames : public SystemTextFiles, public ::testing::WithParamInterface<NameCase> {};
 
 TEST_P(FileNames, OpenTheFileOfThatName)
@@ -331,6 +335,18 @@ const NameCase nameCases[] = {
      "C:\\TEMP\\" + "münster"_cp437 + ".TXT",
      "MÜNSTER.TXT",
      {"MÜNSTER.TXT"}},
+    // Ä, Ö and Ü fold like A to Z, either way round.
+    {"UmlautAeRegardlessOfCase", {"BÄR.TXT"}, "C:\\TEMP\\" + "bär"_cp437 + ".TXT", "BÄR.TXT", {"BÄR.TXT"}},
+    {"UmlautOeRegardlessOfCase",
+     {"köln.txt"},
+     "C:\\TEMP\\" + "KÖLN"_cp437 + ".TXT",
+     "köln.txt",
+     {"köln.txt"}},
+    {"UmlautUeRegardlessOfCase",
+     {"füssen.TXT"},
+     "C:\\TEMP\\" + "FÜSSEN"_cp437 + ".TXT",
+     "füssen.TXT",
+     {"füssen.TXT"}},
     {"OtherLettersKeepTheirCase",
      {"ÉGLISE.TXT"},
      "C:\\TEMP\\" + "église"_cp437 + ".TXT",
@@ -359,6 +375,9 @@ struct RefusedCase {
     std::string dosName;
     int error;
 };
+
+// Cases print as their names in the test output.
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 class RefusedNames : public SystemTextFiles, public ::testing::WithParamInterface<RefusedCase> {};
 
@@ -429,6 +448,20 @@ TEST_F(SystemTextFiles, BackupBesideTheFile)
     EXPECT_EQ(namesIn(temp()), (std::vector<std::string>{"Dom.BAK", "Dom.TXT"}));
     EXPECT_EQ(readAll(temp() / "Dom.BAK"), "zweite Serie");
     EXPECT_EQ(readAll(temp() / "Dom.TXT"), "dritte Serie");
+}
+
+TEST_F(SystemTextFiles, BackupKeepsItsFilesPermissions)
+{
+    for (const mode_t mode : {0600U, 0640U, 0604U}) {
+        SCOPED_TRACE(mode);
+        writeFile("C:\\TEMP\\Dom.TXT", "erste Serie");
+        ASSERT_EQ(::chmod((temp() / "Dom.TXT").c_str(), mode), 0);
+        writeFile("C:\\TEMP\\Dom.TXT", "zweite Serie");
+        struct stat info {};
+        ASSERT_EQ(::stat((temp() / "Dom.BAK").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, mode);
+        EXPECT_EQ(readAll(temp() / "Dom.BAK"), "erste Serie");
+    }
 }
 
 TEST_F(SystemTextFiles, EmptyFileNeedsNoBackup)

@@ -3,6 +3,7 @@
 #include "console/control.h"
 #include "console/cp437.h"
 #include "console/output_channel.h"
+#include "support/table_lines.h"
 #include "support/test_program.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,21 +21,12 @@ namespace {
 using testing::TestProgram;
 using Lines = std::vector<std::string>;
 
-const std::string top = "╔═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╗";
-const std::string head = "║ Okt.│  C  │  Cs │  D  │  Ds │  E  │  F  │  Fs │  G  │  Gs │  A  │  B  │  H  ║";
-const std::string sep = "╟─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────╢";
-const std::string bottom = "╚═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╝";
-
-std::string repeat(const std::string& text, int times)
-{
-    std::string result;
-    for (int i = 0; i < times; ++i) {
-        result += text;
-    }
-    return result;
-}
-
-std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+using testing::table::blanks;
+using testing::table::bottom;
+using testing::table::head;
+using testing::table::repeat;
+using testing::table::sep;
+using testing::table::top;
 
 // A scale point as the entry leaves it; `ratio` is the ratio of the span
 // that starts at it.
@@ -218,6 +211,9 @@ struct GoldenCase {
     int countedLines = -1;  // the table's own line ends; -1: one per line
 };
 
+// Cases print as their names in the test output.
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
+
 std::vector<GoldenCase> goldenCases()
 {
     const std::string gr = "║ Gr. │";
@@ -334,9 +330,17 @@ TEST_P(GoldenTable, SameLinesOnEveryDestination)
 
 INSTANTIATE_TEST_SUITE_P(Walk, GoldenTable, ::testing::ValuesIn(goldenCases()),
                          [](const ::testing::TestParamInfo<GoldenCase>& param) {
+                             // "a gap in the marks" as aGapInTheMarks
                              std::string name;
+                             bool capital = false;
                              for (const char ch : std::string(param.param.name)) {
-                                 name += std::isalnum(static_cast<unsigned char>(ch)) != 0 ? ch : '_';
+                                 const auto byte = static_cast<unsigned char>(ch);
+                                 if (std::isalnum(byte) == 0) {
+                                     capital = !name.empty();
+                                 } else {
+                                     name += capital ? static_cast<char>(std::toupper(byte)) : ch;
+                                     capital = false;
+                                 }
                              }
                              return name;
                          });
