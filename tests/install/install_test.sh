@@ -3,11 +3,13 @@
 # gives the two programs, their manual pages and the documentation, nothing
 # else; the pages render without a warning and agree with --help.
 #
-# usage: install_test.sh CMAKE BUILD_DIR
+# usage: install_test.sh CMAKE BUILD_DIR [required|optional]
+#   optional: without man and groff the test is skipped (status 77)
 set -euo pipefail
 
-cmake=${1:?usage: $0 cmake build-dir}
-build=${2:?usage: $0 cmake build-dir}
+cmake=${1:?usage: $0 cmake build-dir [required|optional]}
+build=${2:?usage: $0 cmake build-dir [required|optional]}
+page_tools=${3:-required}
 export LC_ALL=C.UTF-8 MANWIDTH=80
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/scalelist-install.XXXXXX")
@@ -19,7 +21,13 @@ fail() {
 }
 
 for tool in man groff; do
-    command -v "$tool" >/dev/null || fail "$tool is missing (Debian: man-db groff-base)"
+    if ! command -v "$tool" >/dev/null; then
+        if [ "$page_tools" = optional ]; then
+            echo "SKIP: $tool is missing (Debian: man-db groff-base)"
+            exit 77
+        fi
+        fail "$tool is missing (Debian: man-db groff-base)"
+    fi
 done
 
 expected_files() {
