@@ -101,6 +101,10 @@ std::optional<std::string> nonEmpty(const EnvironmentLookup& environment, std::s
 ParsedSettings parseSettingsText(std::string_view text, const fs::path& home)
 {
     ParsedSettings parsed;
+    // Some editors begin a UTF-8 file with a byte order mark.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+        text.remove_prefix(3);
+    }
     int number = 0;
     while (!text.empty()) {
         ++number;

@@ -45,6 +45,7 @@ TEST(ParseSettingsText, LinesThatAreUnderstood)
         // Written on DOS, without a final line end.
         {"printer = /dev/lp0\r\ntemp = /srv/listen\r\n", "/dev/lp0", fs::path("/srv/listen")},
         {"temp = /srv/listen\r", std::nullopt, fs::path("/srv/listen")},
+        {"\xEF\xBB\xBFprinter = /dev/lp0\n", "/dev/lp0", std::nullopt},
         {"temp = /srv/Mensurlisten für St. Marien", std::nullopt,
          fs::path("/srv/Mensurlisten für St. Marien")},
     };
