@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Start time, idle CPU and peak memory of the program on its title screen,
+# Start time, idle CPU, peak and private dirty memory of the program on its
+# title screen,
 # beside the same figures of a minimal ncurses program measured in the same
 # run. Not a test: it prints figures and the goals beside them.
 #
@@ -31,6 +32,10 @@ cc=$(command -v cc || command -v gcc || true)
 [ -n "$cc" ] || cc="c++ -x c"
 $cc -O2 -o "$work/minimal" "$here/minimal_ncurses.c" -lncursesw
 $cc -O2 -o "$work/pty_probe" "$here/pty_probe.c" -lutil
+
+# Pages of a freshly written binary still dirty in the page cache count as
+# the process's private dirty memory until they reach the disk.
+sync "$program" "$work/minimal"
 
 mkdir -p "$work/home" "$work/TEMP"
 run_env=(env "HOME=$work/home" "SCALELIST_TEMP=$work/TEMP" "SCALELIST_PRINTER=$work/printer")
@@ -71,6 +76,8 @@ pid_minimal=$(tm display -p -t minimal '#{pane_pid}')
 ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
 cpu_ns() { if [ -r "/proc/$1/schedstat" ]; then awk '{ print $1 }' "/proc/$1/schedstat"; else echo 0; fi; }
 hwm_kb() { awk '$1 == "VmHWM:" { print $2 }' "/proc/$1/status"; }
+# The pages the process alone holds: what every further running copy costs.
+dirty_kb() { awk '$1 == "Private_Dirty:" { print $2 }' "/proc/$1/smaps_rollup"; }
 
 t0=$(date +%s%N)
 ticks_p0=$(ticks "$pid_program") ticks_m0=$(ticks "$pid_minimal")
@@ -81,23 +88,26 @@ ticks_p1=$(ticks "$pid_program") ticks_m1=$(ticks "$pid_minimal")
 ns_p1=$(cpu_ns "$pid_program") ns_m1=$(cpu_ns "$pid_minimal")
 hwm_program=$(hwm_kb "$pid_program")
 hwm_minimal=$(hwm_kb "$pid_minimal")
+dirty_program=$(dirty_kb "$pid_program")
+dirty_minimal=$(dirty_kb "$pid_minimal")
 hz=$(getconf CLK_TCK)
 
 awk -v sm="$start_minimal" -v sp="$start_program" -v runs="$runs" \
     -v tp=$((ticks_p1 - ticks_p0)) -v tmin=$((ticks_m1 - ticks_m0)) \
     -v np=$((ns_p1 - ns_p0)) -v nm=$((ns_m1 - ns_m0)) -v wall=$((t1 - t0)) -v hz="$hz" \
-    -v hp="$hwm_program" -v hm="$hwm_minimal" -v term="$term" \
+    -v hp="$hwm_program" -v hm="$hwm_minimal" -v dp="$dirty_program" -v dm="$dirty_minimal" -v term="$term" \
     -v fb="$(field first_bytes <"$work/bytes")" -v fbm="$(field first_bytes <"$work/bytes-minimal")" \
     -v ib="$(field idle_key_bytes <"$work/bytes")" -v nb="$(field next_bytes <"$work/bytes")" \
     -v yb="$(field typed_bytes <"$work/bytes")" 'BEGIN {
     printf "title screen benchmark (TERM=%s, 80 x 25, median of %d starts)\n\n", term, runs
     printf "%-34s %12s %12s %8s   %s\n", "", "minimal", "scalelist", "ratio", "goal"
-    printf "%-34s %12.2f %12.2f %8.2f   %s\n", "start to complete screen (ms)", sm, sp, sp / sm, "ratio <= 1.25"
+    printf "%-34s %12.2f %12.2f %8.2f   %s\n", "start to complete screen (ms)", sm, sp, sp / sm, "ratio <= 1.1"
     cpu_p = np > 0 ? np / wall * 100 : tp / hz * 1e9 / wall * 100
     cpu_m = nm > 0 ? nm / wall * 100 : tmin / hz * 1e9 / wall * 100
     printf "%-34s %12.4f %12.4f %8s   %s\n", "CPU while waiting (% of a core)", cpu_m, cpu_p, "-", "<= 0.05 %"
     printf "%-34s %12d %12d %8s\n", "  of it utime+stime (ticks)", tmin, tp, "-"
     printf "%-34s %12.2f %12.2f %8.2f   %s\n", "peak memory VmHWM (MiB)", hm / 1024, hp / 1024, hp / hm, "< 4 MB"
+    printf "%-34s %12d %12d %8.2f   %s\n", "private dirty memory (KiB)", dm, dp, dp / dm, "ratio <= 1.5"
     printf "%-34s %12d %12d %8.2f\n", "bytes of the first screen", fbm, fb, fb / fbm
     printf "%-34s %12s %12d %8s   %s\n", "bytes after a key that does nothing", "-", ib, "-", "0"
     printf "%-34s %12s %12d\n", "bytes of the page after Return", "-", nb

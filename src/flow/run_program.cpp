@@ -5,6 +5,7 @@
 #include "console/curses_terminal.h"
 #include "console/output_channel.h"
 #include "console/system_devices.h"
+#include "console/system_settings.h"
 #include "flow/page_loop.h"
 
 #include <unistd.h>
@@ -24,7 +25,7 @@ void printHelp(const Deliverable& deliverable)
     std::printf(
         "%s - Mensurlisten für Orgelregister (Drucker mit %s)\n"
         "\n"
-        "Aufruf: %s [--help | --version]\n"
+        "Aufruf: %s [-h | --help | --version]\n"
         "\n"
         "Nach Orgel, Werk, Register und Fußzahl nimmt das Programm bis zu neun\n"
         "Mensurpunkte (Ton und Mensurangabe) auf und berechnet die Mensurliste von\n"
@@ -37,14 +38,25 @@ void printHelp(const Deliverable& deliverable)
         "                     Auftrag erhält, z. B. \"|lp -d werkstatt -o raw\"\n"
         "  SCALELIST_TEMP     Verzeichnis der Textdateien (Vorgabe ~/TEMP)\n"
         "\n"
-        "  --help     diese Hilfe\n"
-        "  --version  Name und Version\n",
-        name.c_str(), printer, name.c_str());
+        "Konfigurationsdateien (Zeilen \"printer = ...\" und \"temp = ...\", Bedeutung\n"
+        "wie oben; jede Stufe gilt vor der davor, die Umgebungsvariablen zuletzt):\n"
+        "  für alle Benutzer   %s/scalelist.conf\n"
+        "  für einen Benutzer  $XDG_CONFIG_HOME/scalelist/scalelist.conf\n"
+        "                      (Vorgabe ~/.config/scalelist/scalelist.conf)\n"
+        "\n"
+        "Rückgabewert: 0 normales Ende (auch mit F10), 1 Fehler oder fehlerhafte\n"
+        "Konfiguration, 2 falsches Argument, 128+n nach Signal n (130 nach Strg+C).\n"
+        "\n"
+        "  -h, --help  diese Hilfe\n"
+        "  --version   Name und Version\n"
+        "\n"
+        "Mehr in der Handbuchseite: man %s\n",
+        name.c_str(), printer, name.c_str(), systemSettingsDirectory(), name.c_str());
 }
 
-int runOnTerminal(const Deliverable& deliverable, const std::string& name)
+int runOnTerminal(const Deliverable& deliverable, const std::string& name, const DeviceSettings& settings)
 {
-    auto devices = makeSystemDevices(deviceSettingsFromEnvironment());
+    auto devices = makeSystemDevices(settings);
     CursesTerminal terminal;
     Console console(terminal);
     OutputChannel channel(*devices);
@@ -73,7 +85,7 @@ int runProgram(const Deliverable& deliverable, int argc, char** argv)
     try {
         if (argc > 1) {
             const std::string_view argument = argv[1];
-            if (argc == 2 && argument == "--help") {
+            if (argc == 2 && (argument == "--help" || argument == "-h")) {
                 printHelp(deliverable);
                 return 0;
             }
@@ -82,16 +94,19 @@ int runProgram(const Deliverable& deliverable, int argc, char** argv)
                 return 0;
             }
             const std::string_view wrong =
-                argument == "--help" || argument == "--version" ? argv[2] : argument;
+                argument == "--help" || argument == "-h" || argument == "--version" ? argv[2] : argument;
             std::fprintf(stderr, "%s: unbekanntes Argument \"%.*s\" (Hilfe mit --help)\n", name.c_str(),
                          static_cast<int>(wrong.size()), wrong.data());
             return 2;
         }
+        // A configuration that cannot be used ends the start before the
+        // terminal is touched.
+        const DeviceSettings settings = deviceSettingsFromConfiguration();
         if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
             std::fprintf(stderr, "%s: Ein- und Ausgabe müssen ein Terminal sein\n", name.c_str());
             return 1;
         }
-        return runOnTerminal(deliverable, name);
+        return runOnTerminal(deliverable, name, settings);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s: %s\n", name.c_str(), error.what());
     } catch (const Terminated& terminated) {

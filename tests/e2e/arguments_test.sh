@@ -7,14 +7,15 @@ for binary in "$PCL" "$ESCP"; do
     name=$(basename "$binary")
 
     help=$("$binary" --help) || fail "$name --help failed"
-    for word in "$name" F10 SCALELIST_PRINTER SCALELIST_TEMP /dev/usb/lp0 "~/TEMP" "|lp"; do
+    for word in "$name" F10 SCALELIST_PRINTER SCALELIST_TEMP /dev/usb/lp0 "~/TEMP" "|lp" scalelist.conf Rückgabewert; do
         grep -qF -- "$word" <<<"$help" || fail "$name --help does not mention $word"
     done
+    [ "$("$binary" -h)" = "$help" ] || fail "$name -h is not --help"
 
     version=$("$binary" --version) || fail "$name --version failed"
     [[ $version =~ ^$name\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "$name --version printed '$version'"
 
-    for wrong in --bogus -x list.txt "--help --bogus"; do
+    for wrong in --bogus -x list.txt "--help --bogus" "-h -h" --HELP; do
         set +e
         # shellcheck disable=SC2086
         out=$("$binary" $wrong 2>"$E2E_DIR/err")

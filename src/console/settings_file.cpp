@@ -1,0 +1,169 @@
+#include "console/settings_file.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace scalelist {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view defaultPrinter = "/dev/usb/lp0";
+constexpr std::string_view knownKeys = "\"printer\" oder \"temp\"";
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// A byte that would cut a path short or garble the message on the terminal.
+bool hasControlByte(std::string_view line)
+{
+    return std::any_of(line.begin(), line.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 32 && c != '\t') || byte == 127;
+    });
+}
+
+std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::string withHome(std::string_view value, const fs::path& home)
+{
+    if (value.substr(0, 2) == "~/") {
+        return (home / value.substr(2)).string();
+    }
+    return std::string(value);
+}
+
+// The error of one line, or nothing when the line is understood (values set).
+std::optional<std::string> parseLine(std::string_view line, const fs::path& home, SettingsValues& values)
+{
+    if (hasControlByte(line)) {
+        return "Steuerzeichen in der Zeile, erwartet \"Schlüssel = Wert\"";
+    }
+    const std::string_view content = trimmed(line);
+    if (content.empty() || content.front() == '#') {
+        return std::nullopt;
+    }
+    const std::size_t equals = content.find('=');
+    if (equals == std::string_view::npos) {
+        return "erwartet \"Schlüssel = Wert\", gefunden " + quoted(content);
+    }
+    const std::string_view key = trimmed(content.substr(0, equals));
+    const std::string_view value = trimmed(content.substr(equals + 1));
+    if (key.empty()) {
+        return "Schlüssel vor \"=\" fehlt, erwartet " + std::string(knownKeys);
+    }
+    if (key != "printer" && key != "temp") {
+        return "unbekannter Schlüssel " + quoted(key) + ", erwartet " + std::string(knownKeys);
+    }
+    if (value.empty()) {
+        return "Wert für " + quoted(key) + " fehlt, erwartet \"" + std::string(key) + " = Wert\"";
+    }
+    if (key == "printer") {
+        values.printer = withHome(value, home);
+    } else {
+        values.temp = fs::path(withHome(value, home));
+    }
+    return std::nullopt;
+}
+
+void apply(const SettingsValues& from, SettingsValues& to)
+{
+    if (from.printer) {
+        to.printer = from.printer;
+    }
+    if (from.temp) {
+        to.temp = from.temp;
+    }
+}
+
+std::optional<std::string> nonEmpty(const EnvironmentLookup& environment, std::string_view name)
+{
+    std::optional<std::string> value = environment(name);
+    if (value && value->empty()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace
+
+ParsedSettings parseSettingsText(std::string_view text, const fs::path& home)
+{
+    ParsedSettings parsed;
+    // Some editors begin a UTF-8 file with a byte order mark.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+        text.remove_prefix(3);
+    }
+    int number = 0;
+    while (!text.empty()) {
+        ++number;
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);  // written on DOS
+        }
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (std::optional<std::string> error = parseLine(line, home, parsed.values)) {
+            parsed.error = SettingsLineError{number, std::move(*error)};
+            return parsed;
+        }
+    }
+    return parsed;
+}
+
+fs::path systemSettingsFile(const fs::path& systemDirectory) { return systemDirectory / settingsFileName; }
+
+fs::path userSettingsFile(const EnvironmentLookup& environment, const fs::path& home)
+{
+    // A relative XDG_CONFIG_HOME is no base directory and is ignored.
+    fs::path base;
+    if (const std::optional<std::string> configHome = nonEmpty(environment, "XDG_CONFIG_HOME");
+        configHome && fs::path(*configHome).is_absolute()) {
+        base = *configHome;
+    } else {
+        base = home / ".config";
+    }
+    return base / "scalelist" / settingsFileName;
+}
+
+DeviceSettings resolveDeviceSettings(const fs::path& systemDirectory, const EnvironmentLookup& environment,
+                                     const fs::path& home, const SettingsFileReader& readFile)
+{
+    SettingsValues values;
+    for (const fs::path& file : {systemSettingsFile(systemDirectory), userSettingsFile(environment, home)}) {
+        const std::optional<std::string> text = readFile(file);
+        if (!text) {
+            continue;
+        }
+        ParsedSettings parsed = parseSettingsText(*text, home);
+        if (parsed.error) {
+            throw SettingsError(file.string() + ", Zeile " + std::to_string(parsed.error->line) + ": " +
+                                parsed.error->expected);
+        }
+        apply(parsed.values, values);
+    }
+    if (std::optional<std::string> printer = nonEmpty(environment, "SCALELIST_PRINTER")) {
+        values.printer = std::move(printer);
+    }
+    if (std::optional<std::string> temp = nonEmpty(environment, "SCALELIST_TEMP")) {
+        values.temp = fs::path(*temp);
+    }
+
+    DeviceSettings settings;
+    settings.printer = values.printer.value_or(std::string(defaultPrinter));
+    settings.tempDirectory = values.temp.value_or(home / "TEMP");
+    return settings;
+}
+
+}  // namespace scalelist

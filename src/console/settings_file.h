@@ -1,0 +1,70 @@
+#pragma once
+
+#include "console/system_devices.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// The configuration files: scalelist.conf in the system configuration
+// directory for the workshop machine, then
+// $XDG_CONFIG_HOME/scalelist/scalelist.conf (default
+// ~/.config/scalelist/scalelist.conf) for one user, then the environment
+// variables SCALELIST_PRINTER and SCALELIST_TEMP; each overrides the one
+// before, and an empty variable counts as unset.
+//
+// A file holds lines "key = value" with the keys printer and temp; blanks
+// around key and value are dropped, a line whose first non-blank character is
+// "#" is a comment, and a value starting with "~/" starts in the home
+// directory. Nothing here touches the real environment or file system: the
+// caller hands both in.
+
+namespace scalelist {
+
+// A configuration that cannot be used; what() is the whole German message,
+// naming the file and, for a line that is not understood, its number.
+class SettingsError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What one file sets; a key it does not name stays empty.
+struct SettingsValues {
+    std::optional<std::string> printer;
+    std::optional<std::filesystem::path> temp;
+};
+
+struct SettingsLineError {
+    int line = 0;          // from 1
+    std::string expected;  // what the line lacks, in German
+};
+
+struct ParsedSettings {
+    SettingsValues values;
+    std::optional<SettingsLineError> error;  // the first line not understood
+};
+
+ParsedSettings parseSettingsText(std::string_view text, const std::filesystem::path& home);
+
+// The value of an environment variable, or nothing when it is not set.
+using EnvironmentLookup = std::function<std::optional<std::string>(std::string_view name)>;
+// The content of a file, or nothing when there is no such file; throws
+// SettingsError when it exists but cannot be read.
+using SettingsFileReader = std::function<std::optional<std::string>(const std::filesystem::path&)>;
+
+inline constexpr std::string_view settingsFileName = "scalelist.conf";
+
+std::filesystem::path systemSettingsFile(const std::filesystem::path& systemDirectory);
+std::filesystem::path userSettingsFile(const EnvironmentLookup& environment,
+                                       const std::filesystem::path& home);
+
+// The settings from the two files, the environment and the defaults
+// (/dev/usb/lp0, ~/TEMP). Throws SettingsError.
+DeviceSettings resolveDeviceSettings(const std::filesystem::path& systemDirectory,
+                                     const EnvironmentLookup& environment, const std::filesystem::path& home,
+                                     const SettingsFileReader& readFile);
+
+}  // namespace scalelist

@@ -1,0 +1,123 @@
+#include "console/system_settings.h"
+
+#include "console/settings_file.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#ifndef SCALELIST_SYSCONFDIR
+#error "SCALELIST_SYSCONFDIR names the system configuration directory"
+#endif
+
+namespace scalelist {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<std::string> environmentValue(std::string_view name)
+{
+    const char* value = std::getenv(std::string(name).c_str());
+    return value == nullptr ? std::nullopt : std::optional<std::string>(value);
+}
+
+fs::path homeDirectory()
+{
+    if (std::optional<std::string> home = environmentValue("HOME"); home && !home->empty()) {
+        return *home;
+    }
+    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr) {
+        return entry->pw_dir;
+    }
+    return ".";
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor()
+    {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+[[noreturn]] void unreadable(const fs::path& file, int errnoValue)
+{
+    std::string reason;
+    switch (errnoValue) {
+    case EACCES:
+    case EPERM:
+        reason = "keine Leseberechtigung";
+        break;
+    case EISDIR:
+        reason = "ist ein Verzeichnis";
+        break;
+    default:
+        reason = "Lesefehler " + std::to_string(errnoValue);
+        break;
+    }
+    throw SettingsError(file.string() + ": nicht lesbar (" + reason + ")");
+}
+
+}  // namespace
+
+std::optional<std::string> readSettingsFile(const fs::path& file)
+{
+    // Non-blocking, so that a FIFO in its place cannot hold up the start.
+    const Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (fd.get() < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return std::nullopt;
+        }
+        unreadable(file, errno);
+    }
+    struct stat status {};
+    if (::fstat(fd.get(), &status) != 0) {
+        unreadable(file, errno);
+    }
+    if (S_ISDIR(status.st_mode)) {
+        unreadable(file, EISDIR);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        throw SettingsError(file.string() + ": keine gewöhnliche Datei");
+    }
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            unreadable(file, errno);
+        }
+        if (got == 0) {
+            return text;
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+const char* systemSettingsDirectory() { return SCALELIST_SYSCONFDIR; }
+
+DeviceSettings deviceSettingsFromConfiguration()
+{
+    return resolveDeviceSettings(SCALELIST_SYSCONFDIR, environmentValue, homeDirectory(), readSettingsFile);
+}
+
+}  // namespace scalelist

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "console/system_devices.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+// The settings of this machine and user: the configuration files in the
+// system configuration directory fixed at build time and in the user's
+// configuration directory, and the environment (settings_file.h). Throws
+// SettingsError when a file cannot be used.
+
+namespace scalelist {
+
+// The system configuration directory of this build (/etc for the usual
+// prefixes).
+const char* systemSettingsDirectory();
+
+DeviceSettings deviceSettingsFromConfiguration();
+
+// The content of a configuration file, or nothing when there is none. Throws
+// SettingsError for one that exists but cannot be read, or that is no
+// regular file.
+std::optional<std::string> readSettingsFile(const std::filesystem::path& file);
+
+}  // namespace scalelist

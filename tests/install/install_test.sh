@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The installation: `cmake --install` into a scratch prefix and with DESTDIR
+# gives the two programs, their manual pages and the documentation, nothing
+# else; the pages render without a warning and agree with --help.
+#
+# usage: install_test.sh CMAKE BUILD_DIR [required|optional]
+#   optional: without man and groff the test is skipped (status 77)
+set -euo pipefail
+
+cmake=${1:?usage: $0 cmake build-dir [required|optional]}
+build=${2:?usage: $0 cmake build-dir [required|optional]}
+page_tools=${3:-required}
+export LC_ALL=C.UTF-8 MANWIDTH=80
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/scalelist-install.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+for tool in man groff; do
+    if ! command -v "$tool" >/dev/null; then
+        if [ "$page_tools" = optional ]; then
+            echo "SKIP: $tool is missing (Debian: man-db groff-base)"
+            exit 77
+        fi
+        fail "$tool is missing (Debian: man-db groff-base)"
+    fi
+done
+
+expected_files() {
+    printf '%s\n' \
+        bin/scalelist-escp \
+        bin/scalelist-pcl \
+        share/doc/scalelist/CHANGELOG.md \
+        share/doc/scalelist/LICENSE \
+        share/doc/scalelist/README.md \
+        share/doc/scalelist/scalelist.conf \
+        share/man/man1/scalelist-escp.1 \
+        share/man/man1/scalelist-pcl.1
+}
+
+# check_tree ROOT: exactly the expected files (and links) below ROOT.
+check_tree() {
+    local root=$1 got
+    got=$(cd "$root" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort)
+    [ "$got" = "$(expected_files)" ] || fail "installed into $root:"$'\n'"$got"$'\n'"expected:"$'\n'"$(expected_files)"
+}
+
+"$cmake" --install "$build" --prefix "$scratch/prefix" >"$scratch/install.log" ||
+    fail "cmake --install --prefix: $(cat "$scratch/install.log")"
+check_tree "$scratch/prefix"
+
+DESTDIR=$scratch/dest "$cmake" --install "$build" --prefix /usr >"$scratch/install.log" ||
+    fail "cmake --install with DESTDIR: $(cat "$scratch/install.log")"
+check_tree "$scratch/dest/usr"
+[ "$(ls "$scratch/dest")" = usr ] || fail "DESTDIR holds more than usr: $(ls "$scratch/dest")"
+
+prefix=$scratch/prefix
+man1=$prefix/share/man/man1
+[ -L "$man1/scalelist-escp.1" ] && [ "$(readlink "$man1/scalelist-escp.1")" = scalelist-pcl.1 ] ||
+    fail "scalelist-escp.1 is not a link to scalelist-pcl.1"
+
+version=$("$prefix/bin/scalelist-pcl" --version | awk '{ print $2 }')
+[[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "installed scalelist-pcl --version: $version"
+
+for name in scalelist-pcl scalelist-escp; do
+    program=$prefix/bin/$name
+    page=$man1/$name.1
+    [ -x "$program" ] || fail "$program is not executable"
+    [ "$("$program" --version)" = "$name $version" ] || fail "$name --version: $("$program" --version)"
+
+    # Found through the manual path, rendered without a warning by man and
+    # by groff with all warnings on.
+    [ "$(MANPATH=$prefix/share/man man -w "$name")" = "$(realpath "$page")" ] || fail "man -w $name does not find $page"
+    man --warnings -l "$page" >"$scratch/$name.txt" 2>"$scratch/$name.err" || fail "man -l $page failed"
+    [ ! -s "$scratch/$name.err" ] || fail "man -l $page warns: $(cat "$scratch/$name.err")"
+    groff -k -ww -man -Tutf8 -z "$page" 2>"$scratch/$name.groff" || fail "groff $page failed"
+    [ ! -s "$scratch/$name.groff" ] || fail "groff -ww warns on $page: $(cat "$scratch/$name.groff")"
+    text=$(cat "$scratch/$name.txt")
+    grep -qF "scalelist $version" <<<"$text" || fail "$page does not carry version $version"
+    grep -qF "$name" <<<"$text" || fail "$page does not name $name"
+
+    # What --help names, the page explains: the options, the variables, the
+    # configuration files and the exit statuses.
+    help=$("$program" --help)
+    words=$(grep -oE -- '(^| )-[a-z]\b|--[a-z]+|SCALELIST_[A-Z]+|XDG_CONFIG_HOME|[~/][^ ,()]*scalelist\.conf|/dev/[a-z/0-9]+|~/[A-Z]+' <<<"$help" |
+        sed 's/^ //' | sort -u)
+    [ -n "$words" ] || fail "$name --help names nothing"
+    while IFS= read -r word; do
+        grep -qF -- "$word" <<<"$text" || fail "$name --help names $word, the manual page does not"
+    done <<<"$words"
+    for status in "0 normales Ende" "1 Fehler" "2 falsches Argument" "128+n nach Signal n"; do
+        grep -qF -- "$status" <<<"$help" || fail "$name --help lacks the exit status '$status'"
+    done
+    for status in 0 1 2 '128\+n'; do
+        grep -qE -- "^ {7}$status( |$)" <<<"$text" || fail "$page lacks the exit status $status"
+    done
+done
+
+# The sample configuration is valid: the program gets past it to the
+# terminal check.
+mkdir -p "$scratch/config/scalelist"
+cp "$prefix/share/doc/scalelist/scalelist.conf" "$scratch/config/scalelist/"
+set +e
+XDG_CONFIG_HOME=$scratch/config "$prefix/bin/scalelist-pcl" </dev/null >/dev/null 2>"$scratch/err"
+status=$?
+set -e
+[ "$status" = 1 ] && grep -qF "Terminal" "$scratch/err" ||
+    fail "the sample configuration: status $status, $(cat "$scratch/err")"
+echo "install: ok"
