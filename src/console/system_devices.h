@@ -10,12 +10,13 @@
 
 // The devices on Linux.
 //
-// "LPT1:" is the device file named by SCALELIST_PRINTER (default
-// /dev/usb/lp0), or, when the value starts with "|", a spooler command run by
-// /bin/sh that receives the raw bytes on its standard input, one job from
-// opening the channel to closing it (for example "|lp -d werkstatt -o raw").
+// "LPT1:" is the printer setting (default /dev/usb/lp0): a device file, or,
+// when the value starts with "|", a spooler command run by /bin/sh that
+// receives the raw bytes on its standard input, one job from opening the
+// channel to closing it (for example "|lp -d werkstatt -o raw").
 //
-// C:\TEMP\ is the directory named by SCALELIST_TEMP (default ~/TEMP).
+// C:\TEMP\ is the directory of the temp setting (default ~/TEMP). Where the
+// settings come from: system_settings.h.
 
 namespace scalelist {
 
@@ -23,8 +24,6 @@ struct DeviceSettings {
     std::string printer;
     std::filesystem::path tempDirectory;
 };
-
-DeviceSettings deviceSettingsFromEnvironment();
 
 // How long the printer may take to accept one byte before it counts as not
 // ready (24).

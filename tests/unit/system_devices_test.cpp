@@ -494,52 +494,6 @@ TEST_F(SystemTextFiles, NewFileFollowsTheUmask)
 
 // --- settings and error numbers -----------------------------------------------
 
-class DeviceEnvironment : public ::testing::Test {
-protected:
-    DeviceEnvironment()
-    {
-        for (const char* name : {"SCALELIST_PRINTER", "SCALELIST_TEMP", "HOME"}) {
-            const char* value = std::getenv(name);
-            saved.push_back({name, value == nullptr ? std::nullopt : std::optional<std::string>(value)});
-        }
-    }
-
-    ~DeviceEnvironment() override
-    {
-        for (const auto& [name, value] : saved) {
-            if (value) {
-                ::setenv(name, value->c_str(), 1);
-            } else {
-                ::unsetenv(name);
-            }
-        }
-    }
-
-    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
-};
-
-TEST_F(DeviceEnvironment, DefaultsAndOverrides)
-{
-    ::unsetenv("SCALELIST_PRINTER");
-    ::unsetenv("SCALELIST_TEMP");
-    ::setenv("HOME", "/home/orgel", 1);
-    DeviceSettings settings = deviceSettingsFromEnvironment();
-    EXPECT_EQ(settings.printer, "/dev/usb/lp0");
-    EXPECT_EQ(settings.tempDirectory, fs::path("/home/orgel/TEMP"));
-
-    ::setenv("SCALELIST_PRINTER", "|lp -d werkstatt -o raw", 1);
-    ::setenv("SCALELIST_TEMP", "/srv/listen", 1);
-    settings = deviceSettingsFromEnvironment();
-    EXPECT_EQ(settings.printer, "|lp -d werkstatt -o raw");
-    EXPECT_EQ(settings.tempDirectory, fs::path("/srv/listen"));
-
-    ::unsetenv("SCALELIST_TEMP");
-    ::unsetenv("HOME");
-    settings = deviceSettingsFromEnvironment();
-    EXPECT_EQ(settings.tempDirectory.filename(), "TEMP");
-    EXPECT_TRUE(settings.tempDirectory.is_absolute());
-}
-
 TEST(FileErrorNumber, MapsTheSystemErrors)
 {
     const std::pair<int, int> cases[] = {
