@@ -109,7 +109,7 @@ std::string legendLabel(const ListAnalysis& analysis)
     }
     label += ": " + utf8(title.stop) + " " + footage;
     if (!analysis.footage) {
-        label += " (Fußzahl nicht lesbar)";
+        label += " (ohne Fußzahl)";
     }
     return label;
 }

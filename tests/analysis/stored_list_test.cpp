@@ -216,3 +216,155 @@ TEST(StoredLists, TitleSplit)
 
 }  // namespace
 }  // namespace scalelist::testing
+
+namespace scalelist::testing {
+namespace {
+
+// Lines of a file, split at CR LF.
+std::vector<std::string> linesOf(const std::string& bytes)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (auto end = bytes.find("\r\n"); end != std::string::npos; end = bytes.find("\r\n", start)) {
+        lines.push_back(bytes.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines)
+{
+    std::string bytes;
+    for (const auto& line : lines) {
+        bytes += line + "\r\n";
+    }
+    return bytes;
+}
+
+TEST(StoredLists, BadInputNamesItsLineAndTheNextListIsRead)
+{
+    // Two lists of one row (lines 1..7 and 8..14), then a full one (15..29).
+    const ListSpec oktave{"Dom", "HW", "Oktave", "4", {{1, 92.5F}, {12, 55}}};
+    const ListSpec flöte{"Dom", "SW", "Flöte", "4", {{13, 70}, {23, 40}}};
+    const auto good = linesOf(storedFile({oktave, flöte, prinzipal}));
+    ASSERT_EQ(good.size(), 29U);
+    const auto edited = [&](auto change) {
+        auto lines = good;
+        change(lines);
+        return joined(lines);
+    };
+    const std::string cp437Cell = utf8ToCp437("│");
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<int> problemLines;
+        std::vector<std::string> stopsRead;
+    };
+    const std::vector<Case> cases{
+        {"a cell that is not a figure",
+         edited([](auto& l) { l[3].replace(7, 5, " 12,x"); }),
+         {4},
+         {"Flöte", "Prinzipal"}},
+        {"a figure without its decimal",
+         edited([](auto& l) { l[3].replace(7, 5, "  155"); }),
+         {4},
+         {"Flöte", "Prinzipal"}},
+        {"a blank cell inside the list",
+         edited([](auto& l) { l[3].replace(13, 5, "     "); }),
+         {4},
+         {"Flöte", "Prinzipal"}},
+        {"a title line without a table",
+         edited([](auto& l) { l.erase(l.begin() + 1, l.begin() + 6); }),
+         {1},
+         {"Flöte", "Prinzipal"}},
+        {"a title line followed by the next title",
+         edited([](auto& l) { l.erase(l.begin() + 1, l.begin() + 7); }),
+         {1},
+         {"Flöte", "Prinzipal"}},
+        {"a table cut off before the bottom border",
+         edited([](auto& l) { l.erase(l.begin() + 4, l.begin() + 7); }),
+         {5},
+         {"Flöte", "Prinzipal"}},
+        {"a table cut off in the middle of a row",
+         edited([](auto& l) {
+             l[3].resize(30);
+             l.erase(l.begin() + 4, l.begin() + 7);
+         }),
+         {4},
+         {"Flöte", "Prinzipal"}},
+        {"the file ends inside the last table",
+         edited([](auto& l) { l.resize(22); }),
+         {15},
+         {"Oktave", "Flöte"}},
+        {"the file ends inside the last row",
+         joined(std::vector<std::string>(good.begin(), good.begin() + 22)) + good[22].substr(0, 40),
+         {23},
+         {"Oktave", "Flöte"}},
+        {"a broken header row",
+         edited([](auto& l) { l[2].replace(0, 1, "#"); }),
+         {3},
+         {"Flöte", "Prinzipal"}},
+        {"a row of the wrong octave", edited([](auto& l) { l[20] = l[22]; }), {21}, {"Oktave", "Flöte"}},
+        {"a row without its rule",
+         edited([&](auto& l) { l[3].replace(12, cp437Cell.size(), " "); }),
+         {4},
+         {"Flöte", "Prinzipal"}},
+        {"a table without a title line",
+         edited([](auto& l) { l.erase(l.begin()); }),
+         {1},
+         {"Flöte", "Prinzipal"}},
+        {"an empty line missing after the last list",
+         edited([](auto& l) { l.pop_back(); }),
+         {},
+         {"Oktave", "Flöte", "Prinzipal"}},
+        {"text between the lists",
+         edited([](auto& l) { l.insert(l.begin() + 7, "Notiz: neu intoniert 1998"); }),
+         {},
+         {"Oktave", "Flöte", "Prinzipal"}},
+        {"no list at all", "Notiz\r\n\r\n", {0}, {}},
+        {"an empty file", "", {0}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = readStoredLists(c.bytes);
+        std::vector<int> lines;
+        for (const auto& problem : result.problems) {
+            lines.push_back(problem.line);
+            EXPECT_FALSE(problem.message.empty());
+        }
+        EXPECT_EQ(lines, c.problemLines);
+        std::vector<std::string> stops;
+        for (const auto& list : result.lists) {
+            stops.push_back(cp437ToUtf8(list.title.stop));
+        }
+        EXPECT_EQ(stops, c.stopsRead);
+    }
+}
+
+TEST(StoredLists, ListsTheTableWriterCouldNotLayOutAreNotRead)
+{
+    struct Case {
+        const char* name;
+        ListSpec spec;
+        const char* says;
+    };
+    const std::vector<Case> cases{
+        {"a figure below -99.9", {"Dom", "HW", "Minus", "8", {{1, -120}, {3, -120}}}, "zu breit"},
+        {"a figure of six digits", {"Dom", "HW", "Groß", "8", {{1, 123456}, {3, 123456}}}, "zu breit"},
+        {"points that do not rise", {"Dom", "HW", "Fall", "8", {{1, 100}, {20, 50}, {10, 70}, {11, 65}}}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = readStoredLists(storedFile({c.spec, prinzipal}));
+        ASSERT_EQ(result.problems.size(), 1U);
+        EXPECT_GT(result.problems.front().line, 4);
+        EXPECT_NE(result.problems.front().message.find(c.says), std::string::npos)
+            << result.problems.front().message;
+        ASSERT_EQ(result.lists.size(), 1U);
+        EXPECT_EQ(result.lists.front().title.stop, "Prinzipal");
+    }
+}
+
+}  // namespace
+}  // namespace scalelist::testing
