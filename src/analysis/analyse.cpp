@@ -7,9 +7,15 @@
 #include "analysis/stored_list.h"
 #include "analysis/svg.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -125,35 +131,66 @@ std::string errorText(int error)
     }
 }
 
-// The whole file, or the reason it cannot be read.
-std::optional<std::string> readFile(const std::string& name, std::string& reason)
-{
-    const bool standardInput = name == "-";
-    std::FILE* file = standardInput ? stdin : std::fopen(name.c_str(), "rb");
-    if (file == nullptr) {
-        reason = errorText(errno);
-        return std::nullopt;
+// The bytes of a file, read whole. (Not mapped: a file cut short while it
+// is read must not end the program with SIGBUS.)
+class FileBytes {
+public:
+    // False with the reason when the file cannot be read.
+    bool load(const std::string& name, std::string& reason)
+    {
+        const bool standardInput = name == "-";
+        const int fd = standardInput ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            reason = errorText(errno);
+            return false;
+        }
+        const bool loaded = loadFrom(fd, reason);
+        if (!standardInput) {
+            ::close(fd);
+        }
+        return loaded;
     }
-    std::string bytes;
-    char buffer[1 << 16];
-    for (;;) {
-        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file);
-        bytes.append(buffer, got);
-        if (got < sizeof buffer) {
-            break;
+
+    std::string_view view() const { return {bytes_.get(), size_}; }
+
+private:
+    bool loadFrom(int fd, std::string& reason)
+    {
+        struct stat status {};
+        if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+            reason = errorText(EISDIR);
+            return false;
+        }
+        // Room for a regular file in one piece, so that its bytes are copied once.
+        std::size_t room = S_ISREG(status.st_mode) && status.st_size > 0
+                               ? static_cast<std::size_t>(status.st_size) + 1
+                               : std::size_t{1} << 16;
+        bytes_ = std::make_unique_for_overwrite<char[]>(room);
+        for (;;) {
+            if (size_ == room) {
+                room *= 2;
+                auto larger = std::make_unique_for_overwrite<char[]>(room);
+                std::copy(bytes_.get(), bytes_.get() + size_, larger.get());
+                bytes_ = std::move(larger);
+            }
+            const ssize_t got = ::read(fd, bytes_.get() + size_, room - size_);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got < 0) {
+                reason = errorText(errno);
+                return false;
+            }
+            if (got == 0) {
+                return true;
+            }
+            size_ += static_cast<std::size_t>(got);
         }
     }
-    const bool failed = std::ferror(file) != 0;
-    const int error = errno;
-    if (!standardInput) {
-        std::fclose(file);
-    }
-    if (failed) {
-        reason = errorText(error);
-        return std::nullopt;
-    }
-    return bytes;
-}
+
+    std::unique_ptr<char[]> bytes_;
+    std::size_t size_ = 0;
+};
 
 class Sink {
 public:
@@ -178,6 +215,57 @@ private:
     std::FILE* out_;
     std::string text_;
     bool failed_ = false;
+};
+
+// Each list as it is read, in tables or as CSV; each problem as one line.
+class ListPrinter : public StoredListSink {
+public:
+    ListPrinter(const Options& options, Sink& sink, std::FILE* err)
+        : options_(options), sink_(sink), err_(err)
+    {
+    }
+
+    void list(const StoredList& list) override
+    {
+        const StoredList* read = &list;
+        if (options_.svgFile) {
+            read = &kept_.emplace_back(list);
+        }
+        ListAnalysis analysis = analyseList(*read, file, options_.footage);
+        if (options_.csv) {
+            appendCsvRows(sink_.text(), analysis);
+        } else {
+            appendReport(sink_.text(), analysis);
+        }
+        sink_.flushIfFull();
+        if (options_.svgFile) {
+            analyses.push_back(std::move(analysis));
+        }
+    }
+
+    void problem(const ReadProblem& problem) override
+    {
+        // Problems and output keep the order of the file.
+        sink_.flush();
+        if (problem.line == 0) {
+            std::fprintf(err_, "%s: %s: %s\n", programName, file.c_str(), problem.message.c_str());
+        } else {
+            std::fprintf(err_, "%s: %s:%d: %s\n", programName, file.c_str(), problem.line,
+                         problem.message.c_str());
+        }
+        allRead = false;
+    }
+
+    std::string file;  // the one being read
+    bool allRead = true;
+    // The picture needs every list; without it each is dropped once written.
+    std::vector<ListAnalysis> analyses;
+
+private:
+    const Options& options_;
+    Sink& sink_;
+    std::FILE* err_;
+    std::deque<StoredList> kept_;
 };
 
 bool writeWhole(const std::string& name, const std::string& text, std::string& reason)
@@ -218,48 +306,24 @@ int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std:
         return 0;
     }
 
-    int status = 0;
     Sink sink(out);
     if (options.csv) {
         appendCsvHeader(sink.text());
     }
-    // Every file's lists stay until the picture is drawn.
-    std::vector<ReadResult> files;
-    files.reserve(options.files.size());
-    std::vector<ListAnalysis> analyses;
+    ListPrinter printer(options, sink, err);
     for (const std::string& name : options.files) {
         std::string reason;
-        const auto bytes = readFile(name, reason);
-        if (!bytes) {
+        FileBytes bytes;
+        if (!bytes.load(name, reason)) {
+            sink.flush();
             std::fprintf(err, "%s: %s: %s\n", programName, name.c_str(), reason.c_str());
-            status = 1;
+            printer.allRead = false;
             continue;
         }
-        ReadResult& result = files.emplace_back(readStoredLists(*bytes));
-        // Problems come in the order of the file, before that file's output.
-        sink.flush();
-        for (const ReadProblem& problem : result.problems) {
-            if (problem.line == 0) {
-                std::fprintf(err, "%s: %s: %s\n", programName, name.c_str(), problem.message.c_str());
-            } else {
-                std::fprintf(err, "%s: %s:%d: %s\n", programName, name.c_str(), problem.line,
-                             problem.message.c_str());
-            }
-            status = 1;
-        }
-        for (const StoredList& list : result.lists) {
-            ListAnalysis analysis = analyseList(list, name, options.footage);
-            if (options.csv) {
-                appendCsvRows(sink.text(), analysis);
-            } else {
-                appendReport(sink.text(), analysis);
-            }
-            sink.flushIfFull();
-            if (options.svgFile) {
-                analyses.push_back(std::move(analysis));
-            }
-        }
+        printer.file = name;
+        readStoredLists(bytes.view(), printer);
     }
+    int status = printer.allRead ? 0 : 1;
     sink.flush();
     if (std::fflush(out) != 0 || sink.failed()) {
         std::fprintf(err, "%s: Ausgabe nicht geschrieben: %s\n", programName, std::strerror(errno));
@@ -267,7 +331,7 @@ int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std:
     }
     if (options.svgFile) {
         std::string reason;
-        if (!writeWhole(*options.svgFile, svgPicture(analyses), reason)) {
+        if (!writeWhole(*options.svgFile, svgPicture(printer.analyses), reason)) {
             std::fprintf(err, "%s: %s: Bild nicht geschrieben: %s\n", programName, options.svgFile->c_str(),
                          reason.c_str());
             status = 1;

@@ -3,25 +3,13 @@
 #include "analysis/normal_scale.h"
 #include "entry/tone_names.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace scalelist {
-namespace {
-
-// Hundredths, for the normal diameter: "54,98".
-void appendHundredths(std::string& out, double value)
-{
-    const long long hundredths = std::llround(value * 100);
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, hundredths / 100).ptr;
-    out.append(digits, end);
-    out += ',';
-    out += static_cast<char>('0' + hundredths % 100 / 10);
-    out += static_cast<char>('0' + hundredths % 10);
-}
-
-}  // namespace
 
 void appendCsvHeader(std::string& out)
 {
@@ -45,6 +33,44 @@ void appendCsvField(std::string& out, std::string_view text)
     out += '"';
 }
 
+namespace {
+
+// value rounded to `Places` decimals, a decimal comma, a minus in front of
+// a negative value, no sign for a zero; returns the end.
+template <int Places>
+char* putDecimal(char* at, double value)
+{
+    constexpr unsigned long long unit = Places == 1 ? 10 : 100;
+    // Far beyond any figure; keeps the rounding within range.
+    constexpr double limit = 1e12;
+    if (!(std::fabs(value) <= limit)) {
+        *at++ = '?';
+        return at;
+    }
+    const double scaled = value * static_cast<double>(unit);
+    // Half away from zero, as llround, without the library call.
+    const auto magnitude = static_cast<unsigned long long>(std::fabs(scaled) + 0.5);
+    if (scaled < 0 && magnitude != 0) {
+        *at++ = '-';
+    }
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* first = end;
+    unsigned long long rest = magnitude;
+    for (int place = 0; place < Places; ++place) {
+        *--first = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    }
+    *--first = ',';
+    do {
+        *--first = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    return std::copy(first, end, at);
+}
+
+}  // namespace
+
 void appendCsvRows(std::string& out, const ListAnalysis& analysis)
 {
     const StoredList& list = *analysis.list;
@@ -65,25 +91,56 @@ void appendCsvRows(std::string& out, const ListAnalysis& analysis)
     appendCsvField(fixed, utf8(title.date));
     fixed += ';';
 
-    const double start = analysis.footage ? startSemitone(*analysis.footage) : 0;
+    // The normal diameters of the list's tones, one power for the list.
+    const double first = analysis.footage ? normalDiameter(startSemitone(*analysis.footage)) : 0;
+    static const std::array<double, 60> fallPerTone = [] {
+        std::array<double, 60> fall{};
+        for (std::size_t k = 0; k < fall.size(); ++k) {
+            fall[k] = std::exp2(-static_cast<double>(k) / halvingSemitones);
+        }
+        return fall;
+    }();
+    // Tone, figure, two numbers of at most 18 characters and the separators.
+    constexpr std::size_t rowRoom = 3 + 5 + 2 * 18 + 5;
+    // Short texts go in as one copy of constant size (the room has slack for
+    // it): a call to memmove for each field costs more than the row.
+    constexpr std::size_t wholeCopy = 64;
+    const std::size_t fixedSize = fixed.size();
+    const bool shortFixed = fixedSize <= wholeCopy;
+    if (shortFixed) {
+        fixed.resize(wholeCopy, ' ');
+    }
+    const std::size_t before = out.size();
+    out.resize(before + list.cells.size() * (fixedSize + rowRoom) + wholeCopy);
+    char* at = out.data() + before;
     for (int tone = list.firstTone; tone <= list.lastTone(); ++tone) {
         const StoredCell& cell = *list.cell(tone);
-        out += fixed;
-        out += toneNames[static_cast<std::size_t>(tone - 1)];
-        out += ';';
+        if (shortFixed) {
+            std::memcpy(at, fixed.data(), wholeCopy);
+            at += fixedSize;
+        } else {
+            at = std::copy(fixed.begin(), fixed.end(), at);
+        }
+        const std::string_view name = toneNames[static_cast<std::size_t>(tone - 1)];
+        for (const char c : name) {
+            *at++ = c;
+        }
+        *at++ = ';';
         for (const char c : cell.figureText()) {
-            out += c == '.' ? ',' : c;
+            *at++ = c == '.' ? ',' : c;
         }
-        out += ';';
+        *at++ = ';';
         if (analysis.footage) {
-            appendHundredths(out, normalDiameter(start + tone - 1));
+            at = putDecimal<2>(at, first * fallPerTone[static_cast<std::size_t>(tone - 1)]);
         }
-        out += ';';
+        *at++ = ';';
         if (const auto ht = analysis.deviationAt(tone)) {
-            appendTenths(out, *ht, false);
+            at = putDecimal<1>(at, *ht);
         }
-        out += "\r\n";
+        *at++ = '\r';
+        *at++ = '\n';
     }
+    out.resize(static_cast<std::size_t>(at - out.data()));
 }
 
 }  // namespace scalelist

@@ -20,9 +20,10 @@ ListAnalysis analyseList(const StoredList& list, std::string source, std::option
     if (!analysis.footage) {
         return analysis;
     }
+    const double start = startSemitone(*analysis.footage);
     for (int tone = list.firstTone; tone <= list.lastTone(); ++tone) {
         analysis.deviations[static_cast<std::size_t>(tone - 1)] =
-            deviation(list.cell(tone)->figure, tone, *analysis.footage);
+            deviationAt(list.cell(tone)->figure, start + tone - 1);
     }
     return analysis;
 }

@@ -12,13 +12,21 @@ double normalDiameter(double semitones)
     return normalDiameterAtC8 * std::exp2(-semitones / halvingSemitones);
 }
 
-std::optional<double> deviation(double figure, int toneNo, double footage)
+std::optional<double> deviationAt(double figure, double semitones)
 {
-    if (!(figure > 0) || !(footage > 0)) {
+    if (!(figure > 0)) {
         return std::nullopt;
     }
-    const double semitones = startSemitone(footage) + toneNo - 1;
-    return halvingSemitones * std::log2(figure / normalDiameter(semitones));
+    // 16 log2(figure / (155.5 * 2^(-s/16))) without the power.
+    return halvingSemitones * std::log2(figure / normalDiameterAtC8) + semitones;
+}
+
+std::optional<double> deviation(double figure, int toneNo, double footage)
+{
+    if (!(footage > 0)) {
+        return std::nullopt;
+    }
+    return deviationAt(figure, startSemitone(footage) + toneNo - 1);
 }
 
 std::optional<double> halvingTone(double figure, double octaveFigure)

@@ -16,6 +16,10 @@ double startSemitone(double footage);
 // The normal inner diameter in mm, s semitones above 8' C.
 double normalDiameter(double semitones);
 
+// The deviation in HT of a figure s semitones above 8' C; nothing for a
+// figure of 0 or less.
+std::optional<double> deviationAt(double figure, double semitones);
+
 // How many normal-scale half tones (HT) a figure is wider (+) or narrower
 // (-) than the normal diameter at tone 1..60 of a stop of the footage.
 // Nothing for a figure of 0 or less.

@@ -156,8 +156,9 @@ std::string_view asCp437(std::string_view bytes, std::string& converted)
 
 class Reader {
 public:
+    explicit Reader(StoredListSink& sink) : sink_(sink) {}
     void line(std::string_view text, int number, bool lastLine);
-    ReadResult finish(int lastLine);
+    void finish(int lastLine);
 
 private:
     enum class State { Seek, Title, TitleDated, Head, FirstSeparator, Row, AfterRow, Done };
@@ -168,7 +169,9 @@ private:
     void complete();
     std::optional<std::string> readRow(std::string_view text);
 
-    ReadResult result_;
+    StoredListSink& sink_;
+    bool anyList_ = false;
+    bool anyProblem_ = false;
     State state_ = State::Seek;
     StoredList current_;
     std::string titleText_;
@@ -179,7 +182,10 @@ private:
 
 void Reader::startList(std::string_view text, int number)
 {
-    current_ = StoredList{};
+    // The cells keep their room from list to list.
+    current_.cells.clear();
+    current_.title = TitleParts{};
+    current_.firstTone = 0;
     current_.line = number;
     titleText_.assign(text);
     phase_ = Phase::Before;
@@ -190,7 +196,8 @@ void Reader::startList(std::string_view text, int number)
 
 void Reader::fail(int number, std::string message)
 {
-    result_.problems.push_back({number, std::move(message)});
+    anyProblem_ = true;
+    sink_.problem({number, std::move(message)});
     state_ = State::Seek;
     // The rest of the broken table is not reported line by line.
     strayReported_ = true;
@@ -198,8 +205,8 @@ void Reader::fail(int number, std::string message)
 
 void Reader::complete()
 {
-    result_.lists.push_back(std::move(current_));
-    current_ = StoredList{};
+    anyList_ = true;
+    sink_.list(current_);
     state_ = State::Seek;
 }
 
@@ -210,7 +217,7 @@ std::optional<std::string> Reader::readRow(std::string_view text)
         return "Mensurangabe zu breit für ihre Zelle (mit %): die Tabelle ist nicht lesbar";
     }
     int octave = -1;
-    for (int o = 0; o < octaves; ++o) {
+    for (int o = 0; o < octaves && octave < 0; ++o) {
         if (text.starts_with(t.openings[static_cast<std::size_t>(o)])) {
             octave = o;
         }
@@ -229,11 +236,13 @@ std::optional<std::string> Reader::readRow(std::string_view text)
         const std::size_t start = openingWidth + cellPitch * static_cast<std::size_t>(position);
         const char frame = position + 1 < tonesPerOctave ? t.rule : t.rowEnd;
         const std::string_view cellText = text.substr(start, cellWidth);
-        const std::string tone(toneNames[static_cast<std::size_t>(octave * tonesPerOctave + position)]);
+        const auto tone = [&] {
+            return std::string(toneNames[static_cast<std::size_t>(octave * tonesPerOctave + position)]);
+        };
         if (text[start + cellWidth] != frame) {
-            return "Tabellenzeile beschädigt bei " + tone;
+            return "Tabellenzeile beschädigt bei " + tone();
         }
-        if (trim(cellText).empty()) {
+        if (cellText == "     ") {
             if (phase_ == Phase::In) {
                 phase_ = Phase::After;
             } else if (phase_ == Phase::Before && !firstRow) {
@@ -243,14 +252,16 @@ std::optional<std::string> Reader::readRow(std::string_view text)
         }
         const auto figure = readCell(cellText);
         if (!figure) {
-            return "die Zelle " + tone + " \"" + cp437ToUtf8(cellText) + "\" ist keine Mensurangabe";
+            return "die Zelle " + tone() + " \"" + cp437ToUtf8(cellText) + "\" ist keine Mensurangabe";
         }
         if (phase_ == Phase::After) {
-            return "Lücke in der Tabelle vor " + tone + ": die Tabelle ist nicht lesbar";
+            return "Lücke in der Tabelle vor " + tone() + ": die Tabelle ist nicht lesbar";
         }
         if (phase_ == Phase::Before) {
             phase_ = Phase::In;
             current_.firstTone = octave * tonesPerOctave + position + 1;
+            current_.cells.reserve(
+                static_cast<std::size_t>(octaves * tonesPerOctave - current_.firstTone + 1));
         }
         StoredCell cell;
         cell.figure = *figure;
@@ -350,12 +361,13 @@ void Reader::line(std::string_view text, int number, bool lastLine)
     if (title) {
         startList(text, number);
     } else if (isTableLine(text) && !strayReported_) {
-        result_.problems.push_back({number, "Tabelle ohne Titelzeile"});
+        anyProblem_ = true;
+        sink_.problem({number, "Tabelle ohne Titelzeile"});
         strayReported_ = true;
     }
 }
 
-ReadResult Reader::finish(int lastLine)
+void Reader::finish(int lastLine)
 {
     switch (state_) {
     case State::Seek:
@@ -371,10 +383,9 @@ ReadResult Reader::finish(int lastLine)
         fail(current_.line, "Tabelle bricht ab: die Datei endet nach Zeile " + std::to_string(lastLine));
         break;
     }
-    if (result_.lists.empty() && result_.problems.empty()) {
-        result_.problems.push_back({0, "keine Mensurliste in der Datei"});
+    if (!anyList_ && !anyProblem_) {
+        sink_.problem({0, "keine Mensurliste in der Datei"});
     }
-    return std::move(result_);
 }
 
 }  // namespace
@@ -435,9 +446,20 @@ TitleParts splitTitle(std::string_view title)
 
 ReadResult readStoredLists(std::string_view bytes)
 {
+    struct Collect : StoredListSink {
+        void list(const StoredList& list) override { result.lists.push_back(list); }
+        void problem(const ReadProblem& problem) override { result.problems.push_back(problem); }
+        ReadResult result;
+    } collect;
+    readStoredLists(bytes, collect);
+    return std::move(collect.result);
+}
+
+void readStoredLists(std::string_view bytes, StoredListSink& sink)
+{
     std::string converted;
     const std::string_view text = asCp437(bytes, converted);
-    Reader reader;
+    Reader reader(sink);
     int number = 0;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -452,7 +474,7 @@ ReadResult readStoredLists(std::string_view bytes)
         reader.line(line, ++number, end + 1 >= text.size());
         start = end + 1;
     }
-    return reader.finish(number);
+    reader.finish(number);
 }
 
 }  // namespace scalelist

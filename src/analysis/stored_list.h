@@ -54,9 +54,19 @@ struct ReadResult {
     std::vector<ReadProblem> problems;
 };
 
+// Takes the lists and problems of a file in the order of the file.
+class StoredListSink {
+public:
+    virtual ~StoredListSink() = default;
+    // The list is only lent: it is reused for the next one.
+    virtual void list(const StoredList& list) = 0;
+    virtual void problem(const ReadProblem& problem) = 0;
+};
+
 // Every list of a file's bytes; a list that is not read exactly is left out
 // with a problem that names its line, and the next title line starts the
 // next list.
+void readStoredLists(std::string_view bytes, StoredListSink& sink);
 ReadResult readStoredLists(std::string_view bytes);
 
 }  // namespace scalelist
