@@ -26,7 +26,7 @@ namespace {
 constexpr const char* programName = "scalelist-analyse";
 // Output goes out in pieces of this size, so that a CSV of many lists
 // never sits in memory whole.
-constexpr std::size_t flushSize = 1 << 20;
+constexpr std::size_t flushSize = 1 << 18;
 
 struct Options {
     std::vector<std::string> files;
@@ -131,66 +131,40 @@ std::string errorText(int error)
     }
 }
 
-// The bytes of a file, read whole. (Not mapped: a file cut short while it
-// is read must not end the program with SIGBUS.)
-class FileBytes {
-public:
-    // False with the reason when the file cannot be read.
-    bool load(const std::string& name, std::string& reason)
-    {
-        const bool standardInput = name == "-";
-        const int fd = standardInput ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
+// Reads a file (or standard input for "-") into the reader in pieces;
+// false with the reason when it cannot be read.
+bool readInto(const std::string& name, StoredListReader& reader, std::string& reason)
+{
+    const bool standardInput = name == "-";
+    const int fd = standardInput ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        reason = errorText(errno);
+        return false;
+    }
+    // Small enough to stay in the cache between the read and the parse.
+    constexpr std::size_t pieceSize = 1 << 18;
+    const auto piece = std::make_unique_for_overwrite<char[]>(pieceSize);
+    bool readable = true;
+    for (;;) {
+        const ssize_t got = ::read(fd, piece.get(), pieceSize);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
             reason = errorText(errno);
-            return false;
+            readable = false;
+            break;
         }
-        const bool loaded = loadFrom(fd, reason);
-        if (!standardInput) {
-            ::close(fd);
+        if (got == 0) {
+            break;
         }
-        return loaded;
+        reader.feed(std::string_view(piece.get(), static_cast<std::size_t>(got)));
     }
-
-    std::string_view view() const { return {bytes_.get(), size_}; }
-
-private:
-    bool loadFrom(int fd, std::string& reason)
-    {
-        struct stat status {};
-        if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
-            reason = errorText(EISDIR);
-            return false;
-        }
-        // Room for a regular file in one piece, so that its bytes are copied once.
-        std::size_t room = S_ISREG(status.st_mode) && status.st_size > 0
-                               ? static_cast<std::size_t>(status.st_size) + 1
-                               : std::size_t{1} << 16;
-        bytes_ = std::make_unique_for_overwrite<char[]>(room);
-        for (;;) {
-            if (size_ == room) {
-                room *= 2;
-                auto larger = std::make_unique_for_overwrite<char[]>(room);
-                std::copy(bytes_.get(), bytes_.get() + size_, larger.get());
-                bytes_ = std::move(larger);
-            }
-            const ssize_t got = ::read(fd, bytes_.get() + size_, room - size_);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got < 0) {
-                reason = errorText(errno);
-                return false;
-            }
-            if (got == 0) {
-                return true;
-            }
-            size_ += static_cast<std::size_t>(got);
-        }
+    if (!standardInput) {
+        ::close(fd);
     }
-
-    std::unique_ptr<char[]> bytes_;
-    std::size_t size_ = 0;
-};
+    return readable;
+}
 
 class Sink {
 public:
@@ -312,16 +286,16 @@ int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std:
     }
     ListPrinter printer(options, sink, err);
     for (const std::string& name : options.files) {
+        printer.file = name;
+        StoredListReader reader(printer);
         std::string reason;
-        FileBytes bytes;
-        if (!bytes.load(name, reason)) {
+        if (!readInto(name, reader, reason)) {
             sink.flush();
             std::fprintf(err, "%s: %s: %s\n", programName, name.c_str(), reason.c_str());
             printer.allRead = false;
             continue;
         }
-        printer.file = name;
-        readStoredLists(bytes.view(), printer);
+        reader.finish();
     }
     int status = printer.allRead ? 0 : 1;
     sink.flush();

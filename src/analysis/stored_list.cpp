@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -127,30 +128,31 @@ std::string octaveLabel(int octave)
     return labels[static_cast<std::size_t>(octave)];
 }
 
-// The text in the file: UTF-8 when it is valid UTF-8 with characters beyond
-// ASCII (a code page 437 table never is), else code page 437 as it stands.
-std::string_view asCp437(std::string_view bytes, std::string& converted)
+// A line as code page 437: converted when it is valid UTF-8 with characters
+// beyond ASCII (the README suggests such copies for reading the files on
+// Linux); a line of a code page 437 list never is valid UTF-8, since its
+// box characters and its title's "Ü" are no UTF-8 sequences.
+std::string_view asCp437(std::string_view line, std::string& converted)
 {
-    if (bytes.starts_with("\xEF\xBB\xBF")) {
-        bytes.remove_prefix(3);
+    std::size_t at = 0;
+    while (at < line.size() && static_cast<unsigned char>(line[at]) < 0x80) {
+        ++at;
     }
-    bool beyondAscii = false;
-    for (std::string_view rest = bytes; !rest.empty();) {
+    if (at == line.size()) {
+        return line;
+    }
+    for (std::string_view rest = line.substr(at); !rest.empty();) {
         if (static_cast<unsigned char>(rest.front()) < 0x80) {
             rest.remove_prefix(1);
             continue;
         }
         const auto decoded = decodeUtf8(rest);
         if (!decoded) {
-            return bytes;
+            return line;
         }
-        beyondAscii = true;
         rest.remove_prefix(decoded->second);
     }
-    if (!beyondAscii) {
-        return bytes;
-    }
-    converted = utf8ToCp437(bytes);
+    converted = utf8ToCp437(line);
     return converted;
 }
 
@@ -444,6 +446,96 @@ TitleParts splitTitle(std::string_view title)
     return parts;
 }
 
+struct StoredListReader::State {
+    explicit State(StoredListSink& sink) : reader(sink) {}
+
+    void take(std::string_view line, bool ended)
+    {
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
+        reader.line(asCp437(line, converted), ++number, !ended);
+    }
+
+    void lines(std::string_view bytes)
+    {
+        while (!bytes.empty()) {
+            const void* found = std::memchr(bytes.data(), '\n', bytes.size());
+            if (found == nullptr) {
+                partial.append(bytes);
+                return;
+            }
+            const auto end = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
+            if (partial.empty()) {
+                take(bytes.substr(0, end), true);
+            } else {
+                partial.append(bytes.substr(0, end));
+                take(partial, true);
+                partial.clear();
+            }
+            bytes.remove_prefix(end + 1);
+        }
+    }
+
+    // The first bytes, until a byte-order mark can be told from text.
+    void start()
+    {
+        started = true;
+        const std::string first = std::move(head);
+        std::string_view bytes = first;
+        if (bytes.starts_with(byteOrderMark)) {
+            bytes.remove_prefix(byteOrderMark.size());
+        }
+        lines(bytes);
+    }
+
+    static constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    Reader reader;
+    std::string head;
+    std::string partial;  // a line not yet ended
+    std::string converted;
+    int number = 0;
+    bool started = false;
+};
+
+StoredListReader::StoredListReader(StoredListSink& sink) : state_(std::make_unique<State>(sink)) {}
+
+StoredListReader::~StoredListReader() = default;
+
+void StoredListReader::feed(std::string_view bytes)
+{
+    State& s = *state_;
+    if (s.started) {
+        s.lines(bytes);
+        return;
+    }
+    s.head.append(bytes);
+    if (s.head.size() >= State::byteOrderMark.size() || !State::byteOrderMark.starts_with(s.head)) {
+        s.start();
+    }
+}
+
+void StoredListReader::finish()
+{
+    State& s = *state_;
+    if (!s.started) {
+        s.start();
+    }
+    if (!s.partial.empty()) {
+        const std::string last = std::move(s.partial);
+        s.partial.clear();
+        s.take(last, false);
+    }
+    s.reader.finish(s.number);
+}
+
+void readStoredLists(std::string_view bytes, StoredListSink& sink)
+{
+    StoredListReader reader(sink);
+    reader.feed(bytes);
+    reader.finish();
+}
+
 ReadResult readStoredLists(std::string_view bytes)
 {
     struct Collect : StoredListSink {
@@ -453,28 +545,6 @@ ReadResult readStoredLists(std::string_view bytes)
     } collect;
     readStoredLists(bytes, collect);
     return std::move(collect.result);
-}
-
-void readStoredLists(std::string_view bytes, StoredListSink& sink)
-{
-    std::string converted;
-    const std::string_view text = asCp437(bytes, converted);
-    Reader reader(sink);
-    int number = 0;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const void* found = std::memchr(text.data() + start, '\n', text.size() - start);
-        const std::size_t end = found == nullptr
-                                    ? text.size()
-                                    : static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
-        std::string_view line = text.substr(start, end - start);
-        if (line.ends_with('\r')) {
-            line.remove_suffix(1);
-        }
-        reader.line(line, ++number, end + 1 >= text.size());
-        start = end + 1;
-    }
-    reader.finish(number);
 }
 
 }  // namespace scalelist

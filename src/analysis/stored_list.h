@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,23 @@ public:
     // The list is only lent: it is reused for the next one.
     virtual void list(const StoredList& list) = 0;
     virtual void problem(const ReadProblem& problem) = 0;
+};
+
+// Reads a file piece by piece, in pieces of any size.
+class StoredListReader {
+public:
+    explicit StoredListReader(StoredListSink& sink);
+    ~StoredListReader();
+    StoredListReader(const StoredListReader&) = delete;
+    StoredListReader& operator=(const StoredListReader&) = delete;
+
+    void feed(std::string_view bytes);
+    // After the last piece: the last line, a list cut off, a file without lists.
+    void finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
 };
 
 // Every list of a file's bytes; a list that is not read exactly is left out

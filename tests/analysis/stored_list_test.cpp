@@ -368,3 +368,49 @@ TEST(StoredLists, ListsTheTableWriterCouldNotLayOutAreNotRead)
 
 }  // namespace
 }  // namespace scalelist::testing
+
+namespace scalelist::testing {
+namespace {
+
+TEST(StoredLists, PiecesOfAnySizeReadAsTheWhole)
+{
+    struct Collect : StoredListSink {
+        void list(const StoredList& list) override { lists.push_back(list); }
+        void problem(const ReadProblem& problem) override { problems.push_back(problem.line); }
+        std::vector<StoredList> lists;
+        std::vector<int> problems;
+    };
+    const std::string cp437 =
+        storedFile({prinzipal, {"Stadtkirche", "Positiv", "Terz", "1 3/5", {{1, 50}, {30, 20}}}});
+    // Cut off in the middle of the last row, without its line end.
+    const std::string cut = cp437.substr(0, cp437.size() - 200);
+    for (const std::string& bytes : {cp437, "\xEF\xBB\xBF" + cp437ToUtf8(cp437, true), cut}) {
+        const ReadResult whole = readStoredLists(bytes);
+        for (const std::size_t piece : {1U, 2U, 3U, 5U, 79U, 81U, 4096U}) {
+            SCOPED_TRACE(piece);
+            Collect collect;
+            StoredListReader reader(collect);
+            for (std::size_t at = 0; at < bytes.size(); at += piece) {
+                reader.feed(std::string_view(bytes).substr(at, piece));
+            }
+            reader.finish();
+            ASSERT_EQ(collect.lists.size(), whole.lists.size());
+            for (std::size_t i = 0; i < whole.lists.size(); ++i) {
+                EXPECT_EQ(collect.lists[i].line, whole.lists[i].line);
+                EXPECT_EQ(collect.lists[i].title.organ, whole.lists[i].title.organ);
+                EXPECT_EQ(collect.lists[i].cells.size(), whole.lists[i].cells.size());
+            }
+            std::vector<int> lines;
+            for (const auto& problem : whole.problems) {
+                lines.push_back(problem.line);
+            }
+            EXPECT_EQ(collect.problems, lines);
+        }
+    }
+    EXPECT_EQ(readStoredLists(cut).problems.size(), 1U);
+    EXPECT_EQ(readStoredLists(cp437).lists.size(), 2U);
+    EXPECT_EQ(readStoredLists("\xEF\xBB\xBF" + cp437ToUtf8(cp437, true)).lists.size(), 2U);
+}
+
+}  // namespace
+}  // namespace scalelist::testing
