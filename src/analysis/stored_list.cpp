@@ -225,7 +225,7 @@ std::optional<std::string> Reader::readRow(std::string_view text)
         }
     }
     if (octave < 0 || text.size() != tableWidth) {
-        return std::string("keine Zeile der Tabelle");
+        return std::string("Tabellenzeile unvollständig oder verschoben: die Tabelle ist nicht lesbar");
     }
     if (lastOctave_ >= 0 && octave != lastOctave_ + 1) {
         return "Oktave " + octaveLabel(octave) +
