@@ -32,12 +32,14 @@ done
 
 expected_files() {
     printf '%s\n' \
+        bin/scalelist-analyse \
         bin/scalelist-escp \
         bin/scalelist-pcl \
         share/doc/scalelist/CHANGELOG.md \
         share/doc/scalelist/LICENSE \
         share/doc/scalelist/README.md \
         share/doc/scalelist/scalelist.conf \
+        share/man/man1/scalelist-analyse.1 \
         share/man/man1/scalelist-escp.1 \
         share/man/man1/scalelist-pcl.1
 }
@@ -99,6 +101,15 @@ for name in scalelist-pcl scalelist-escp; do
         grep -qE -- "^ {7}$status( |$)" <<<"$text" || fail "$page lacks the exit status $status"
     done
 done
+
+# The analysis has its own page, rendered without a warning too.
+[ "$("$prefix/bin/scalelist-analyse" --version)" = "scalelist-analyse $version" ] ||
+    fail "scalelist-analyse --version: $("$prefix/bin/scalelist-analyse" --version)"
+page=$man1/scalelist-analyse.1
+man --warnings -l "$page" >/dev/null 2>"$scratch/analyse.err" || fail "man -l $page failed"
+[ ! -s "$scratch/analyse.err" ] || fail "man -l $page warns: $(cat "$scratch/analyse.err")"
+groff -k -ww -man -Tutf8 -z "$page" 2>"$scratch/analyse.groff" || fail "groff $page failed"
+[ ! -s "$scratch/analyse.groff" ] || fail "groff -ww warns on $page: $(cat "$scratch/analyse.groff")"
 
 # The sample configuration is valid: the program gets past it to the
 # terminal check.

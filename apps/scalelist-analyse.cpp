@@ -1,0 +1,19 @@
+#include "analysis/analyse.h"
+
+#include <cstdio>
+#include <exception>
+#include <string_view>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    try {
+        const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+        return scalelist::runAnalyse(arguments, stdout, stderr);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "scalelist-analyse: %s\n", error.what());
+    } catch (...) {
+        std::fprintf(stderr, "scalelist-analyse: unerwarteter Fehler\n");
+    }
+    return 1;
+}

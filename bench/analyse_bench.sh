@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# scalelist-analyse on a text file of 10,000 lists, to CSV into /dev/null,
+# beside `wc -l` on the same file in the same run. Not a test: it prints the
+# figures and the goals beside them.
+#
+# usage: bench/analyse_bench.sh [build directory]   (RUNS=21 LISTS=10000)
+# The build needs -DSCALELIST_BENCH=ON (for stored_lists_generator).
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(realpath "${1:-$here/../build}")
+runs=${RUNS:-21}
+lists=${LISTS:-10000}
+analyse=$build/scalelist-analyse
+generator=$build/stored_lists_generator
+for program in "$analyse" "$generator"; do
+    [ -x "$program" ] || { echo "missing $program (configure with -DSCALELIST_BENCH=ON and build)" >&2; exit 1; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/scalelist-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+file=$("$generator" "$lists" "$work")
+"$analyse" --csv "$file" >"$work/out.csv"
+rows=$(($(wc -l <"$work/out.csv") - 1))
+
+ms() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", (b - a) / 1e6 }'; }
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.3f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# Warm the page cache, then take turns so that both see the same machine.
+cat "$file" >/dev/null
+: >"$work/wc" && : >"$work/analyse"
+for ((i = 0; i < runs; i++)); do
+    t0=$(date +%s%N); wc -l "$file" >/dev/null; t1=$(date +%s%N)
+    "$analyse" --csv "$file" >/dev/null; t2=$(date +%s%N)
+    ms "$t0" "$t1" >>"$work/wc"
+    ms "$t1" "$t2" >>"$work/analyse"
+done
+wc_ms=$(median <"$work/wc")
+analyse_ms=$(median <"$work/analyse")
+
+awk -v lists="$lists" -v rows="$rows" -v bytes="$(wc -c <"$file")" -v runs="$runs" \
+    -v w="$wc_ms" -v a="$analyse_ms" 'BEGIN {
+    printf "scalelist-analyse --csv: %d lists, %.1f MB, %d rows (median of %d runs)\n\n", lists, bytes / 1e6, rows, runs
+    printf "%-34s %10s   %s\n", "", "ms", "goal"
+    printf "%-34s %10.2f\n", "wc -l", w
+    printf "%-34s %10.2f   %s\n", "scalelist-analyse --csv >/dev/null", a, "< 100 ms"
+    printf "%-34s %10.2f   %s\n", "ratio", a / w, "<= 10"
+}'

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace scalelist {
+
+// The footage of a stop in feet, read from the free text typed for it:
+// "8", "2 2/3", "8/9", "2,67" or "1.6" (a decimal close to a usual mutation
+// footage counts as that fraction), with or without a trailing foot mark.
+// Nothing for a text that is none of these or not above 0.
+std::optional<double> readFootage(std::string_view text);
+
+}  // namespace scalelist

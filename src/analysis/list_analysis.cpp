@@ -1,0 +1,62 @@
+#include "analysis/list_analysis.h"
+
+#include "analysis/footage.h"
+#include "analysis/normal_scale.h"
+#include "console/cp437.h"
+
+#include <charconv>
+#include <cmath>
+#include <utility>
+
+namespace scalelist {
+
+ListAnalysis analyseList(const StoredList& list, std::string source, std::optional<double> givenFootage)
+{
+    ListAnalysis analysis;
+    analysis.list = &list;
+    analysis.source = std::move(source);
+    analysis.footageGiven = givenFootage.has_value();
+    analysis.footage = givenFootage ? givenFootage : readFootage(list.title.footage);
+    if (!analysis.footage) {
+        return analysis;
+    }
+    const double start = startSemitone(*analysis.footage);
+    for (int tone = list.firstTone; tone <= list.lastTone(); ++tone) {
+        analysis.deviations[static_cast<std::size_t>(tone - 1)] =
+            deviationAt(list.cell(tone)->figure, start + tone - 1);
+    }
+    return analysis;
+}
+
+void appendTenths(std::string& out, double value, bool signedPlus, char decimal)
+{
+    // Beyond this nothing is a figure or a deviation; it must not overflow.
+    constexpr double limit = 1e12;
+    if (!std::isfinite(value) || std::fabs(value) > limit) {
+        out += '?';
+        return;
+    }
+    const long long tenths = std::llround(value * 10);
+    if (tenths < 0) {
+        out += '-';
+    } else if (tenths > 0 && signedPlus) {
+        out += '+';
+    }
+    const unsigned long long magnitude = static_cast<unsigned long long>(tenths < 0 ? -tenths : tenths);
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, magnitude / 10).ptr;
+    out.append(digits, end);
+    out += decimal;
+    out += static_cast<char>('0' + magnitude % 10);
+}
+
+std::string tenthsText(double value, bool signedPlus, char decimal)
+{
+    std::string text;
+    appendTenths(text, value, signedPlus, decimal);
+    return text;
+}
+
+std::string utf8(std::string_view cp437) { return cp437ToUtf8(cp437); }
+
+}  // namespace scalelist

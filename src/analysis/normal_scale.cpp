@@ -1,0 +1,44 @@
+#include "analysis/normal_scale.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace scalelist {
+
+double startSemitone(double footage) { return 12 * std::log2(8 / footage); }
+
+double normalDiameter(double semitones)
+{
+    return normalDiameterAtC8 * std::exp2(-semitones / halvingSemitones);
+}
+
+std::optional<double> deviationAt(double figure, double semitones)
+{
+    if (!(figure > 0)) {
+        return std::nullopt;
+    }
+    // 16 log2(figure / (155.5 * 2^(-s/16))) without the power.
+    return halvingSemitones * std::log2(figure / normalDiameterAtC8) + semitones;
+}
+
+std::optional<double> deviation(double figure, int toneNo, double footage)
+{
+    if (!(footage > 0)) {
+        return std::nullopt;
+    }
+    return deviationAt(figure, startSemitone(footage) + toneNo - 1);
+}
+
+std::optional<double> halvingTone(double figure, double octaveFigure)
+{
+    if (!(figure > 0) || !(octaveFigure > 0) || !(figure > octaveFigure)) {
+        return std::nullopt;
+    }
+    const double halving = 12 * std::numbers::ln2 / std::log(figure / octaveFigure);
+    if (!std::isfinite(halving)) {
+        return std::nullopt;
+    }
+    return halving + 1;
+}
+
+}  // namespace scalelist

@@ -1,0 +1,550 @@
+#include "analysis/stored_list.h"
+
+#include "analysis/footage.h"
+#include "console/cp437.h"
+#include "entry/tone_names.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace scalelist {
+namespace {
+
+constexpr int octaves = 5;
+constexpr int tonesPerOctave = 12;
+constexpr std::size_t tableWidth = 79;
+constexpr std::size_t openingWidth = 7;
+constexpr std::size_t cellWidth = 5;
+constexpr std::size_t cellPitch = 6;
+// The file's title line puts its date at column 72.
+constexpr std::size_t dateColumn = 72;
+
+struct TableTexts {
+    std::string titlePrefix;
+    std::string top;
+    std::string head;
+    std::string separator;
+    std::string bottom;
+    std::array<std::string, octaves> openings;
+    char rule;
+    char rowEnd;
+};
+
+const TableTexts& texts()
+{
+    static const TableTexts table{
+        " MENSURLISTE FÜR: "_cp437,
+        "╔═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╗"_cp437,
+        "║ Okt.│  C  │  Cs │  D  │  Ds │  E  │  F  │  Fs │  G  │  Gs │  A  │  B  │  H  ║"_cp437,
+        "╟─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────╢"_cp437,
+        "╚═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╝"_cp437,
+        {"║ Gr. │"_cp437, "║ Kl. │"_cp437, "║  1  │"_cp437, "║  2  │"_cp437, "║  3  │"_cp437},
+        "│"_cp437.front(),
+        "║"_cp437.front(),
+    };
+    return table;
+}
+
+std::string_view trimRight(std::string_view text)
+{
+    while (!text.empty() && text.back() == ' ') {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+std::string_view trim(std::string_view text)
+{
+    text = trimRight(text);
+    while (!text.empty() && text.front() == ' ') {
+        text.remove_prefix(1);
+    }
+    return text;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A cell as the table writer formats a figure: "###.#" up to 999.9,
+// "#####" from 1000 on, right-aligned; nothing for anything else.
+std::optional<double> readCell(std::string_view cell)
+{
+    std::size_t i = 0;
+    while (i < cell.size() && cell[i] == ' ') {
+        ++i;
+    }
+    std::string_view number = cell.substr(i);
+    if (number.empty()) {
+        return std::nullopt;
+    }
+    bool negative = false;
+    if (number.front() == '-') {
+        negative = true;
+        number.remove_prefix(1);
+    }
+    long tenths = 0;
+    if (number.size() >= 3 && number[number.size() - 2] == '.') {
+        const std::string_view whole = number.substr(0, number.size() - 2);
+        if (whole.size() > 3 || !isDigit(number.back())) {
+            return std::nullopt;
+        }
+        for (const char c : whole) {
+            if (!isDigit(c)) {
+                return std::nullopt;
+            }
+            tenths = tenths * 10 + (c - '0');
+        }
+        tenths = tenths * 10 + (number.back() - '0');
+    } else {
+        if (negative || number.size() < 4) {
+            return std::nullopt;
+        }
+        for (const char c : number) {
+            if (!isDigit(c)) {
+                return std::nullopt;
+            }
+            tenths = tenths * 10 + (c - '0');
+        }
+        tenths *= 10;
+    }
+    const double value = static_cast<double>(tenths) / 10;
+    return negative ? -value : value;
+}
+
+bool isTableLine(std::string_view line)
+{
+    if (line.empty()) {
+        return false;
+    }
+    const auto first = static_cast<unsigned char>(line.front());
+    return first == 0xC9 || first == 0xBA || first == 0xC7 || first == 0xC8;  // ╔ ║ ╟ ╚
+}
+
+std::string octaveLabel(int octave)
+{
+    static constexpr std::array<const char*, octaves> labels{"Gr.", "Kl.", "1", "2", "3"};
+    return labels[static_cast<std::size_t>(octave)];
+}
+
+// A line as code page 437: converted when it is valid UTF-8 with characters
+// beyond ASCII (the README suggests such copies for reading the files on
+// Linux); a line of a code page 437 list never is valid UTF-8, since its
+// box characters and its title's "Ü" are no UTF-8 sequences.
+std::string_view asCp437(std::string_view line, std::string& converted)
+{
+    std::size_t at = 0;
+    while (at < line.size() && static_cast<unsigned char>(line[at]) < 0x80) {
+        ++at;
+    }
+    if (at == line.size()) {
+        return line;
+    }
+    for (std::string_view rest = line.substr(at); !rest.empty();) {
+        if (static_cast<unsigned char>(rest.front()) < 0x80) {
+            rest.remove_prefix(1);
+            continue;
+        }
+        const auto decoded = decodeUtf8(rest);
+        if (!decoded) {
+            return line;
+        }
+        rest.remove_prefix(decoded->second);
+    }
+    converted = utf8ToCp437(line);
+    return converted;
+}
+
+class Reader {
+public:
+    explicit Reader(StoredListSink& sink) : sink_(sink) {}
+    void line(std::string_view text, int number, bool lastLine);
+    void finish(int lastLine);
+
+private:
+    enum class State { Seek, Title, TitleDated, Head, FirstSeparator, Row, AfterRow, Done };
+    enum class Phase { Before, In, After };
+
+    void startList(std::string_view text, int number);
+    void fail(int number, std::string message);
+    void complete();
+    std::optional<std::string> readRow(std::string_view text);
+
+    StoredListSink& sink_;
+    bool anyList_ = false;
+    bool anyProblem_ = false;
+    State state_ = State::Seek;
+    StoredList current_;
+    std::string titleText_;
+    Phase phase_ = Phase::Before;
+    int lastOctave_ = -1;
+    bool strayReported_ = false;
+};
+
+void Reader::startList(std::string_view text, int number)
+{
+    // The cells keep their room from list to list.
+    current_.cells.clear();
+    current_.title = TitleParts{};
+    current_.firstTone = 0;
+    current_.line = number;
+    titleText_.assign(text);
+    phase_ = Phase::Before;
+    lastOctave_ = -1;
+    strayReported_ = false;
+    state_ = State::Title;
+}
+
+void Reader::fail(int number, std::string message)
+{
+    anyProblem_ = true;
+    sink_.problem({number, std::move(message)});
+    state_ = State::Seek;
+    // The rest of the broken table is not reported line by line.
+    strayReported_ = true;
+}
+
+void Reader::complete()
+{
+    anyList_ = true;
+    sink_.list(current_);
+    state_ = State::Seek;
+}
+
+std::optional<std::string> Reader::readRow(std::string_view text)
+{
+    const TableTexts& t = texts();
+    if (text.find('%') != std::string_view::npos) {
+        return "Mensurangabe zu breit für ihre Zelle (mit %): die Tabelle ist nicht lesbar";
+    }
+    int octave = -1;
+    for (int o = 0; o < octaves && octave < 0; ++o) {
+        if (text.starts_with(t.openings[static_cast<std::size_t>(o)])) {
+            octave = o;
+        }
+    }
+    if (octave < 0 || text.size() != tableWidth) {
+        return std::string("Tabellenzeile unvollständig oder verschoben: die Tabelle ist nicht lesbar");
+    }
+    if (lastOctave_ >= 0 && octave != lastOctave_ + 1) {
+        return "Oktave " + octaveLabel(octave) +
+               " folgt nicht auf die Oktave davor: Mensurpunkte nicht aufsteigend, die Tabelle ist nicht "
+               "lesbar";
+    }
+    const bool firstRow = lastOctave_ < 0;
+    lastOctave_ = octave;
+    for (int position = 0; position < tonesPerOctave; ++position) {
+        const std::size_t start = openingWidth + cellPitch * static_cast<std::size_t>(position);
+        const char frame = position + 1 < tonesPerOctave ? t.rule : t.rowEnd;
+        const std::string_view cellText = text.substr(start, cellWidth);
+        const auto tone = [&] {
+            return std::string(toneNames[static_cast<std::size_t>(octave * tonesPerOctave + position)]);
+        };
+        if (text[start + cellWidth] != frame) {
+            return "Tabellenzeile beschädigt bei " + tone();
+        }
+        if (cellText == "     ") {
+            if (phase_ == Phase::In) {
+                phase_ = Phase::After;
+            } else if (phase_ == Phase::Before && !firstRow) {
+                return std::string("Oktavzeile ohne Mensurangabe");
+            }
+            continue;
+        }
+        const auto figure = readCell(cellText);
+        if (!figure) {
+            return "die Zelle " + tone() + " \"" + cp437ToUtf8(cellText) + "\" ist keine Mensurangabe";
+        }
+        if (phase_ == Phase::After) {
+            return "Lücke in der Tabelle vor " + tone() + ": die Tabelle ist nicht lesbar";
+        }
+        if (phase_ == Phase::Before) {
+            phase_ = Phase::In;
+            current_.firstTone = octave * tonesPerOctave + position + 1;
+            current_.cells.reserve(
+                static_cast<std::size_t>(octaves * tonesPerOctave - current_.firstTone + 1));
+        }
+        StoredCell cell;
+        cell.figure = *figure;
+        std::copy(cellText.begin(), cellText.end(), cell.text.begin());
+        current_.cells.push_back(cell);
+    }
+    if (phase_ == Phase::Before) {
+        return std::string("Oktavzeile ohne Mensurangabe");
+    }
+    return std::nullopt;
+}
+
+void Reader::line(std::string_view text, int number, bool lastLine)
+{
+    const TableTexts& t = texts();
+    const bool title = text.starts_with(t.titlePrefix);
+    switch (state_) {
+    case State::Seek:
+        break;
+    case State::Title:
+        if (text == t.top) {
+            const std::string_view first = std::string_view(titleText_).substr(0, dateColumn - 1);
+            current_.title = splitTitle(first);
+            if (titleText_.size() >= dateColumn) {
+                current_.title.date = trim(std::string_view(titleText_).substr(dateColumn - 1));
+            }
+            state_ = State::Head;
+            return;
+        }
+        // A title too long for the date's column has the date alone on the next line.
+        if (text.size() >= dateColumn && trim(text.substr(0, dateColumn - 1)).empty() &&
+            !trim(text).empty()) {
+            current_.title = splitTitle(titleText_);
+            current_.title.date = trim(text);
+            state_ = State::TitleDated;
+            return;
+        }
+        fail(current_.line, "Titelzeile ohne Tabelle");
+        break;
+    case State::TitleDated:
+        if (text == t.top) {
+            state_ = State::Head;
+            return;
+        }
+        fail(current_.line, "Titelzeile ohne Tabelle");
+        break;
+    case State::Head:
+        if (text == t.head) {
+            state_ = State::FirstSeparator;
+            return;
+        }
+        fail(number, title ? "Tabelle bricht ab" : "Kopfzeile der Tabelle fehlt");
+        break;
+    case State::FirstSeparator:
+        if (text == t.separator) {
+            state_ = State::Row;
+            return;
+        }
+        fail(number, title ? "Tabelle bricht ab" : "Trennlinie unter der Kopfzeile fehlt");
+        break;
+    case State::Row:
+        if (title) {
+            fail(number, "Tabelle bricht ab");
+            break;
+        }
+        if (auto problem = readRow(text)) {
+            // A run ended in the middle of a row leaves the row unfinished.
+            fail(number, lastLine && text.size() < tableWidth ? "Tabelle bricht ab mitten in der Zeile"
+                                                              : std::move(*problem));
+            break;
+        }
+        state_ = State::AfterRow;
+        return;
+    case State::AfterRow:
+        if (text == t.bottom) {
+            state_ = State::Done;
+            return;
+        }
+        if (text == t.separator && phase_ != Phase::After) {
+            state_ = State::Row;
+            return;
+        }
+        if (text == t.separator) {
+            fail(number, "Tabellenzeile nach dem letzten Ton der Liste: die Tabelle ist nicht lesbar");
+        } else {
+            fail(number, title ? "Tabelle bricht ab" : "Tabelle ohne unteren Rand");
+        }
+        break;
+    case State::Done:
+        complete();
+        if (text.empty()) {
+            return;
+        }
+        break;
+    }
+    // Here the reader seeks the next list.
+    if (title) {
+        startList(text, number);
+    } else if (isTableLine(text) && !strayReported_) {
+        anyProblem_ = true;
+        sink_.problem({number, "Tabelle ohne Titelzeile"});
+        strayReported_ = true;
+    }
+}
+
+void Reader::finish(int lastLine)
+{
+    switch (state_) {
+    case State::Seek:
+        break;
+    case State::Done:
+        complete();
+        break;
+    case State::Title:
+    case State::TitleDated:
+        fail(current_.line, "Titelzeile ohne Tabelle");
+        break;
+    default:
+        fail(current_.line, "Tabelle bricht ab: die Datei endet nach Zeile " + std::to_string(lastLine));
+        break;
+    }
+    if (!anyList_ && !anyProblem_) {
+        sink_.problem({0, "keine Mensurliste in der Datei"});
+    }
+}
+
+}  // namespace
+
+std::string_view StoredCell::figureText() const { return trim(std::string_view(text.data(), text.size())); }
+
+const StoredCell* StoredList::cell(int toneNo) const
+{
+    if (toneNo < firstTone || toneNo > lastTone()) {
+        return nullptr;
+    }
+    return &cells[static_cast<std::size_t>(toneNo - firstTone)];
+}
+
+TitleParts splitTitle(std::string_view title)
+{
+    TitleParts parts;
+    const std::string& prefix = texts().titlePrefix;
+    if (title.starts_with(prefix)) {
+        title.remove_prefix(prefix.size());
+    }
+    const auto organEnd = title.find("  ");
+    if (organEnd == std::string_view::npos) {
+        parts.organ = trimRight(title);
+        return parts;
+    }
+    parts.organ = title.substr(0, organEnd);
+    std::string_view rest = title.substr(organEnd + 2);
+    const auto mark = rest.rfind("'  ");
+    if (mark != std::string_view::npos) {
+        parts.division = trim(rest.substr(mark + 3));
+        rest = rest.substr(0, mark);
+    } else {
+        rest = trimRight(rest);
+        if (rest.ends_with('\'')) {
+            rest.remove_suffix(1);
+        }
+    }
+    // The longest footage that reads starts after the first blank that
+    // leaves a readable rest.
+    for (std::size_t blank = rest.find(' '); blank != std::string_view::npos;
+         blank = rest.find(' ', blank + 1)) {
+        if (readFootage(rest.substr(blank + 1))) {
+            parts.stop = trimRight(rest.substr(0, blank));
+            parts.footage = trim(rest.substr(blank + 1));
+            return parts;
+        }
+    }
+    const auto last = rest.rfind(' ');
+    if (last == std::string_view::npos) {
+        parts.stop = rest;
+        return parts;
+    }
+    parts.stop = trimRight(rest.substr(0, last));
+    parts.footage = rest.substr(last + 1);
+    return parts;
+}
+
+struct StoredListReader::State {
+    explicit State(StoredListSink& sink) : reader(sink) {}
+
+    void take(std::string_view line, bool ended)
+    {
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
+        reader.line(asCp437(line, converted), ++number, !ended);
+    }
+
+    void lines(std::string_view bytes)
+    {
+        while (!bytes.empty()) {
+            const void* found = std::memchr(bytes.data(), '\n', bytes.size());
+            if (found == nullptr) {
+                partial.append(bytes);
+                return;
+            }
+            const auto end = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
+            if (partial.empty()) {
+                take(bytes.substr(0, end), true);
+            } else {
+                partial.append(bytes.substr(0, end));
+                take(partial, true);
+                partial.clear();
+            }
+            bytes.remove_prefix(end + 1);
+        }
+    }
+
+    // The first bytes, until a byte-order mark can be told from text.
+    void start()
+    {
+        started = true;
+        const std::string first = std::move(head);
+        std::string_view bytes = first;
+        if (bytes.starts_with(byteOrderMark)) {
+            bytes.remove_prefix(byteOrderMark.size());
+        }
+        lines(bytes);
+    }
+
+    static constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    Reader reader;
+    std::string head;
+    std::string partial;  // a line not yet ended
+    std::string converted;
+    int number = 0;
+    bool started = false;
+};
+
+StoredListReader::StoredListReader(StoredListSink& sink) : state_(std::make_unique<State>(sink)) {}
+
+StoredListReader::~StoredListReader() = default;
+
+void StoredListReader::feed(std::string_view bytes)
+{
+    State& s = *state_;
+    if (s.started) {
+        s.lines(bytes);
+        return;
+    }
+    s.head.append(bytes);
+    if (s.head.size() >= State::byteOrderMark.size() || !State::byteOrderMark.starts_with(s.head)) {
+        s.start();
+    }
+}
+
+void StoredListReader::finish()
+{
+    State& s = *state_;
+    if (!s.started) {
+        s.start();
+    }
+    if (!s.partial.empty()) {
+        const std::string last = std::move(s.partial);
+        s.partial.clear();
+        s.take(last, false);
+    }
+    s.reader.finish(s.number);
+}
+
+void readStoredLists(std::string_view bytes, StoredListSink& sink)
+{
+    StoredListReader reader(sink);
+    reader.feed(bytes);
+    reader.finish();
+}
+
+ReadResult readStoredLists(std::string_view bytes)
+{
+    struct Collect : StoredListSink {
+        void list(const StoredList& list) override { result.lists.push_back(list); }
+        void problem(const ReadProblem& problem) override { result.problems.push_back(problem); }
+        ReadResult result;
+    } collect;
+    readStoredLists(bytes, collect);
+    return std::move(collect.result);
+}
+
+}  // namespace scalelist
