@@ -40,6 +40,7 @@ public:
     SystemDevices(DeviceSettings settings, milliseconds timeout)
         : settings_(std::move(settings)), timeout_(timeout)
     {
+        ignoreFileSizeSignal();
     }
 
     std::unique_ptr<PrinterPort> openPrinter() override
@@ -47,11 +48,11 @@ public:
         return openPrinterPort(settings_.printer, timeout_);
     }
 
-    void makeTempDirectory() override { makeDirectory(settings_.tempDirectory); }
+    void makeTempDirectory() override { makeDirectory(settings_.tempDirectory, settings_.home); }
 
     std::unique_ptr<FilePort> openOutputFile(std::string_view dosName) override
     {
-        return openTextFile(settings_.tempDirectory, dosName);
+        return openTextFile(settings_.tempDirectory, dosName, settings_.home);
     }
 
 private:
@@ -69,7 +70,8 @@ DeviceSettings deviceSettingsFromEnvironment()
         settings.printer = defaultPrinter;
     }
     const std::string temp = environmentValue("SCALELIST_TEMP");
-    settings.tempDirectory = temp.empty() ? homeDirectory() / "TEMP" : fs::path(temp);
+    settings.home = homeDirectory();
+    settings.tempDirectory = temp.empty() ? settings.home / "TEMP" : fs::path(temp);
     return settings;
 }
 

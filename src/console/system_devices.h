@@ -22,6 +22,7 @@ namespace scalelist {
 struct DeviceSettings {
     std::string printer;
     std::filesystem::path tempDirectory;
+    std::filesystem::path home{};  // shown as "~" in the reason of a file error
 };
 
 DeviceSettings deviceSettingsFromEnvironment();
