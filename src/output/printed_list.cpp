@@ -3,9 +3,9 @@
 #include "console/convert.h"
 #include "console/cp437.h"
 #include "console/output_channel.h"
-#include "output/printer_profile.h"
 #include "listing/table.h"
 #include "output/device_errors.h"
+#include "output/printer_profile.h"
 #include "output/text_file.h"
 
 #include <initializer_list>
@@ -44,15 +44,25 @@ void writeChannelList(Program& program)
     if (printer) {
         installDeviceErrorHandler(program, paperOutHandler);
     }
+    if (!printer) {
+        // A list whose writing fails is taken out of the file again.
+        program.channel.beginFileList();
+        program.console.render();
+    }
     writeListTitle(program);
     if (printer) {
         countLine(record);
     } else {
         showFileProgress(program);
+        // The message must be on the terminal while a slow disk is written.
+        program.console.render();
     }
     record.channelOutput = 1;
     writeTable(program);
     endChannelList(program);
+    if (!printer) {
+        program.channel.endFileList();
+    }
 }
 
 void writeListTitle(Program& program)
