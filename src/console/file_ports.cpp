@@ -159,16 +159,24 @@ void syncDirectory(const fs::path& directory)
 
 // Keeps the content of a file that is about to be emptied as <stem>.BAK
 // beside it, replacing an older backup; written and flushed in full before it
-// takes the place of the old one, so a failure leaves both as they were.
-void keepBackup(const fs::path& directory, const std::string& name, mode_t mode, const fs::path& home)
+// takes the place of the old one, so a failure leaves both as they were. The
+// content is read through `readable` when it is a descriptor of the file
+// open for reading, else through an opening of its own.
+void keepBackup(const fs::path& directory, const std::string& name, mode_t mode, const fs::path& home,
+                int readable)
 {
     const std::string stem = endsWithLetters(name, ".TXT") ? name.substr(0, name.size() - 4) : name;
     const std::string backupName = existingName(directory, stem + ".BAK", home).value_or(stem + ".BAK");
     const std::string shownBackup = shownIn(directory, backupName, home);
 
-    const FileDescriptor source(::open((directory / name).c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
-    if (!source) {
-        raiseFile(errno, shownIn(directory, name, home));
+    FileDescriptor own;
+    int source = readable;
+    if (source < 0) {
+        own = FileDescriptor(::open((directory / name).c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
+        if (!own) {
+            raiseFile(errno, shownIn(directory, name, home));
+        }
+        source = own.get();
     }
     std::string temporary = (directory / ".scalelist-backup-XXXXXX").string();
     FileDescriptor copy(::mkostemp(temporary.data(), O_CLOEXEC));
@@ -177,8 +185,9 @@ void keepBackup(const fs::path& directory, const std::string& name, mode_t mode,
     }
     try {
         std::string buffer(64 * 1024, '\0');
+        off_t offset = 0;
         for (;;) {
-            const ssize_t n = ::read(source.get(), buffer.data(), buffer.size());
+            const ssize_t n = ::pread(source, buffer.data(), buffer.size(), offset);
             if (n < 0) {
                 if (errno == EINTR) {
                     continue;
@@ -192,6 +201,7 @@ void keepBackup(const fs::path& directory, const std::string& name, mode_t mode,
                     writeAll(copy.get(), std::string_view(buffer.data(), static_cast<std::size_t>(n)))) {
                 raiseBackup(failure, shownBackup);
             }
+            offset += n;
         }
         if (::fchmod(copy.get(), mode & 0777) != 0 || ::fsync(copy.get()) != 0) {
             raiseBackup(errno, shownBackup);
@@ -210,9 +220,9 @@ void keepBackup(const fs::path& directory, const std::string& name, mode_t mode,
 }
 
 // The file is the series' own: a second scalelist that opens it for its
-// series finds it locked and leaves it alone. The lock belongs to this
-// descriptor, so the backup's own opening and closing of the file keeps it.
-// A file system without locks is written unlocked, as before.
+// series finds it locked and leaves it alone. The lock belongs to the
+// series' descriptor, taken before the backup and the emptying. A file
+// system without locks is written unlocked, as before.
 void lockForTheSeries(int fd, const std::string& shown)
 {
     for (;;) {
@@ -307,9 +317,21 @@ FileDescriptor emptyExisting(const fs::path& directory, const std::string& name,
     if (!S_ISREG(info.st_mode)) {
         raise(errors::pathFileAccessError, fileReason(shown, notARegularFileWords));
     }
+    // One descriptor for reading the backup and writing the series where the
+    // file lets us read it: a second opening would end the lock with its
+    // closing on a file system that emulates flock with record locks (NFS).
+    bool readable = false;
+    if (FileDescriptor both(::open((directory / name).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+        both) {
+        struct stat same {};
+        if (::fstat(both.get(), &same) == 0 && same.st_dev == info.st_dev && same.st_ino == info.st_ino) {
+            fd = std::move(both);
+            readable = true;
+        }
+    }
     lockForTheSeries(fd.get(), shown);
     if (info.st_size > 0) {
-        keepBackup(directory, name, info.st_mode, home);
+        keepBackup(directory, name, info.st_mode, home, readable ? fd.get() : -1);
     }
     if (::ftruncate(fd.get(), 0) != 0) {
         raiseFile(errno, shown);
