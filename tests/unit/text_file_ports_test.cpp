@@ -3,6 +3,7 @@
 
 #include "console/control.h"
 #include "console/cp437.h"
+#include "console/error_reason.h"
 #include "console/output_channel.h"
 #include "console/system_devices.h"
 
@@ -278,6 +279,36 @@ TEST_F(TextFilePorts, FileAtTheSizeLimitFailsLikeAFullDisk)
     file->truncate(12);
     file->close();
     EXPECT_EQ(readAll(temp() / "Dom.TXT"), "ganze Liste|");
+}
+
+TEST(ShownPath, HomeDirectoryAsTilde)
+{
+    struct Case {
+        const char* path;
+        const char* home;
+        const char* shown;
+    };
+    const std::vector<Case> cases{
+        {"/home/orgel/TEMP/Dom.TXT", "/home/orgel", "~/TEMP/Dom.TXT"},
+        {"/home/orgel/TEMP/Dom.TXT", "/home/orgel/", "~/TEMP/Dom.TXT"},
+        {"/home/orgel", "/home/orgel", "~"},
+        {"/home/orgel2/TEMP/Dom.TXT", "/home/orgel", "/home/orgel2/TEMP/Dom.TXT"},
+        {"/srv/listen/Dom.TXT", "/home/orgel", "/srv/listen/Dom.TXT"},
+        {"/srv/listen/Dom.TXT", "/", "/srv/listen/Dom.TXT"},
+        {"TEMP/Dom.TXT", "", "TEMP/Dom.TXT"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shownPath(c.path, c.home), c.shown) << c.path << " under " << c.home;
+    }
+}
+
+TEST(ShownPath, LongPathKeepsTheFileNameInTheReasonLine)
+{
+    const std::string path = "~/" + std::string(100, 'v') + "/Orgel.TXT";
+    const std::string line = fileReason(path, "Datenträger voll");
+    EXPECT_EQ(line.size(), 79U);
+    EXPECT_EQ(line.substr(0, 8), "Datei ..");
+    EXPECT_TRUE(line.ends_with("vvv/Orgel.TXT: Datentr\x84ger voll")) << line;
 }
 
 }  // namespace
