@@ -140,6 +140,32 @@ TEST(FileSeries, InputErrorScreenSaysWhyTheFileFailedUntilTheMessagesGo)
     }
 }
 
+TEST(FileSeries, FileThatCannotBeMadeSaysWhy)
+{
+    struct Case {
+        const char* organ;
+        bool blockDirectory;
+        std::string reason;  // after "<subject> " and the directory C:\TEMP\ stands for
+    };
+    const std::vector<Case> cases{
+        {"Dom", true, ": ist kein Verzeichnis"},
+        {"AC/DC", false, "/AC/DC.TXT: als Dateiname nicht möglich"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.organ);
+        TestProgram t;
+        if (c.blockDirectory) {
+            t.devices.blockTempDirectory();
+        }
+        t.terminal.type("\r" + std::string(c.organ) + "\rHW\rPrinzipal\r8\r" + points + "jnj");
+        ASSERT_EQ(t.start(), Ending::ScriptExhausted);
+        EXPECT_EQ(t.text(12, 32, 14), "Eingabefehler!");
+        const std::string subject = c.blockDirectory ? "Verzeichnis " : "Datei ";
+        const std::string line = subject + t.devices.tempDirectory().string() + c.reason;
+        EXPECT_EQ(t.row(19), line + std::string(80 - utf8ToCp437(line).size(), ' '));
+    }
+}
+
 TEST(FileSeries, InputErrorWithoutAReasonDrawsNoReasonLine)
 {
     // A figure of 0 ends in the input-error recovery with nothing to add.
