@@ -176,6 +176,26 @@ TEST(FileSeries, InputErrorWithoutAReasonDrawsNoReasonLine)
     EXPECT_EQ(t.row(19), std::string(80, ' '));
 }
 
+// The disk refuses the cut back too: the list approved again makes it first,
+// and fails like any write while it cannot.
+TEST(FileSeries, CutBackRefusedIsMadeByTheListApprovedAgain)
+{
+    const CleanSeries clean = cleanSeries(pclDeliverable);
+    const std::size_t inSecondList = clean.sizeBeforeWrite.size() - 3;
+    for (const int refusals : {1, 2}) {
+        SCOPED_TRACE(refusals);
+        TestProgram t;
+        t.devices.failFileWritePartlyAt(inSecondList, 61);
+        t.devices.failFileCutBack(refusals);
+        std::string again = pointsAgain + "j";
+        if (refusals == 2) {
+            again += again;  // the first attempt fails on the cut back
+        }
+        runSeries(t, seriesKeys({"", again}));
+        EXPECT_EQ(t.devices.fileBytes("Dom.TXT"), clean.file);
+    }
+}
+
 struct FaultCase {
     const Deliverable* deliverable;
     int error;
