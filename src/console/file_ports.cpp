@@ -330,6 +330,10 @@ FileDescriptor emptyExisting(const fs::path& directory, const std::string& name,
         }
     }
     lockForTheSeries(fd.get(), shown);
+    // Its size now that no other program writes it.
+    if (::fstat(fd.get(), &info) != 0) {
+        raiseFile(errno, shown);
+    }
     if (info.st_size > 0) {
         keepBackup(directory, name, info.st_mode, home, readable ? fd.get() : -1);
     }
