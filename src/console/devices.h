@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -26,13 +27,17 @@ public:
     virtual PrinterReply put(unsigned char byte) = 0;
 };
 
-// A text file open for output. Each call goes to the file system at once.
+// A text file open for output. Each call goes to the file system at once;
+// a failure is raised with its reason ("Datei ...: Datenträger voll").
 class FilePort {
 public:
     virtual ~FilePort() = default;
     // Writes all bytes; raises 61 when the file system takes fewer, or the
-    // error of the failure.
+    // error of the failure. Some of the bytes may be in the file then.
     virtual void write(std::string_view bytes) = 0;
+    // Cuts the file back to its first `length` bytes; the next write goes on
+    // there. Raises the error of a failure.
+    virtual void truncate(std::uint64_t length) = 0;
     // Flushes the file to disk and closes it; raises the error of a failure
     // (the file is closed all the same).
     virtual void close() = 0;
@@ -47,7 +52,8 @@ public:
     virtual void makeTempDirectory() = 0;
     // Opens "C:\TEMP\<name>" (CP437) for output: an existing file of that
     // name (compared without regard to case) is emptied, a missing one
-    // created. Raises the error of a failure.
+    // created. Raises the error of a failure, 70 when another program holds
+    // the file for its series (nothing is emptied then).
     virtual std::unique_ptr<FilePort> openOutputFile(std::string_view dosName) = 0;
 };
 

@@ -110,4 +110,38 @@ void showErrorReason(Console& console)
     console.printText(console.errorReason());
 }
 
+std::string shownPath(const std::filesystem::path& path, const std::filesystem::path& home)
+{
+    const std::string text = path.string();
+    std::string start = home.string();
+    while (start.size() > 1 && start.back() == '/') {
+        start.pop_back();
+    }
+    if (start.empty() || start == "/" || !text.starts_with(start)) {
+        return text;
+    }
+    if (text.size() == start.size()) {
+        return "~";
+    }
+    if (text[start.size()] != '/') {
+        return text;  // /home/orgel2 is not under /home/orgel
+    }
+    return "~" + text.substr(start.size());
+}
+
+std::string fileReason(std::string_view path, std::string_view words)
+{
+    return reasonLine("Datei", path, words);
+}
+
+std::string directoryReason(std::string_view path, std::string_view words)
+{
+    return reasonLine("Verzeichnis", path, words);
+}
+
+std::string backupReason(std::string_view path, std::string_view words)
+{
+    return reasonLine("Sicherung", path, words);
+}
+
 }  // namespace scalelist

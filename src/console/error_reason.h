@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -30,5 +31,22 @@ inline constexpr int reasonWidth = 79;
 // Draws the reason of the error being handled in row 19 from column 1, in
 // dark grey on black; nothing when the error came without one.
 void showErrorReason(Console& console);
+
+// --- the text files -------------------------------------------------------
+
+// A path as a reason line names it (UTF-8): the home directory as "~".
+std::string shownPath(const std::filesystem::path& path, const std::filesystem::path& home);
+
+// "Datei <path>: <words>", "Verzeichnis <path>: <words>" and
+// "Sicherung <path>: <words>" (the .BAK copy), in CP437.
+std::string fileReason(std::string_view path, std::string_view words);
+std::string directoryReason(std::string_view path, std::string_view words);
+std::string backupReason(std::string_view path, std::string_view words);
+
+// The words for a text file that another scalelist holds for its series.
+inline constexpr std::string_view lockedFileWords = "wird von einem anderen scalelist geschrieben";
+inline constexpr std::string_view notADirectoryWords = "ist kein Verzeichnis";
+inline constexpr std::string_view notARegularFileWords = "ist keine gewöhnliche Datei";
+inline constexpr std::string_view unusableNameWords = "als Dateiname nicht möglich";
 
 }  // namespace scalelist

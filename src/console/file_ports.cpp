@@ -3,16 +3,20 @@
 #include "console/ascii.h"
 #include "console/control.h"
 #include "console/cp437.h"
+#include "console/error_reason.h"
 #include "console/errors.h"
 #include "console/file_descriptor.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -56,9 +60,40 @@ std::u32string foldedName(std::string_view name)
     return folded;
 }
 
+// The errno value behind an error code of the file system library.
+int errnoOf(std::error_code ec)
+{
+    if (ec.category() == std::generic_category() || ec.category() == std::system_category()) {
+        return ec.value();
+    }
+    return EIO;
+}
+
+[[noreturn]] void raiseFile(int errnoValue, const std::string& shown)
+{
+    raise(fileErrorNumber(errnoValue), fileReason(shown, systemErrorWords(errnoValue)));
+}
+
+[[noreturn]] void raiseDirectory(int errnoValue, const std::string& shown)
+{
+    raise(fileErrorNumber(errnoValue), directoryReason(shown, systemErrorWords(errnoValue)));
+}
+
+[[noreturn]] void raiseBackup(int errnoValue, const std::string& shown)
+{
+    raise(fileErrorNumber(errnoValue), backupReason(shown, systemErrorWords(errnoValue)));
+}
+
+// A name in the directory as a reason line shows it.
+std::string shownIn(const fs::path& directory, std::string_view name, const fs::path& home)
+{
+    return shownPath(directory, home) + "/" + std::string(name);
+}
+
 // The name under which a file of that name exists in the directory, compared
 // without regard to case; an exact match wins, then the first in order.
-std::optional<std::string> existingName(const fs::path& directory, const std::string& name)
+std::optional<std::string> existingName(const fs::path& directory, const std::string& name,
+                                        const fs::path& home)
 {
     const std::u32string wanted = foldedName(name);
     std::optional<std::string> found;
@@ -73,27 +108,30 @@ std::optional<std::string> existingName(const fs::path& directory, const std::st
         }
     }
     if (ec) {
-        raise(fileErrorNumber(ec));
+        raiseDirectory(errnoOf(ec), shownPath(directory, home));
     }
     return found;
 }
 
 // Refuses a name that would reach outside the directory or that the file
 // system cannot hold as one name.
-void checkFileName(std::string_view name)
+void checkFileName(std::string_view name, const std::string& shown)
 {
-    if (name.empty() || name == "." || name == "..") {
-        raise(errors::pathFileAccessError);
-    }
+    bool usable = !(name.empty() || name == "." || name == "..");
     for (const char c : name) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '/' || byte < 0x20 || byte == 0x7F) {
-            raise(errors::pathFileAccessError);
+            usable = false;
         }
+    }
+    if (!usable) {
+        raise(errors::pathFileAccessError, fileReason(shown, unusableNameWords));
     }
 }
 
-void writeAll(int fd, std::string_view bytes)
+// Writes all bytes; 0, or the errno value of the failure (ENOSPC when the
+// file system takes nothing).
+int writeAll(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -101,13 +139,14 @@ void writeAll(int fd, std::string_view bytes)
             if (errno == EINTR) {
                 continue;
             }
-            raiseErrno();
+            return errno;
         }
         if (n == 0) {
-            raise(errors::diskFull);
+            return ENOSPC;
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
+    return 0;
 }
 
 void syncDirectory(const fs::path& directory)
@@ -120,44 +159,58 @@ void syncDirectory(const fs::path& directory)
 
 // Keeps the content of a file that is about to be emptied as <stem>.BAK
 // beside it, replacing an older backup; written and flushed in full before it
-// takes the place of the old one, so a failure leaves both as they were.
-void keepBackup(const fs::path& directory, const std::string& name, mode_t mode)
+// takes the place of the old one, so a failure leaves both as they were. The
+// content is read through `readable` when it is a descriptor of the file
+// open for reading, else through an opening of its own.
+void keepBackup(const fs::path& directory, const std::string& name, mode_t mode, const fs::path& home,
+                int readable)
 {
     const std::string stem = endsWithLetters(name, ".TXT") ? name.substr(0, name.size() - 4) : name;
-    const std::string backupName = existingName(directory, stem + ".BAK").value_or(stem + ".BAK");
+    const std::string backupName = existingName(directory, stem + ".BAK", home).value_or(stem + ".BAK");
+    const std::string shownBackup = shownIn(directory, backupName, home);
 
-    const FileDescriptor source(::open((directory / name).c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
-    if (!source) {
-        raiseErrno();
+    FileDescriptor own;
+    int source = readable;
+    if (source < 0) {
+        own = FileDescriptor(::open((directory / name).c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
+        if (!own) {
+            raiseFile(errno, shownIn(directory, name, home));
+        }
+        source = own.get();
     }
     std::string temporary = (directory / ".scalelist-backup-XXXXXX").string();
     FileDescriptor copy(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!copy) {
-        raiseErrno();
+        raiseBackup(errno, shownBackup);
     }
     try {
         std::string buffer(64 * 1024, '\0');
+        off_t offset = 0;
         for (;;) {
-            const ssize_t n = ::read(source.get(), buffer.data(), buffer.size());
+            const ssize_t n = ::pread(source, buffer.data(), buffer.size(), offset);
             if (n < 0) {
                 if (errno == EINTR) {
                     continue;
                 }
-                raiseErrno();
+                raiseFile(errno, shownIn(directory, name, home));
             }
             if (n == 0) {
                 break;
             }
-            writeAll(copy.get(), std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+            if (const int failure =
+                    writeAll(copy.get(), std::string_view(buffer.data(), static_cast<std::size_t>(n)))) {
+                raiseBackup(failure, shownBackup);
+            }
+            offset += n;
         }
         if (::fchmod(copy.get(), mode & 0777) != 0 || ::fsync(copy.get()) != 0) {
-            raiseErrno();
+            raiseBackup(errno, shownBackup);
         }
         if (::close(copy.release()) != 0) {
-            raiseErrno();
+            raiseBackup(errno, shownBackup);
         }
         if (::rename(temporary.c_str(), (directory / backupName).c_str()) != 0) {
-            raiseErrno();
+            raiseBackup(errno, shownBackup);
         }
     } catch (const RuntimeError&) {
         ::unlink(temporary.c_str());
@@ -166,9 +219,29 @@ void keepBackup(const fs::path& directory, const std::string& name, mode_t mode)
     syncDirectory(directory);
 }
 
+// The file is the series' own: a second scalelist that opens it for its
+// series finds it locked and leaves it alone. The lock belongs to the
+// series' descriptor, taken before the backup and the emptying. A file
+// system without locks is written unlocked, as before.
+void lockForTheSeries(int fd, const std::string& shown)
+{
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            return;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno == EWOULDBLOCK) {
+            raise(errors::permissionDenied, fileReason(shown, lockedFileWords));
+        }
+        return;
+    }
+}
+
 class SystemFile : public FilePort {
 public:
-    explicit SystemFile(FileDescriptor fd) : fd_(std::move(fd)) {}
+    SystemFile(FileDescriptor fd, std::string shown) : fd_(std::move(fd)), shown_(std::move(shown)) {}
 
     ~SystemFile() override
     {
@@ -185,7 +258,24 @@ public:
         if (!fd_) {
             raise(errors::deviceIoError);
         }
-        writeAll(fd_.get(), bytes);
+        if (const int failure = writeAll(fd_.get(), bytes)) {
+            raiseFile(failure, shown_);
+        }
+    }
+
+    void truncate(std::uint64_t length) override
+    {
+        if (!fd_) {
+            raise(errors::deviceIoError);
+        }
+        const auto offset = static_cast<off_t>(length);
+        int result = 0;
+        do {
+            result = ::ftruncate(fd_.get(), offset);
+        } while (result != 0 && errno == EINTR);
+        if (result != 0 || ::lseek(fd_.get(), offset, SEEK_SET) != offset) {
+            raiseFile(errno, shown_);
+        }
     }
 
     void close() override
@@ -202,41 +292,60 @@ public:
             failure = errno;
         }
         if (failure != 0) {
-            raise(fileErrorNumber(failure));
+            raiseFile(failure, shown_);
         }
     }
 
 private:
     FileDescriptor fd_;
+    std::string shown_;
 };
 
-FileDescriptor emptyExisting(const fs::path& directory, const std::string& name)
+FileDescriptor emptyExisting(const fs::path& directory, const std::string& name, const fs::path& home)
 {
+    const std::string shown = shownIn(directory, name, home);
     // O_NONBLOCK so that a FIFO of that name cannot hold the program; it
     // does nothing for a regular file.
     FileDescriptor fd(::open((directory / name).c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (!fd) {
-        raiseErrno();
+        raiseFile(errno, shown);
     }
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) {
-        raiseErrno();
+        raiseFile(errno, shown);
     }
     if (!S_ISREG(info.st_mode)) {
-        raise(errors::pathFileAccessError);
+        raise(errors::pathFileAccessError, fileReason(shown, notARegularFileWords));
+    }
+    // One descriptor for reading the backup and writing the series where the
+    // file lets us read it: a second opening would end the lock with its
+    // closing on a file system that emulates flock with record locks (NFS).
+    bool readable = false;
+    if (FileDescriptor both(::open((directory / name).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+        both) {
+        struct stat same {};
+        if (::fstat(both.get(), &same) == 0 && same.st_dev == info.st_dev && same.st_ino == info.st_ino) {
+            fd = std::move(both);
+            readable = true;
+        }
+    }
+    lockForTheSeries(fd.get(), shown);
+    // Its size now that no other program writes it.
+    if (::fstat(fd.get(), &info) != 0) {
+        raiseFile(errno, shown);
     }
     if (info.st_size > 0) {
-        keepBackup(directory, name, info.st_mode);
+        keepBackup(directory, name, info.st_mode, home, readable ? fd.get() : -1);
     }
     if (::ftruncate(fd.get(), 0) != 0) {
-        raiseErrno();
+        raiseFile(errno, shown);
     }
     return fd;
 }
 
 }  // namespace
 
-void makeDirectory(const std::filesystem::path& directory)
+void makeDirectory(const std::filesystem::path& directory, const std::filesystem::path& home)
 {
     std::error_code ec;
     fs::create_directories(directory, ec);
@@ -245,35 +354,48 @@ void makeDirectory(const std::filesystem::path& directory)
     if (fs::is_directory(status)) {
         return;
     }
+    const std::string shown = shownPath(directory, home);
     if (fs::exists(status)) {
-        raise(errors::pathFileAccessError);
+        raise(errors::pathFileAccessError, directoryReason(shown, notADirectoryWords));
     }
-    raise(ec ? fileErrorNumber(ec) : errors::pathNotFound);
+    raiseDirectory(ec ? errnoOf(ec) : ENOENT, shown);
 }
 
-std::unique_ptr<FilePort> openTextFile(const std::filesystem::path& directory, std::string_view dosName)
+std::unique_ptr<FilePort> openTextFile(const std::filesystem::path& directory, std::string_view dosName,
+                                       const std::filesystem::path& home)
 {
     if (!sameAsciiLetters(dosName.substr(0, dosDirectory.size()), dosDirectory)) {
-        raise(errors::pathNotFound);
+        raise(errors::pathNotFound, fileReason(cp437ToUtf8(dosName), systemErrorWords(ENOENT)));
     }
     const std::string_view dosFileName = dosName.substr(dosDirectory.size());
-    checkFileName(dosFileName);
     const std::string name = cp437ToUtf8(dosFileName, true);
+    checkFileName(dosFileName, shownIn(directory, name, home));
 
     // A second round only when someone else created the file in between.
     for (int round = 0;; ++round) {
-        if (const std::optional<std::string> existing = existingName(directory, name)) {
-            return std::make_unique<SystemFile>(emptyExisting(directory, *existing));
+        if (const std::optional<std::string> existing = existingName(directory, name, home)) {
+            return std::make_unique<SystemFile>(emptyExisting(directory, *existing, home),
+                                                shownIn(directory, *existing, home));
         }
         FileDescriptor fd(
             ::open((directory / name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666));
         if (fd) {
-            return std::make_unique<SystemFile>(std::move(fd));
+            const std::string shown = shownIn(directory, name, home);
+            lockForTheSeries(fd.get(), shown);
+            return std::make_unique<SystemFile>(std::move(fd), shown);
         }
         if (errno != EEXIST || round > 0) {
-            raiseErrno();
+            raiseFile(errno, shownIn(directory, name, home));
         }
     }
+}
+
+void ignoreFileSizeSignal()
+{
+    struct sigaction action {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGXFSZ, &action, nullptr);
 }
 
 }  // namespace scalelist

@@ -7,15 +7,23 @@
 #include <string_view>
 
 // The text files on Linux: C:\TEMP\ is a directory of the file system, file
-// names are matched without regard to case, and a file that is emptied keeps
-// its old content beside it as .BAK.
+// names are matched without regard to case, a file that is emptied keeps
+// its old content beside it as .BAK, and a file is locked while a series
+// writes it.
 
 namespace scalelist {
 
 // "md c:\temp": the directory with its parents; an existing one is no error.
-void makeDirectory(const std::filesystem::path& directory);
+// Failures carry a reason that shows paths under home with "~".
+void makeDirectory(const std::filesystem::path& directory, const std::filesystem::path& home = {});
 
-// Opens "C:\TEMP\<name>" (CP437) in the directory for output.
-std::unique_ptr<FilePort> openTextFile(const std::filesystem::path& directory, std::string_view dosName);
+// Opens "C:\TEMP\<name>" (CP437) in the directory for output, locked for the
+// series: while one program writes it, another gets error 70.
+std::unique_ptr<FilePort> openTextFile(const std::filesystem::path& directory, std::string_view dosName,
+                                       const std::filesystem::path& home = {});
+
+// A file that grows past the size limit of the process (ulimit -f) is a
+// failed write (61), not the end of the program.
+void ignoreFileSizeSignal();
 
 }  // namespace scalelist

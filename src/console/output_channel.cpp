@@ -22,7 +22,17 @@ constexpr unsigned char blank = 32;
 
 OutputChannel::OutputChannel(Devices& devices) : devices_(devices) {}
 
-OutputChannel::~OutputChannel() = default;
+OutputChannel::~OutputChannel()
+{
+    // A program ended with a failed list still in its file leaves the whole
+    // lists only, if the file lets it.
+    if (kind_ == ChannelKind::File && cutPending_) {
+        try {
+            makePendingCut();
+        } catch (const RuntimeError&) {
+        }
+    }
+}
 
 void OutputChannel::setPrinterWidth(int width) { printerWidth_ = std::clamp(width, 1, widestColumn); }
 
@@ -43,6 +53,9 @@ void OutputChannel::openFileChannel(std::string_view dosName)
     file_ = devices_.openOutputFile(dosName);
     kind_ = ChannelKind::File;
     filePosition_ = 0;
+    fileLength_ = 0;
+    listStart_.reset();
+    cutPending_ = false;
 }
 
 void OutputChannel::writeText(std::string_view text)
@@ -104,9 +117,30 @@ void OutputChannel::closeChannel()
     } else if (was == ChannelKind::File) {
         // Closed even when the flush fails; the failure is still reported.
         const std::unique_ptr<FilePort> file = std::move(file_);
+        listStart_.reset();
+        if (cutPending_) {
+            cutPending_ = false;
+            try {
+                file->truncate(fileLength_);
+            } catch (const RuntimeError&) {
+                file->close();
+                throw;
+            }
+        }
         file->close();
     }
 }
+
+void OutputChannel::beginFileList()
+{
+    if (kind_ != ChannelKind::File) {
+        return;
+    }
+    listStart_ = fileLength_;
+    listStartPosition_ = filePosition_;
+}
+
+void OutputChannel::endFileList() { listStart_.reset(); }
 
 void OutputChannel::makeTempDirectory() { devices_.makeTempDirectory(); }
 
@@ -170,9 +204,42 @@ void OutputChannel::writeFile(std::string_view bytes)
     if (bytes.empty()) {
         return;
     }
-    file_->write(bytes);
+    if (cutPending_) {
+        makePendingCut();
+    }
+    try {
+        file_->write(bytes);
+    } catch (const RuntimeError&) {
+        takeBackFileList();
+        throw;
+    }
+    fileLength_ += bytes.size();
     const auto moved = static_cast<long long>(filePosition_) + static_cast<long long>(bytes.size());
     filePosition_ = static_cast<int>(std::min<long long>(moved, std::numeric_limits<int>::max()));
+}
+
+void OutputChannel::takeBackFileList()
+{
+    if (!listStart_) {
+        // Some bytes of the failed write may be in the file: the length
+        // counted so far is no longer known to be the file's.
+        return;
+    }
+    fileLength_ = *listStart_;
+    filePosition_ = listStartPosition_;
+    cutPending_ = true;
+    try {
+        makePendingCut();
+    } catch (const RuntimeError&) {
+        // The error of the write is the one to report; the cut waits for
+        // the next write.
+    }
+}
+
+void OutputChannel::makePendingCut()
+{
+    file_->truncate(fileLength_);
+    cutPending_ = false;
 }
 
 }  // namespace scalelist

@@ -2,7 +2,9 @@
 
 #include "console/devices.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 // Channel 1: closed, or open on the printer "LPT1:" or on a text file.
@@ -40,6 +42,15 @@ public:
     // Closing a closed channel does nothing.
     void closeChannel();
 
+    // A file holds only whole lists: from beginFileList on, a failing write
+    // takes the list out of the file again (cut back to where it began, the
+    // position with it) before its error is raised, and endFileList keeps
+    // it. A cut back that fails itself is made before the next write, which
+    // fails while it cannot be made, and before closing. Without a list
+    // begun a failing write leaves the file as far as it was written.
+    void beginFileList();
+    void endFileList();
+
     // "md c:\temp": makes the directory of the text files; an existing one is
     // no error.
     void makeTempDirectory();
@@ -63,12 +74,18 @@ private:
     void sendByte(unsigned char byte);
     void sendPrinterLineEnd();
     void writeFile(std::string_view bytes);
+    void takeBackFileList();
+    void makePendingCut();
 
     Devices& devices_;
     ChannelKind kind_ = ChannelKind::Closed;
     int printerWidth_ = 80;
     int printerColumn_ = 0;
     int filePosition_ = 0;
+    std::uint64_t fileLength_ = 0;  // what the file holds, once a pending cut is made
+    std::optional<std::uint64_t> listStart_;
+    int listStartPosition_ = 0;
+    bool cutPending_ = false;
     std::unique_ptr<PrinterPort> printer_;
     std::unique_ptr<FilePort> file_;
 };

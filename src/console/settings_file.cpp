@@ -163,6 +163,7 @@ DeviceSettings resolveDeviceSettings(const fs::path& systemDirectory, const Envi
     DeviceSettings settings;
     settings.printer = values.printer.value_or(std::string(defaultPrinter));
     settings.tempDirectory = values.temp.value_or(home / "TEMP");
+    settings.home = home;
     return settings;
 }
 

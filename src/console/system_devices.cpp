@@ -15,6 +15,7 @@ public:
     SystemDevices(DeviceSettings settings, milliseconds timeout)
         : settings_(std::move(settings)), timeout_(timeout)
     {
+        ignoreFileSizeSignal();
     }
 
     std::unique_ptr<PrinterPort> openPrinter() override
@@ -22,11 +23,11 @@ public:
         return openPrinterPort(settings_.printer, timeout_);
     }
 
-    void makeTempDirectory() override { makeDirectory(settings_.tempDirectory); }
+    void makeTempDirectory() override { makeDirectory(settings_.tempDirectory, settings_.home); }
 
     std::unique_ptr<FilePort> openOutputFile(std::string_view dosName) override
     {
-        return openTextFile(settings_.tempDirectory, dosName);
+        return openTextFile(settings_.tempDirectory, dosName, settings_.home);
     }
 
 private:

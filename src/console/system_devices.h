@@ -23,6 +23,7 @@ namespace scalelist {
 struct DeviceSettings {
     std::string printer;
     std::filesystem::path tempDirectory;
+    std::filesystem::path home{};  // shown as "~" in the reason of a file error
 };
 
 // How long the printer may take to accept one byte before it counts as not

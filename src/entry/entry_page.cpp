@@ -1,6 +1,7 @@
 #include "entry/entry_page.h"
 
 #include "console/cp437.h"
+#include "console/error_reason.h"
 #include "entry/extension.h"
 #include "entry/field_editor.h"
 #include "entry/span_ratios.h"
@@ -113,6 +114,9 @@ void blankErrorMessages(Console& console)
     console.printLine(std::string(14, ' '));
     console.moveCursor(14, 29);
     console.printLine(std::string(20, ' '));
+    // The reason line of a failed text file goes with them.
+    console.moveCursor(reasonRow, 1);
+    console.printLine(std::string(reasonWidth, ' '));
 }
 
 // The tone and the figure of point k, then its tone number.

@@ -1,6 +1,7 @@
 #include "entry/value_field.h"
 
 #include "console/convert.h"
+#include "console/error_reason.h"
 #include "entry/field_editor.h"
 
 namespace scalelist {
@@ -36,6 +37,12 @@ void showInputErrorScreen(Program& program)
 void inputErrorRecovery(Program& program)
 {
     showInputErrorScreen(program);
+    // What failed and why, when the error says (a text file that cannot be
+    // written); the entry page blanks it with the two messages.
+    if (!program.console.errorReason().empty()) {
+        showErrorReason(program.console);
+        program.console.setColor(7, 0);
+    }
     program.console.resumeAt(Page::EntryRestart);
 }
 

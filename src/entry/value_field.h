@@ -14,7 +14,8 @@ void enterFigure(Program& program, int k, int row, int promptColumn, int fieldCo
 void showInputErrorScreen(Program& program);
 
 // The run-time error handler of the entry page and everything after it:
-// the input-error screen, then the entry page drawn again around it.
+// the input-error screen with the error's reason line (row 19) if it has
+// one, then the entry page drawn again around it.
 [[noreturn]] void inputErrorRecovery(Program& program);
 
 // Installs inputErrorRecovery, dropping any handler bound before.

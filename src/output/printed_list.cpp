@@ -38,15 +38,25 @@ void writeChannelList(Program& program)
     if (printer) {
         installDeviceErrorHandler(program, paperOutHandler);
     }
+    if (!printer) {
+        // A list whose writing fails is taken out of the file again.
+        program.channel.beginFileList();
+        program.console.render();
+    }
     writeListTitle(program);
     if (printer) {
         countPrintedLine(record);
     } else {
         showFileProgress(program);
+        // The message must be on the terminal while a slow disk is written.
+        program.console.render();
     }
     record.channelOutput = 1;
     writeTable(program);
     endChannelList(program);
+    if (!printer) {
+        program.channel.endFileList();
+    }
 }
 
 void writeListTitle(Program& program)

@@ -53,6 +53,8 @@ void openTextFile(Program& program)
     record.fileBaseName = leftText(record.organName, 8);
     record.outputFileName = record.fileDirectory + record.fileBaseName + ".TXT";
 
+    // The message must be on the terminal while a slow disk makes the file.
+    console.render();
     console.step(
         [&] { forgettingChoiceOnFailure(program, [&] { program.channel.runCommand("md c:\\temp"); }); });
     console.step([&] {
@@ -64,6 +66,8 @@ void openTextFile(Program& program)
 void closeTextFile(Program& program)
 {
     auto& record = program.record;
+    // Flushing to a slow disk takes time: the screen is drawn first.
+    program.console.render();
     program.console.step([&] {
         try {
             program.channel.closeChannel();

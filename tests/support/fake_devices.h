@@ -25,6 +25,11 @@
 // its file-system (UTF-8) name, fileNames() lists them. failFileWriteAt(n,
 // error) makes the n-th write (1-based, counted from the call, over all files)
 // raise `error` (for example 61) once, without writing.
+// failFileWritePartlyAt(n, error) does the same after the first half of the
+// bytes of that write are in the file (a short write). failFileCutBack(k)
+// makes the next k cut backs (FilePort::truncate) fail with 57.
+// observeFiles(f): f hears of every file operation before it is made:
+// "md", "open", "write", "truncate", "close".
 //
 //   FakeDevices devices;
 //   OutputChannel channel{devices};
@@ -38,6 +43,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -132,12 +138,18 @@ public:
         files_.untilFailure = n == 0 ? 0 : n - 1;
         files_.error = error;
         files_.armed = true;
+        files_.partly = false;
     }
 
-    void makeTempDirectory() override { system_->makeTempDirectory(); }
+    void makeTempDirectory() override
+    {
+        files_.observe("md");
+        system_->makeTempDirectory();
+    }
 
     std::unique_ptr<FilePort> openOutputFile(std::string_view dosName) override
     {
+        files_.observe("open");
         return std::make_unique<File>(system_->openOutputFile(dosName), files_);
     }
 
@@ -183,6 +195,16 @@ private:
         std::size_t untilFailure = 0;
         int error = 0;
         bool armed = false;
+        bool partly = false;
+        int cutFailures = 0;
+        std::function<void(std::string_view)> observer;
+
+        void observe(std::string_view operation) const
+        {
+            if (observer) {
+                observer(operation);
+            }
+        }
     };
 
     class File : public FilePort {
@@ -193,17 +215,35 @@ private:
 
         void write(std::string_view bytes) override
         {
+            failure_.observe("write");
             if (failure_.armed) {
                 if (failure_.untilFailure == 0) {
                     failure_.armed = false;
-                    raise(failure_.error);
+                    if (failure_.partly) {
+                        real_->write(bytes.substr(0, bytes.size() / 2));
+                    }
+                    raise(failure_.error, "Datei Test: Fehler " + std::to_string(failure_.error));
                 }
                 --failure_.untilFailure;
             }
             real_->write(bytes);
         }
 
-        void close() override { real_->close(); }
+        void truncate(std::uint64_t length) override
+        {
+            failure_.observe("truncate");
+            if (failure_.cutFailures > 0) {
+                --failure_.cutFailures;
+                raise(57, "Datei Test: Fehler 57");
+            }
+            real_->truncate(length);
+        }
+
+        void close() override
+        {
+            failure_.observe("close");
+            real_->close();
+        }
 
     private:
         std::unique_ptr<FilePort> real_;
@@ -214,6 +254,19 @@ private:
     std::unique_ptr<Devices> system_;
     PrinterState printer_;
     FileFailure files_;
+
+public:
+    // --- file side: short writes, failing cut backs, an observer ----------
+    void failFileWritePartlyAt(std::size_t n, int error)
+    {
+        failFileWriteAt(n, error);
+        files_.partly = true;
+    }
+    void failFileCutBack(int times) { files_.cutFailures = times; }
+    void observeFiles(std::function<void(std::string_view operation)> observer)
+    {
+        files_.observer = std::move(observer);
+    }
 };
 
 }  // namespace scalelist

@@ -166,6 +166,8 @@ TEST(ResolveDeviceSettings, EachSourceOverridesTheOneBefore)
         const DeviceSettings settings = c.machine.resolve();
         EXPECT_EQ(settings.printer, c.printer) << c.what;
         EXPECT_EQ(settings.tempDirectory, c.temp) << c.what;
+        // The reason of a file error shows this home as "~".
+        EXPECT_EQ(settings.home, fs::path("/home/orgel")) << c.what;
     }
 }
 

@@ -1,0 +1,315 @@
+// The text files on the real file system: the lock of a series, the cut
+// back, and the reason a failure carries.
+
+#include "console/control.h"
+#include "console/cp437.h"
+#include "console/error_reason.h"
+#include "console/output_channel.h"
+#include "console/system_devices.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace scalelist {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> namesIn(const fs::path& directory)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The error an action raises, with its reason in UTF-8.
+std::optional<RuntimeError> failureOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const RuntimeError& error) {
+        return RuntimeError{error.number, cp437ToUtf8(error.reason)};
+    }
+    return std::nullopt;
+}
+
+// A home directory with TEMP in it, and as many programs' devices on it as a
+// test needs: each is one scalelist.
+class TextFilePorts : public ::testing::Test {
+protected:
+    TextFilePorts() { first->makeTempDirectory(); }
+
+    ~TextFilePorts() override
+    {
+        std::error_code ignored;
+        fs::remove_all(home, ignored);
+    }
+
+    std::unique_ptr<Devices> devicesIn(const fs::path& temp) const
+    {
+        return makeSystemDevices(DeviceSettings{"", temp, home});
+    }
+
+    fs::path temp() const { return home / "TEMP"; }
+
+    static fs::path freshDirectory()
+    {
+        std::string pattern = (fs::temp_directory_path() / "scalelist-files-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("mkdtemp failed");
+        }
+        return pattern;
+    }
+
+    fs::path home = freshDirectory();
+    std::unique_ptr<Devices> first = devicesIn(home / "TEMP");
+    std::unique_ptr<Devices> second = devicesIn(home / "TEMP");
+};
+
+TEST_F(TextFilePorts, FileOfASeriesIsRefusedToASecondProgramAndLeftAlone)
+{
+    struct Case {
+        const char* name;
+        const char* before;  // nullptr: no file yet
+        const char* secondName;
+    };
+    const std::vector<Case> cases{
+        {"new file", nullptr, "C:\\TEMP\\Dom.TXT"},
+        {"emptied file, locked before its backup", "alte Serie", "C:\\TEMP\\Dom.TXT"},
+        {"the same file in another case", nullptr, "C:\\TEMP\\DOM.TXT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(temp());
+        fs::create_directory(temp());
+        if (c.before != nullptr) {
+            std::ofstream(temp() / "Dom.TXT") << c.before;
+        }
+
+        auto series = first->openOutputFile("C:\\TEMP\\Dom.TXT");
+        series->write("erste Liste\r\n");
+        const auto refused = failureOf([&] { second->openOutputFile(c.secondName); });
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->number, 70);
+        EXPECT_EQ(refused->reason, "Datei ~/TEMP/Dom.TXT: wird von einem anderen scalelist geschrieben");
+
+        // Not emptied, not backed up again: the first writes on undisturbed.
+        EXPECT_EQ(readAll(temp() / "Dom.TXT"), "erste Liste\r\n");
+        series->write("zweite Liste\r\n");
+        series->close();
+        EXPECT_EQ(readAll(temp() / "Dom.TXT"), "erste Liste\r\nzweite Liste\r\n");
+        if (c.before != nullptr) {
+            EXPECT_EQ(readAll(temp() / "Dom.BAK"), c.before);
+        } else {
+            EXPECT_EQ(namesIn(temp()), std::vector<std::string>{"Dom.TXT"});
+        }
+
+        // Once the series has ended, the file is free for the next one.
+        auto next = second->openOutputFile(c.secondName);
+        next->write("neu");
+        next->close();
+        EXPECT_EQ(readAll(temp() / "Dom.TXT"), "neu");
+        EXPECT_EQ(readAll(temp() / "Dom.BAK"), "erste Liste\r\nzweite Liste\r\n");
+    }
+}
+
+TEST_F(TextFilePorts, TwoChannelsOnOneFile)
+{
+    OutputChannel a{*first};
+    OutputChannel b{*second};
+    a.openFileChannel("C:\\TEMP\\Dom.TXT");
+    a.writeText("Liste von a");
+    const auto refused = failureOf([&] { b.openFileChannel("C:\\TEMP\\Dom.TXT"); });
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->number, 70);
+    EXPECT_FALSE(b.isOpen());
+    a.writeLineEnd();
+    a.closeChannel();
+    EXPECT_EQ(readAll(temp() / "Dom.TXT"), "Liste von a\r\n");
+}
+
+TEST_F(TextFilePorts, LockHoldsAgainstAnotherProcessUntilItsSeriesEnds)
+{
+    int toChild[2];
+    int fromChild[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    ASSERT_EQ(::pipe(fromChild), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Another scalelist: opens the file, says so, writes when told.
+        ::close(toChild[1]);
+        ::close(fromChild[0]);
+        int status = 1;
+        try {
+            auto devices = makeSystemDevices(DeviceSettings{"", temp(), home});
+            auto file = devices->openOutputFile("C:\\TEMP\\Dom.TXT");
+            file->write("Liste des anderen\r\n");
+            char go = 0;
+            (void)!::write(fromChild[1], "o", 1);
+            (void)!::read(toChild[0], &go, 1);
+            file->write("zweite des anderen\r\n");
+            file->close();
+            status = 0;
+        } catch (...) {
+        }
+        ::_exit(status);
+    }
+    ::close(toChild[0]);
+    ::close(fromChild[1]);
+    char opened = 0;
+    ASSERT_EQ(::read(fromChild[0], &opened, 1), 1);
+
+    const auto refused = failureOf([&] { first->openOutputFile("C:\\TEMP\\DOM.txt"); });
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->number, 70);
+
+    ASSERT_EQ(::write(toChild[1], "g", 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::close(toChild[1]);
+    ::close(fromChild[0]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(readAll(temp() / "Dom.TXT"), "Liste des anderen\r\nzweite des anderen\r\n");
+
+    // The lock ends with the process that held it.
+    first->openOutputFile("C:\\TEMP\\DOM.txt")->close();
+    EXPECT_EQ(readAll(temp() / "Dom.TXT"), "");
+}
+
+TEST_F(TextFilePorts, CutBackGoesOnWritingWhereTheFileEnds)
+{
+    auto file = first->openOutputFile("C:\\TEMP\\Dom.TXT");
+    file->write("ganze Liste|halbe Li");
+    file->truncate(12);
+    file->write("neue Liste");
+    file->close();
+    EXPECT_EQ(readAll(temp() / "Dom.TXT"), "ganze Liste|neue Liste");
+}
+
+TEST_F(TextFilePorts, FailuresSayWhatFailedAndWhy)
+{
+    std::ofstream(home / "datei") << "x";
+    fs::create_directory(temp() / "DIR.TXT");
+    ASSERT_EQ(::mkfifo((temp() / "FIFO.TXT").c_str(), 0600), 0);
+    std::ofstream(temp() / "Alt.TXT") << "alte Serie";
+    fs::create_directories(temp() / "Alt.BAK" / "inhalt");
+
+    struct Case {
+        const char* name;
+        std::function<void()> action;
+        int number;
+        std::string reason;
+    };
+    const std::vector<Case> cases{
+        {"directory missing", [&] { devicesIn(home / "fehlt")->openOutputFile("C:\\TEMP\\A.TXT"); }, 76,
+         "Verzeichnis ~/fehlt: nicht vorhanden"},
+        {"directory that is a file", [&] { devicesIn(home / "datei")->makeTempDirectory(); }, 75,
+         "Verzeichnis ~/datei: ist kein Verzeichnis"},
+        {"directory below a file", [&] { devicesIn(home / "datei" / "TEMP")->makeTempDirectory(); }, 76,
+         "Verzeichnis ~/datei/TEMP: ein Teil des Pfades ist kein Verzeichnis"},
+        {"name of a directory", [&] { first->openOutputFile("C:\\TEMP\\dir.txt"); }, 75,
+         "Datei ~/TEMP/DIR.TXT: ist ein Verzeichnis"},
+        {"FIFO without a reader", [&] { first->openOutputFile("C:\\TEMP\\FIFO.TXT"); }, 68,
+         "Datei ~/TEMP/FIFO.TXT: Gerät nicht angeschlossen"},
+        {"name that is no file name", [&] { first->openOutputFile("C:\\TEMP\\AC/DC.TXT"); }, 75,
+         "Datei ~/TEMP/AC/DC.TXT: als Dateiname nicht möglich"},
+        {"backup that cannot be made", [&] { first->openOutputFile("C:\\TEMP\\Alt.TXT"); }, 75,
+         "Sicherung ~/TEMP/Alt.BAK: ist ein Verzeichnis"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto failure = failureOf(c.action);
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->number, c.number);
+        EXPECT_EQ(failure->reason, c.reason);
+    }
+}
+
+TEST_F(TextFilePorts, FileOutsideTheHomeShowsItsWholePath)
+{
+    const fs::path elsewhere = home / "TEMP";
+    auto devices = makeSystemDevices(DeviceSettings{"", elsewhere / "fehlt", "/home/niemand"});
+    const auto failure = failureOf([&] { devices->openOutputFile("C:\\TEMP\\A.TXT"); });
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->reason, "Verzeichnis " + (elsewhere / "fehlt").string() + ": nicht vorhanden");
+}
+
+// A file that reaches the size limit of the process fails like a full disk:
+// the program is not ended by SIGXFSZ, and part of the write is in the file.
+TEST_F(TextFilePorts, FileAtTheSizeLimitFailsLikeAFullDisk)
+{
+    auto file = first->openOutputFile("C:\\TEMP\\Dom.TXT");
+    rlimit previous{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    rlimit limit = previous;
+    limit.rlim_cur = 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    file->write("ganze Liste|");
+    const auto failure = failureOf([&] { file->write("halbe Liste"); });
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->number, 61);
+    EXPECT_EQ(failure->reason, "Datei ~/TEMP/Dom.TXT: Datei zu groß");
+    EXPECT_EQ(readAll(temp() / "Dom.TXT"), "ganze Liste|halb");
+    file->truncate(12);
+    file->close();
+    EXPECT_EQ(readAll(temp() / "Dom.TXT"), "ganze Liste|");
+}
+
+TEST(ShownPath, HomeDirectoryAsTilde)
+{
+    struct Case {
+        const char* path;
+        const char* home;
+        const char* shown;
+    };
+    const std::vector<Case> cases{
+        {"/home/orgel/TEMP/Dom.TXT", "/home/orgel", "~/TEMP/Dom.TXT"},
+        {"/home/orgel/TEMP/Dom.TXT", "/home/orgel/", "~/TEMP/Dom.TXT"},
+        {"/home/orgel", "/home/orgel", "~"},
+        {"/home/orgel2/TEMP/Dom.TXT", "/home/orgel", "/home/orgel2/TEMP/Dom.TXT"},
+        {"/srv/listen/Dom.TXT", "/home/orgel", "/srv/listen/Dom.TXT"},
+        {"/srv/listen/Dom.TXT", "/", "/srv/listen/Dom.TXT"},
+        {"TEMP/Dom.TXT", "", "TEMP/Dom.TXT"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shownPath(c.path, c.home), c.shown) << c.path << " under " << c.home;
+    }
+}
+
+TEST(ShownPath, LongPathKeepsTheFileNameInTheReasonLine)
+{
+    const std::string path = "~/" + std::string(100, 'v') + "/Orgel.TXT";
+    const std::string line = fileReason(path, "Datenträger voll");
+    EXPECT_EQ(line.size(), 79U);
+    EXPECT_EQ(line.substr(0, 8), "Datei ..");
+    EXPECT_TRUE(line.ends_with("vvv/Orgel.TXT: Datentr\x84ger voll")) << line;
+}
+
+}  // namespace
+}  // namespace scalelist
