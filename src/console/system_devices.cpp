@@ -37,14 +37,14 @@ fs::path homeDirectory()
 
 class SystemDevices : public Devices {
 public:
-    SystemDevices(DeviceSettings settings, milliseconds timeout)
-        : settings_(std::move(settings)), timeout_(timeout)
+    SystemDevices(DeviceSettings settings, milliseconds timeout, milliseconds restart)
+        : settings_(std::move(settings)), timeout_(timeout), restart_(restart)
     {
     }
 
     std::unique_ptr<PrinterPort> openPrinter() override
     {
-        return openPrinterPort(settings_.printer, timeout_);
+        return openPrinterPort(settings_.printer, timeout_, restart_);
     }
 
     void makeTempDirectory() override { makeDirectory(settings_.tempDirectory); }
@@ -57,6 +57,7 @@ public:
 private:
     DeviceSettings settings_;
     milliseconds timeout_;
+    milliseconds restart_;
 };
 
 }  // namespace
@@ -73,9 +74,10 @@ DeviceSettings deviceSettingsFromEnvironment()
     return settings;
 }
 
-std::unique_ptr<Devices> makeSystemDevices(const DeviceSettings& settings, milliseconds byteTimeout)
+std::unique_ptr<Devices> makeSystemDevices(const DeviceSettings& settings, milliseconds byteTimeout,
+                                           milliseconds spoolerRestart)
 {
-    return std::make_unique<SystemDevices>(settings, byteTimeout);
+    return std::make_unique<SystemDevices>(settings, byteTimeout, spoolerRestart);
 }
 
 }  // namespace scalelist

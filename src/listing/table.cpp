@@ -175,7 +175,7 @@ void printInPieces(Program& program, std::string_view line)
 void writeLine(Program& program, std::string_view line, bool lineEndOnScreen)
 {
     if (toChannel(program.record)) {
-        program.console.step([&] {
+        outputUnit(program.console, program.channel, [&] {
             program.channel.writeText(line);
             program.channel.writeLineEnd();
         });
@@ -191,7 +191,7 @@ void writeLine(Program& program, std::string_view line, bool lineEndOnScreen)
 void writeRowOpening(Program& program, std::string_view opening)
 {
     if (toChannel(program.record)) {
-        program.console.step([&] { program.channel.writeText(opening); });
+        outputUnit(program.console, program.channel, [&] { program.channel.writeText(opening); });
         return;
     }
     printInPieces(program, opening);
@@ -201,7 +201,7 @@ void writeBlankCell(Program& program, int position)
 {
     const int ruleColumn = firstRuleColumn + cellPitch * position;
     if (toChannel(program.record)) {
-        program.console.step([&] {
+        outputUnit(program.console, program.channel, [&] {
             program.channel.writeTab(ruleColumn);
             program.channel.writeText(texts().rule);
         });
@@ -215,7 +215,7 @@ void writeBlankCell(Program& program, int position)
 void writeRule(Program& program)
 {
     if (toChannel(program.record)) {
-        program.console.step([&] { program.channel.writeText(texts().rule); });
+        outputUnit(program.console, program.channel, [&] { program.channel.writeText(texts().rule); });
         return;
     }
     useColour(program, frameColour);
@@ -225,7 +225,7 @@ void writeRule(Program& program)
 void writeRowEnd(Program& program)
 {
     if (toChannel(program.record)) {
-        program.console.step([&] {
+        outputUnit(program.console, program.channel, [&] {
             program.channel.writeTab(rowEndColumn);
             program.channel.writeText(texts().rowEnd);
             program.channel.writeLineEnd();
@@ -288,7 +288,7 @@ void writeCell(Program& program)
         figure = formatFixed(value < wholeFiguresFrom ? "###.#" : "#####", static_cast<double>(value));
     });
     if (channel) {
-        program.console.step([&] {
+        outputUnit(program.console, program.channel, [&] {
             program.channel.writeTab(column);
             program.channel.writeText(figure);
         });
