@@ -49,6 +49,8 @@ template <std::size_t N>
 bool waitFor(std::array<pollfd, N>& fds, std::optional<Clock::time_point> deadline, KeyWatch& watch)
 {
     constexpr int wakeUpMs = 50;
+    // Keys the terminal has read ahead make its descriptor quiet: take them first.
+    watch.arrived();
     for (;;) {
         int timeout = wakeUpMs;
         if (deadline) {
@@ -115,6 +117,7 @@ public:
         std::size_t done = 0;
         auto deadline = Clock::now() + timeout_;
         bool hungUp = false;
+        bool waited = false;
         while (done < bytes.size()) {
             const ssize_t n = ::write(fd_.get(), bytes.data() + done, bytes.size() - done);
             if (n > 0) {
@@ -133,6 +136,10 @@ public:
             }
             if (hungUp) {
                 return failed(done, EIO);
+            }
+            if (!waited) {
+                watch.waiting();  // this may take the byte timeout: show the screen as it stands
+                waited = true;
             }
             std::array<pollfd, 1> device{{{fd_.get(), POLLOUT, 0}}};
             if (!waitFor(device, deadline, watch)) {
@@ -233,6 +240,21 @@ constexpr std::string_view jobSubject = "Druckauftrag: ";
 // More of the first line than a reason line can show is not kept.
 constexpr std::size_t keptLineLength = 160;
 
+// One start of the spooler.
+struct Job {
+    pid_t pid = -1;
+    FileDescriptor input;
+    FileDescriptor errors;
+    std::string firstLine;
+    bool lineComplete = false;
+    std::optional<int> status;  // as waitpid gives it, once ended
+    bool inputClosed() const { return !input; }
+    bool endedWell() const
+    {
+        return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0 && inputClosed();
+    }
+};
+
 // A spooler command started through /bin/sh, in a session of its own; the
 // bytes go to its standard input, one job per printing series. The job is
 // all or nothing: every byte of it is kept until the spooler has ended with
@@ -327,20 +349,6 @@ public:
     }
 
 private:
-    struct Job {
-        pid_t pid = -1;
-        FileDescriptor input;
-        FileDescriptor errors;
-        std::string firstLine;
-        bool lineComplete = false;
-        std::optional<int> status;  // as waitpid gives it, once ended
-        bool inputClosed() const { return !input; }
-        bool endedWell() const
-        {
-            return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0 && inputClosed();
-        }
-    };
-
     std::string reason(const std::string& text) const { return reasonText(jobSubject, text); }
 
     // At most one start in the restart time: the wait for it watches the keys.
@@ -416,6 +424,7 @@ private:
     {
         std::size_t done = 0;
         auto deadline = Clock::now() + timeout_;
+        bool waited = false;
         while (done < payload.size()) {
             const ssize_t n = ::write(job_->input.get(), payload.data() + done, payload.size() - done);
             if (n > 0) {
@@ -433,6 +442,10 @@ private:
                 // ending); a moment for its exit status and its message.
                 awaitEnd(Clock::now() + milliseconds(500), watch);
                 return errors::deviceIoError;
+            }
+            if (!waited) {
+                watch.waiting();
+                waited = true;
             }
             std::array<pollfd, 2> fds{{{job_->input.get(), POLLOUT, 0}, {job_->errors.get(), POLLIN, 0}}};
             if (!waitFor(fds, deadline, watch)) {
