@@ -15,7 +15,10 @@
 
 namespace {
 
-bool writeAll(FILE* file, const char* data, std::size_t size) { return std::fwrite(data, 1, size, file) == size; }
+bool writeAll(FILE* file, const char* data, std::size_t size)
+{
+    return std::fwrite(data, 1, size, file) == size;
+}
 
 }  // namespace
 
@@ -33,15 +36,16 @@ int main(int argc, char** argv)
     address.sin_port = 0;
     socklen_t length = sizeof address;
     if (server < 0 || ::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(server, 8) != 0 || ::getsockname(server, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ::listen(server, 8) != 0 ||
+        ::getsockname(server, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         std::perror("job_listener");
         return 1;
     }
     {
         const std::string part = dir + "/port.part";
         FILE* port = std::fopen(part.c_str(), "w");
-        if (port == nullptr || std::fprintf(port, "%d\n", ntohs(address.sin_port)) < 0 || std::fclose(port) != 0 ||
-            std::rename(part.c_str(), (dir + "/port").c_str()) != 0) {
+        if (port == nullptr || std::fprintf(port, "%d\n", ntohs(address.sin_port)) < 0 ||
+            std::fclose(port) != 0 || std::rename(part.c_str(), (dir + "/port").c_str()) != 0) {
             std::perror("job_listener: port");
             return 1;
         }
