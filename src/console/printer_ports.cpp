@@ -276,7 +276,9 @@ public:
         if (job_) {
             job_->input.reset();
             drainErrors();
-            ended_.push_back(job_->pid);
+            if (!job_->status) {
+                ended_.push_back(job_->pid);
+            }
         }
         reapEnded();
     }

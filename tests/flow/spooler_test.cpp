@@ -76,6 +76,9 @@ public:
     {
         char byte = 0;
         if (::read(read_, &byte, 1) == 1) {
+            if (byte == 's') {
+                throw Terminated{SIGTERM};  // as the curses terminal reports a signal
+            }
             return KeyEvent::function(10);
         }
         return script.readKey(timeoutMs);
@@ -84,18 +87,21 @@ public:
     int inputDescriptor() const override { return read_; }
 
     // Presses F10 after `delay`, from another thread.
-    std::thread pressQuitAfter(std::chrono::milliseconds delay) const
-    {
-        return std::thread([fd = write_, delay] {
-            std::this_thread::sleep_for(delay);
-            const char byte = 'q';
-            [[maybe_unused]] const ssize_t n = ::write(fd, &byte, 1);
-        });
-    }
+    std::thread pressQuitAfter(std::chrono::milliseconds delay) const { return arriveAfter(delay, 'q'); }
+    // A termination signal after `delay`.
+    std::thread signalAfter(std::chrono::milliseconds delay) const { return arriveAfter(delay, 's'); }
 
     ScriptedTerminal script;
 
 private:
+    std::thread arriveAfter(std::chrono::milliseconds delay, char what) const
+    {
+        return std::thread([fd = write_, delay, what] {
+            std::this_thread::sleep_for(delay);
+            [[maybe_unused]] const ssize_t n = ::write(fd, &what, 1);
+        });
+    }
+
     int read_ = -1;
     int write_ = -1;
 };
@@ -248,6 +254,30 @@ TEST(Spooler, F10WhileTheEndOfTheSeriesWaitsForTheSpoolerEndsAtOnce)
     std::thread quit = rig.terminal.pressQuitAfter(200ms);
     const auto start = Clock::now();
     EXPECT_THROW(closePrinter(rig.program), Quit);
+    quit.join();
+    EXPECT_LT(Clock::now() - start, 10s);
+}
+
+TEST(Spooler, SignalWhileTheEndOfTheSeriesWaitsEndsAtOnce)
+{
+    SystemRig rig([](const fs::path&) { return "|cat > /dev/null; sleep 30"; });
+    rig.program.record.printAnswer = "j";
+    openPrinter(rig.program);
+    writeChannelList(rig.program);
+    std::thread signal = rig.terminal.signalAfter(200ms);
+    const auto start = Clock::now();
+    EXPECT_THROW(closePrinter(rig.program), Terminated);
+    signal.join();
+    EXPECT_LT(Clock::now() - start, 10s);
+}
+
+TEST(Spooler, F10WhileANewJobWaitsForItsStartEndsAtOnce)
+{
+    SystemRig rig([](const fs::path&) { return "|exit 1"; }, 2000ms, 30000ms);
+    rig.program.record.printAnswer = "j";
+    std::thread quit = rig.terminal.pressQuitAfter(500ms);
+    const auto start = Clock::now();
+    EXPECT_THROW(rig.printSeries(1), Quit);
     quit.join();
     EXPECT_LT(Clock::now() - start, 10s);
 }
