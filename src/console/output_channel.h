@@ -59,7 +59,7 @@ public:
     // nothing.
     void closeChannel();
 
-    // What waits on the printer watch besides it (the console: F10).
+    // What a wait on the printer watches besides it (the console: F10).
     void setKeyWatch(KeyWatch* watch) { watch_ = watch; }
 
     // "md c:\temp": makes the directory of the text files; an existing one is

@@ -9,7 +9,9 @@
 // The printer on Linux: a device file (a parallel or USB printer, a FIFO or a
 // regular file standing for it), or, for a value that starts with "|", a
 // spooler command run by /bin/sh that gets the raw bytes on its standard
-// input, one job from opening the channel to closing it.
+// input, one job from opening the channel to closing it, sent again whole
+// when the spooler fails. The spooler is started at most once in
+// spoolerRestart.
 
 namespace scalelist {
 
