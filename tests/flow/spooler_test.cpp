@@ -233,6 +233,15 @@ TEST(Spooler, CommandThatCannotRunIsReportedUntilF10)
     EXPECT_NE(reason.find("no-such-spooler-command"), std::string::npos) << reason;
 }
 
+TEST(Spooler, ASpoolerThatWritesMuchToItsErrorOutputDoesNotBlock)
+{
+    SystemRig rig([](const fs::path& root) {
+        return "|head -c 3000000 /dev/zero | tr '\\0' x >&2; cat > '" + (root / "job.1").string() + "'";
+    });
+    rig.printSeries(2);
+    EXPECT_EQ(readAll(rig.root / "job.1"), seriesBytes(2));
+}
+
 TEST(Spooler, RunsInASessionOfItsOwn)
 {
     SystemRig rig([](const fs::path& root) {
