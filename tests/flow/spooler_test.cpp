@@ -123,6 +123,11 @@ struct SystemRig {
     }
     ~SystemRig()
     {
+        // A spooler the program let go of on purpose: ended here, not left
+        // running after the test.
+        if (const std::string pid = readAll(root / "spooler.pid"); !pid.empty()) {
+            ::kill(-std::stoi(pid), SIGKILL);
+        }
         std::error_code ignored;
         fs::remove_all(root, ignored);
     }
@@ -181,6 +186,12 @@ std::vector<std::string> jobsIn(const fs::path& directory)
         }
     }
     return jobs;
+}
+
+// A spooler that runs on after `work` for longer than any test waits.
+std::string lingering(const fs::path& root, const std::string& work)
+{
+    return "|echo $$ > '" + (root / "spooler.pid").string() + "'; " + work + "; sleep 30";
 }
 
 // A spooler whose first job fails the way `failure` says; every later job
@@ -256,7 +267,7 @@ TEST(Spooler, RunsInASessionOfItsOwn)
 
 TEST(Spooler, F10WhileTheEndOfTheSeriesWaitsForTheSpoolerEndsAtOnce)
 {
-    SystemRig rig([](const fs::path&) { return "|cat > /dev/null; sleep 30"; });
+    SystemRig rig([](const fs::path& root) { return lingering(root, "cat > /dev/null"); });
     rig.program.record.printAnswer = "j";
     openPrinter(rig.program);
     writeChannelList(rig.program);
@@ -269,7 +280,7 @@ TEST(Spooler, F10WhileTheEndOfTheSeriesWaitsForTheSpoolerEndsAtOnce)
 
 TEST(Spooler, SignalWhileTheEndOfTheSeriesWaitsEndsAtOnce)
 {
-    SystemRig rig([](const fs::path&) { return "|cat > /dev/null; sleep 30"; });
+    SystemRig rig([](const fs::path& root) { return lingering(root, "cat > /dev/null"); });
     rig.program.record.printAnswer = "j";
     openPrinter(rig.program);
     writeChannelList(rig.program);
@@ -294,7 +305,7 @@ TEST(Spooler, F10WhileANewJobWaitsForItsStartEndsAtOnce)
 TEST(Spooler, EndingTheProgramHandsTheJobOverWithoutWaiting)
 {
     SystemRig rig(
-        [](const fs::path& root) { return "|cat > '" + (root / "job.1").string() + "'; sleep 30"; });
+        [](const fs::path& root) { return lingering(root, "cat > '" + (root / "job.1").string() + "'"); });
     const fs::path job = rig.root / "job.1";
     // A channel of its own, to be let go of as unwinding after F10 or a
     // signal does.
