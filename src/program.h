@@ -1,13 +1,13 @@
 #pragma once
 
 #include "console/console.h"
+#include "console/output_channel.h"
 #include "entry/scale_list.h"
 
 #include <string_view>
 
 namespace scalelist {
 
-class OutputChannel;
 struct PrinterProfile;
 
 // Where the entry page's function keys differ between the deliverables.
@@ -22,7 +22,10 @@ struct Deliverable {
 
 // The process-wide data of one run: built in main, or fresh for each test.
 struct Program {
-    Program(const Deliverable& d, Console& c, OutputChannel& ch) : deliverable(d), console(c), channel(ch) {}
+    Program(const Deliverable& d, Console& c, OutputChannel& ch) : deliverable(d), console(c), channel(ch)
+    {
+        channel.setKeyWatch(&console);
+    }
 
     const Deliverable& deliverable;
     Console& console;

@@ -9,6 +9,8 @@ namespace scalelist {
 namespace {
 // A pasted flood of text must not grow the buffer without bound.
 constexpr std::size_t maxBufferedKeys = 4096;
+// F10: the one key that also acts in the middle of a wait on the printer.
+constexpr std::size_t quitKey = 10;
 }  // namespace
 
 Console::Console(Terminal& terminal) : terminal_(terminal) {}
@@ -266,5 +268,18 @@ void Console::reportFatal(std::string_view text)
 }
 
 void Console::render() { terminal_.render(screen_); }
+
+void Console::arrived()
+{
+    readTerminal();
+    auto& quit = traps_[quitKey - 1];
+    if (quit.state == TrapState::On && quit.pending) {
+        quit.pending = false;
+        quit.state = TrapState::Suspended;
+        if (quit.handler) {
+            quit.handler();
+        }
+    }
+}
 
 }  // namespace scalelist

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "console/control.h"
+#include "console/devices.h"
 #include "console/screen.h"
 #include "console/terminal.h"
 
@@ -27,7 +28,7 @@ struct KeyTrap {
 // Each public operation is one step: before it runs, a pending press of a
 // trapped key is acted upon (its handler throws, so the operation does not
 // run), and an error it raises goes to the installed error handler.
-class Console {
+class Console final : public KeyWatch {
 public:
     explicit Console(Terminal& terminal);
 
@@ -98,6 +99,14 @@ public:
     // The report of an untrapped error: colour 7 on 0, a new line, the text.
     // Not a step: nothing may interrupt it.
     void reportFatal(std::string_view text);
+
+    // --- a wait on the printer ---------------------------------------------
+    // The terminal's descriptor, watched beside the printer's.
+    int descriptor() const override { return terminal_.inputDescriptor(); }
+    // Takes the keys in; a pending F10 acts at once (the program ends), any
+    // other key waits for the next step.
+    void arrived() override;
+    void waiting() override { render(); }
 
     // --- inspection --------------------------------------------------------
     const Screen& screen() const { return screen_; }

@@ -5,6 +5,7 @@
 #include "console/terminal.h"
 
 #include <signal.h>
+#include <unistd.h>
 #include <array>
 #include <chrono>
 #include <cstddef>
@@ -33,6 +34,7 @@ public:
     std::optional<KeyEvent> readKey(int timeoutMs) override;
     // Sends only the cells that changed since the last call, in one update.
     void render(const Screen& screen) override;
+    int inputDescriptor() const override { return STDIN_FILENO; }
 
     // Hands the terminal back in order: line mode and echo, the cursor mark
     // shown, the signal handlers as they were. With leaveEmpty the screen is

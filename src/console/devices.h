@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 // The ports through which channel 1 reaches the outside world: the printer
@@ -16,15 +18,44 @@ struct PrinterReply {
     int error = 0;      // 0, or 24 (time-out, not ready), 27 (paper out), 57 (input/output failure)
 };
 
+// What the printer answers for the bytes of one output unit.
+struct PrinterWrite {
+    std::size_t taken = 0;  // bytes that stand on the printer's line (the failure came after them)
+    int error = 0;          // 0, 24, 27 or 57
+    std::string reason;     // the reason line (CP437), empty when there is nothing to add
+};
+
+// What a wait on the printer watches besides the printer: the terminal, so
+// that F10 ends the program at once. A port polls descriptor() together with
+// its own descriptors and calls arrived() when it is readable or the wait
+// was interrupted by a signal; arrived() takes the keys in and may throw
+// (F10, a termination signal). waiting() comes before a wait that may be
+// long: the screen is brought up to date.
+class KeyWatch {
+public:
+    virtual ~KeyWatch() = default;
+    virtual int descriptor() const { return -1; }
+    virtual void arrived() {}
+    virtual void waiting() {}
+};
+
 // The printer while channel 1 is open on it. Creating one never fails and
 // never talks to the printer: a device that cannot be reached answers the
-// first byte with 24, and every later byte tries to reach it again.
-// Destroying it ends the connection (a spooler job is complete then); nothing
-// is sent.
+// first write with 24, and every later write tries to reach it again.
+// Destroying it lets go of the printer without waiting: a spooler's job gets
+// what it has so far, with its input closed.
 class PrinterPort {
 public:
     virtual ~PrinterPort() = default;
+    // One byte, as write() of it.
     virtual PrinterReply put(unsigned char byte) = 0;
+    // The bytes of one output unit, in one go, the status asked after them.
+    // A port that works byte by byte need not override it.
+    virtual PrinterWrite write(std::string_view bytes, KeyWatch& watch);
+    // The end of a series: a spooler's job is complete once the spooler has
+    // ended well; a failure there is reported like one of write(), and the
+    // next write() or finish() sends the whole series again.
+    virtual PrinterWrite finish(KeyWatch& /*watch*/) { return {}; }
 };
 
 // A text file open for output. Each call goes to the file system at once;

@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
+#include "console/errors.h"
 
 #include <array>
 #include <cerrno>
@@ -78,6 +79,30 @@ std::string systemErrorWords(int errnoValue)
         }
     }
     return "Systemfehler " + std::to_string(errnoValue);
+}
+
+std::string printerErrorWords(int errnoValue)
+{
+    std::string words = systemErrorWords(errnoValue);
+    if (errnoValue == EACCES || errnoValue == EPERM) {
+        words += " (Benutzer in der Gruppe lp?)";
+    }
+    return words;
+}
+
+std::string printerStatusWords(int error)
+{
+    switch (error) {
+    case errors::paperOut:
+        return "meldet Papierende";
+    case errors::deviceIoError:
+        return "meldet einen Fehler";
+    case errors::deviceTimeout:
+        return "ist nicht bereit (OFF LINE)";
+    default:
+        break;
+    }
+    return {};
 }
 
 std::string reasonLine(std::string_view subject, std::string_view name, std::string_view words)

@@ -17,6 +17,14 @@ class Console;
 // lacks.
 std::string systemErrorWords(int errnoValue);
 
+// The words for a system error code of the printer device: for a device the
+// user may not open, with the usual cure.
+std::string printerErrorWords(int errnoValue);
+
+// The words for what a printer reports of itself: 27 paper out, 57 its error
+// line, 24 off line; empty for 0.
+std::string printerStatusWords(int error);
+
 // "<subject> <name>: <words>" in CP437, at most reasonWidth characters: a
 // name too long for the line loses its start to ".." and keeps its end (the
 // file name). Characters that CP437 lacks show as "?".

@@ -20,6 +20,47 @@ constexpr unsigned char blank = 32;
 
 }  // namespace
 
+PrinterWrite PrinterPort::write(std::string_view bytes, KeyWatch& /*watch*/)
+{
+    PrinterWrite result;
+    for (const char c : bytes) {
+        const PrinterReply reply = put(static_cast<unsigned char>(c));
+        if (reply.taken) {
+            ++result.taken;
+        }
+        if (reply.error != 0) {
+            result.error = reply.error;
+            return result;
+        }
+    }
+    return result;
+}
+
+OutputChannel::Unit::Unit(OutputChannel& channel) : channel_(channel), outermost_(!channel.inUnit_)
+{
+    if (outermost_) {
+        channel_.inUnit_ = true;
+        channel_.dropPending();
+    }
+}
+
+OutputChannel::Unit::~Unit()
+{
+    if (outermost_) {
+        channel_.inUnit_ = false;
+        // Left by an error before it was sent: nothing of it reached the printer.
+        channel_.printerColumn_ = channel_.unitColumn_;
+        channel_.dropPending();
+    }
+}
+
+void OutputChannel::Unit::send()
+{
+    if (outermost_) {
+        channel_.sendPending();
+    }
+}
+
 OutputChannel::OutputChannel(Devices& devices) : devices_(devices) {}
 
 OutputChannel::~OutputChannel()
@@ -65,19 +106,22 @@ void OutputChannel::writeText(std::string_view text)
         writeFile(text);
         return;
     }
+    Unit sending(*this);
     // Control bytes count for the fit rule although they take no column.
     const auto length = static_cast<long>(text.size());
     if (printerLimited() && printerColumn_ + length > printerWidth_ && length <= printerWidth_) {
-        sendPrinterLineEnd();
+        queuePrinterLineEnd();
     }
     for (const char c : text) {
-        sendByte(static_cast<unsigned char>(c));
+        queueByte(static_cast<unsigned char>(c));
     }
+    sending.send();
 }
 
 void OutputChannel::writeTab(int column)
 {
     requireOpen();
+    Unit sending(*this);
     const int target = std::clamp(column, 1, widestColumn) - 1;
     if (position() > target) {
         writeLineEnd();
@@ -86,6 +130,7 @@ void OutputChannel::writeTab(int column)
     // blanks, and the target must not be chased past it.
     const int blanks = target - position();
     if (blanks <= 0) {
+        sending.send();
         return;
     }
     if (kind_ == ChannelKind::File) {
@@ -93,8 +138,9 @@ void OutputChannel::writeTab(int column)
         return;
     }
     for (int i = 0; i < blanks; ++i) {
-        sendByte(blank);
+        queueByte(blank);
     }
+    sending.send();
 }
 
 void OutputChannel::writeLineEnd()
@@ -105,16 +151,25 @@ void OutputChannel::writeLineEnd()
         filePosition_ = 0;
         return;
     }
-    sendPrinterLineEnd();
+    Unit sending(*this);
+    queuePrinterLineEnd();
+    sending.send();
 }
 
 void OutputChannel::closeChannel()
 {
     const ChannelKind was = kind_;
-    kind_ = ChannelKind::Closed;
     if (was == ChannelKind::Printer) {
+        const PrinterWrite finished = printer_->finish(watch());
+        if (finished.error != 0) {
+            raise(finished.error, finished.reason);
+        }
+        kind_ = ChannelKind::Closed;
         printer_.reset();
-    } else if (was == ChannelKind::File) {
+        return;
+    }
+    kind_ = ChannelKind::Closed;
+    if (was == ChannelKind::File) {
         // Closed even when the flush fails; the failure is still reported.
         const std::unique_ptr<FilePort> file = std::move(file_);
         listStart_.reset();
@@ -172,32 +227,56 @@ void OutputChannel::requireOpen() const
     }
 }
 
-void OutputChannel::sendByte(unsigned char byte)
+void OutputChannel::queueByte(unsigned char byte)
 {
-    const PrinterReply reply = printer_->put(byte);
-    // A byte the printer took stands on its line even when the printer then
-    // reports a failure; the resent unit follows it there.
-    if (reply.taken && byte >= blank) {
+    pending_.push_back(static_cast<char>(byte));
+    if (byte >= blank) {
         ++printerColumn_;
     }
-    if (reply.error != 0) {
-        raise(reply.error);
-    }
+    columnAfter_.push_back(printerColumn_);
     if (printerLimited() && printerColumn_ >= printerWidth_) {
-        sendPrinterLineEnd();
+        queuePrinterLineEnd();
     }
 }
 
-void OutputChannel::sendPrinterLineEnd()
+void OutputChannel::queuePrinterLineEnd()
 {
-    for (const unsigned char byte : {carriageReturn, lineFeed}) {
-        const PrinterReply reply = printer_->put(byte);
-        if (reply.error != 0) {
-            raise(reply.error);
-        }
-    }
+    // The column stays until the LF is taken.
+    pending_.push_back(static_cast<char>(carriageReturn));
+    columnAfter_.push_back(printerColumn_);
+    pending_.push_back(static_cast<char>(lineFeed));
     printerColumn_ = 0;
+    columnAfter_.push_back(0);
 }
+
+void OutputChannel::sendPending()
+{
+    if (pending_.empty()) {
+        return;
+    }
+    PrinterWrite sent = printer_->write(pending_, watch());
+    if (sent.error == 0 && sent.taken < pending_.size()) {
+        sent.error = errors::deviceIoError;  // a port must say why; count it as a device failure
+    }
+    if (sent.error != 0) {
+        // A byte the printer took stands on its line even when the printer
+        // then reports a failure; the resent unit follows it there.
+        const std::size_t taken = std::min(sent.taken, pending_.size());
+        printerColumn_ = taken == 0 ? unitColumn_ : columnAfter_[taken - 1];
+        dropPending();
+        raise(sent.error, std::move(sent.reason));
+    }
+    dropPending();
+}
+
+void OutputChannel::dropPending()
+{
+    pending_.clear();
+    columnAfter_.clear();
+    unitColumn_ = printerColumn_;
+}
+
+KeyWatch& OutputChannel::watch() { return watch_ != nullptr ? *watch_ : noWatch_; }
 
 void OutputChannel::writeFile(std::string_view bytes)
 {

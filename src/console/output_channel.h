@@ -1,15 +1,19 @@
 #pragma once
 
+#include "console/console.h"
 #include "console/devices.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 // Channel 1: closed, or open on the printer "LPT1:" or on a text file.
 // Every operation raises its failure as RuntimeError at once; the caller makes
-// each output unit one console step, so the error handler can send it again.
+// each output unit one console step (outputUnit below), so the error handler
+// can send it again.
 
 namespace scalelist {
 
@@ -38,8 +42,23 @@ public:
     // CR LF; the position becomes 0.
     void writeLineEnd();
 
-    // On the printer nothing is sent; a file is flushed to disk and closed.
-    // Closing a closed channel does nothing.
+    // Runs body as one output unit: on the printer, what it writes goes out
+    // in one write at its end, the status asked after it; a failure raises
+    // there, with the printer's column after the bytes it took. Outside a
+    // unit every operation is a unit of its own. A file is written at once.
+    template <class Body>
+    void unit(Body&& body)
+    {
+        Unit sending(*this);
+        body();
+        sending.send();
+    }
+
+    // On the printer nothing is sent, but a spooler's job is completed: the
+    // end waits for the spooler and raises its failure (the channel stays
+    // open then, and closing again sends the whole series as a new job). A
+    // file is flushed to disk and closed. Closing a closed channel does
+    // nothing.
     void closeChannel();
 
     // A file holds only whole lists: from beginFileList on, a failing write
@@ -50,6 +69,8 @@ public:
     // begun a failing write leaves the file as far as it was written.
     void beginFileList();
     void endFileList();
+    // What a wait on the printer watches besides it (the console: F10).
+    void setKeyWatch(KeyWatch* watch) { watch_ = watch; }
 
     // "md c:\temp": makes the directory of the text files; an existing one is
     // no error.
@@ -69,13 +90,31 @@ public:
     int printerColumn() const { return printerColumn_; }
 
 private:
+    // The unit being composed: the outermost one sends it, an error on the
+    // way drops it unsent.
+    class Unit {
+    public:
+        explicit Unit(OutputChannel& channel);
+        ~Unit();
+        Unit(const Unit&) = delete;
+        Unit& operator=(const Unit&) = delete;
+        void send();
+
+    private:
+        OutputChannel& channel_;
+        bool outermost_;
+    };
+
     void requireOpen() const;
     bool printerLimited() const { return printerWidth_ != 255; }
-    void sendByte(unsigned char byte);
-    void sendPrinterLineEnd();
+    void queueByte(unsigned char byte);
+    void queuePrinterLineEnd();
+    void sendPending();
+    void dropPending();
     void writeFile(std::string_view bytes);
     void takeBackFileList();
     void makePendingCut();
+    KeyWatch& watch();
 
     Devices& devices_;
     ChannelKind kind_ = ChannelKind::Closed;
@@ -88,6 +127,20 @@ private:
     bool cutPending_ = false;
     std::unique_ptr<PrinterPort> printer_;
     std::unique_ptr<FilePort> file_;
+    KeyWatch* watch_ = nullptr;
+    KeyWatch noWatch_;
+    bool inUnit_ = false;
+    std::string pending_;           // the unit's printer bytes, not sent yet
+    std::vector<int> columnAfter_;  // the printer's column after each of them
+    int unitColumn_ = 0;            // the column where the unit began
 };
+
+// One output unit as one console step: an error goes to the installed
+// handler, which may send the unit again from its start.
+template <class Body>
+void outputUnit(Console& console, OutputChannel& channel, Body&& body)
+{
+    console.step([&] { channel.unit(body); });
+}
 
 }  // namespace scalelist

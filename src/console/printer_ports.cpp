@@ -1,10 +1,13 @@
 #include "console/printer_ports.h"
 
 #include "console/control.h"
+#include "console/error_reason.h"
 #include "console/errors.h"
 #include "console/file_descriptor.h"
 #include "console/printer_status.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
@@ -17,7 +20,6 @@
 #include <fcntl.h>
 #include <linux/lp.h>
 #include <poll.h>
-#include <pthread.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -37,91 +39,52 @@ constexpr unsigned parallelPrinterMajor = 6;
 constexpr unsigned usbMajor = 180;
 constexpr unsigned usbPrinterMinors = 16;
 
-// The SIGPIPE of a write to a pipe without reader is the writing thread's:
-// blocked around the write and taken back when the write reports EPIPE, so
-// the program learns the failure from errno without changing the process's
-// signal dispositions.
-class SigpipeBlock {
-public:
-    SigpipeBlock()
-    {
-        sigemptyset(&pipe_);
-        sigaddset(&pipe_, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
-        sigset_t pending;
-        sigemptyset(&pending);
-        sigpending(&pending);
-        wasPending_ = sigismember(&pending, SIGPIPE) == 1;
-    }
+using Clock = std::chrono::steady_clock;
 
-    ~SigpipeBlock() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-
-    SigpipeBlock(const SigpipeBlock&) = delete;
-    SigpipeBlock& operator=(const SigpipeBlock&) = delete;
-
-    void takeBackSignal()
-    {
-        if (wasPending_) {
-            return;
-        }
-        const timespec none{};
-        while (sigtimedwait(&pipe_, nullptr, &none) < 0 && errno == EINTR) {
-        }
-    }
-
-private:
-    sigset_t pipe_{};
-    sigset_t previous_{};
-    bool wasPending_ = false;
-};
-
-enum class WriteResult { Taken, TimedOut, Failed };
-
-struct ByteWrite {
-    WriteResult result;
-    int errnoValue = 0;
-};
-
-// Hands one byte to a non-blocking descriptor, waiting for it to be taken no
-// longer than the timeout.
-ByteWrite writeByte(int fd, unsigned char byte, milliseconds timeout)
+// Polls the given descriptors and the terminal until one of them is ready
+// (true) or the deadline passes (false). What arrives at the terminal goes
+// to the watch, which may end the program from here. A wait without a
+// deadline still wakes now and then, so that the caller can look at a child
+// that has ended.
+template <std::size_t N>
+bool waitFor(std::array<pollfd, N>& fds, std::optional<Clock::time_point> deadline, KeyWatch& watch)
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    bool hungUp = false;
+    constexpr int wakeUpMs = 50;
+    // Keys the terminal has read ahead make its descriptor quiet: take them first.
+    watch.arrived();
     for (;;) {
-        ssize_t n = 0;
-        int error = 0;
-        {
-            SigpipeBlock block;
-            n = ::write(fd, &byte, 1);
-            error = errno;
-            if (n < 0 && error == EPIPE) {
-                block.takeBackSignal();
+        int timeout = wakeUpMs;
+        if (deadline) {
+            const auto left = std::chrono::ceil<milliseconds>(*deadline - Clock::now()).count();
+            if (left <= 0) {
+                return false;
             }
+            timeout = static_cast<int>(std::min<long long>(left, 60'000));
         }
-        if (n == 1) {
-            return {WriteResult::Taken};
+        std::array<pollfd, N + 1> all{};
+        std::copy(fds.begin(), fds.end(), all.begin());
+        all[N] = {watch.descriptor(), POLLIN, 0};
+        const int ready = ::poll(all.data(), all.size(), timeout);
+        if (ready < 0) {
+            if (errno == EINTR) {
+                watch.arrived();  // a signal: the terminal knows whether it ends the program
+                continue;
+            }
+            return true;  // the caller's next operation tells what is wrong
         }
-        if (n < 0 && error == EINTR) {
-            continue;
+        if (all[N].revents != 0) {
+            watch.arrived();
         }
-        if (n < 0 && error != EAGAIN && error != EWOULDBLOCK) {
-            return {WriteResult::Failed, error};
+        bool any = false;
+        for (std::size_t i = 0; i < N; ++i) {
+            fds[i].revents = all[i].revents;
+            any = any || all[i].revents != 0;
         }
-        if (hungUp) {
-            return {WriteResult::Failed, EIO};
+        if (any) {
+            return true;
         }
-        const auto left = std::chrono::ceil<milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            return {WriteResult::TimedOut};
-        }
-        pollfd ready{fd, POLLOUT, 0};
-        const int polled = ::poll(&ready, 1, static_cast<int>(std::min<long long>(left.count(), 60'000)));
-        if (polled < 0 && errno != EINTR) {
-            return {WriteResult::Failed, errno};
-        }
-        if (polled > 0 && (ready.revents & POLLOUT) == 0) {
-            hungUp = true;  // one more write tells what the device has to say
+        if (ready == 0 && !deadline) {
+            return false;  // a wake-up of a wait without end
         }
     }
 }
@@ -133,34 +96,79 @@ int printerWriteError(int errnoValue)
 }
 
 // A printer reached as a device file (or a FIFO, or a regular file standing
-// for the printer). It is opened with the first byte, and again with the next
-// byte after it could not be opened or failed.
+// for it). It is opened with the first write, and again with the next write
+// after it could not be opened or failed.
 class DevicePrinter : public PrinterPort {
 public:
     DevicePrinter(std::string path, milliseconds timeout) : path_(std::move(path)), timeout_(timeout) {}
 
     PrinterReply put(unsigned char byte) override
     {
+        KeyWatch none;
+        const char c = static_cast<char>(byte);
+        const PrinterWrite written = write(std::string_view(&c, 1), none);
+        return {written.taken == 1, written.error};
+    }
+
+    PrinterWrite write(std::string_view bytes, KeyWatch& watch) override
+    {
         if (!fd_ && !open()) {
-            return {false, errors::deviceTimeout};
+            return {0, errors::deviceTimeout, reason(printerErrorWords(openError_))};
         }
-        const ByteWrite written = writeByte(fd_.get(), byte, timeout_);
-        switch (written.result) {
-        case WriteResult::Taken:
-            return {true, statusError()};
-        case WriteResult::TimedOut: {
-            const int status = statusError();
-            return {false, status != 0 ? status : errors::deviceTimeout};
-        }
-        case WriteResult::Failed:
-            break;
+        std::size_t done = 0;
+        auto deadline = Clock::now() + timeout_;
+        bool hungUp = false;
+        bool waited = false;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd_.get(), bytes.data() + done, bytes.size() - done);
+            if (n > 0) {
+                done += static_cast<std::size_t>(n);
+                deadline = Clock::now() + timeout_;
+                hungUp = false;
+                continue;
+            }
+            const int error = n < 0 ? errno : EAGAIN;
+            if (error == EINTR) {
+                watch.arrived();
+                continue;
+            }
+            if (error != EAGAIN) {  // EWOULDBLOCK is EAGAIN on Linux
+                return failed(done, error);
+            }
+            if (hungUp) {
+                return failed(done, EIO);
+            }
+            if (!waited) {
+                watch.waiting();  // this may take the byte timeout: show the screen as it stands
+                waited = true;
+            }
+            std::array<pollfd, 1> device{{{fd_.get(), POLLOUT, 0}}};
+            if (!waitFor(device, deadline, watch)) {
+                const int status = statusError();
+                return {done, status != 0 ? status : errors::deviceTimeout,
+                        reason(status != 0 ? printerStatusWords(status) : systemErrorWords(EAGAIN))};
+            }
+            if ((device[0].revents & POLLOUT) == 0) {
+                hungUp = true;  // one more write tells what the device has to say
+            }
         }
         const int status = statusError();
-        fd_.reset();
-        return {false, status != 0 ? status : printerWriteError(written.errnoValue)};
+        return {done, status, status != 0 ? reason(printerStatusWords(status)) : std::string()};
     }
 
 private:
+    std::string reason(const std::string& words) const { return reasonLine("Drucker", path_, words); }
+
+    PrinterWrite failed(std::size_t done, int error)
+    {
+        const int status = statusError();
+        fd_.reset();
+        if (status != 0) {
+            return {done, status, reason(printerStatusWords(status))};
+        }
+        return {done, printerWriteError(error), reason(printerErrorWords(error))};
+    }
+
     // Without O_CREAT, a regular file that does not exist is a printer that
     // is not there; O_APPEND keeps what earlier series sent to it, as paper
     // does. A FIFO without a reader fails to open (ENXIO): not ready.
@@ -168,6 +176,7 @@ private:
     {
         fd_ = FileDescriptor(::open(path_.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC | O_APPEND));
         if (!fd_) {
+            openError_ = errno;
             return false;
         }
         struct stat info {};
@@ -199,27 +208,71 @@ private:
     std::string path_;
     milliseconds timeout_;
     FileDescriptor fd_;
+    int openError_ = 0;
     bool statusAvailable_ = false;
 };
 
-// A spooler command started through /bin/sh when the channel opens on the
-// printer; the bytes go to its standard input, and closing the channel ends
-// its input, so one printing series is one job. Its own output would disturb
-// the screen, so it goes to /dev/null.
+// The first word of a command, without its directory: what the user knows
+// the spooler by.
+std::string commandName(std::string_view command)
+{
+    const std::size_t start = command.find_first_not_of(" \t");
+    if (start == std::string_view::npos) {
+        return "sh";
+    }
+    std::string_view word = command.substr(start);
+    word = word.substr(0, word.find_first_of(" \t;|&<>"));
+    if (const std::size_t slash = word.rfind('/'); slash != std::string_view::npos) {
+        word = word.substr(slash + 1);
+    }
+    return std::string(word);
+}
+
+constexpr std::string_view jobSubject = "Druckauftrag: ";
+// More of the first line than a reason line can show is not kept.
+constexpr std::size_t keptLineLength = 160;
+
+// One start of the spooler.
+struct Job {
+    pid_t pid = -1;
+    FileDescriptor input;
+    FileDescriptor errors;
+    std::string firstLine;
+    bool lineComplete = false;
+    std::optional<int> status;  // as waitpid gives it, once ended
+    bool inputClosed() const { return !input; }
+    bool endedWell() const
+    {
+        return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0 && inputClosed();
+    }
+};
+
+// A spooler command started through /bin/sh, in a session of its own; the
+// bytes go to its standard input, one job per printing series. The job is
+// all or nothing: every byte of it is kept until the spooler has ended with
+// status 0, and after any failure the next write starts a new job with the
+// whole series so far. Its standard output would disturb the screen and goes
+// to /dev/null; its standard error is read whenever the program waits on it,
+// the first line kept as the reason of a failure.
 class SpoolerPrinter : public PrinterPort {
 public:
-    SpoolerPrinter(std::string command, milliseconds timeout)
-        : command_(std::move(command)), timeout_(timeout)
+    SpoolerPrinter(std::string command, milliseconds timeout, milliseconds restart)
+        : command_(std::move(command)), name_(commandName(command_)), timeout_(timeout), restart_(restart)
     {
-        start();
     }
 
+    // F10 or a signal: what the job has so far is handed over with its input
+    // closed; nobody waits for the spooler, which lives on in its session.
     ~SpoolerPrinter() override
     {
-        finishJob();
-        for (const pid_t child : children_) {
-            reap(child, 0);
+        if (job_) {
+            job_->input.reset();
+            drainErrors();
+            if (!job_->status) {
+                ended_.push_back(job_->pid);
+            }
         }
+        reapEnded();
     }
 
     SpoolerPrinter(const SpoolerPrinter&) = delete;
@@ -227,33 +280,97 @@ public:
 
     PrinterReply put(unsigned char byte) override
     {
-        reapFinished();
-        if (!input_ && !start()) {
-            return {false, errors::deviceTimeout};
+        KeyWatch none;
+        const char c = static_cast<char>(byte);
+        const PrinterWrite written = write(std::string_view(&c, 1), none);
+        return {written.taken == 1, written.error};
+    }
+
+    PrinterWrite write(std::string_view bytes, KeyWatch& watch) override
+    {
+        reapEnded();
+        if (job_ && hasEnded()) {
+            return abandon(errors::deviceIoError);  // ended before its input was closed
         }
-        const ByteWrite written = writeByte(input_.get(), byte, timeout_);
-        switch (written.result) {
-        case WriteResult::Taken:
-            return {true, 0};
-        case WriteResult::TimedOut:
-            return {false, errors::deviceTimeout};
-        case WriteResult::Failed:
-            break;
+        std::string replay;
+        std::string_view payload = bytes;
+        if (!job_) {
+            if (PrinterWrite failure = start(watch); failure.error != 0) {
+                return failure;
+            }
+            // A job cannot be continued: the new one gets the series from its start.
+            replay = sent_;
+            replay.append(bytes);
+            payload = replay;
         }
-        // The spooler is gone: the next byte starts a new job.
-        finishJob();
-        return {false, errors::deviceIoError};
+        if (const int error = send(payload, watch); error != 0) {
+            return abandon(error);
+        }
+        sent_.append(bytes);
+        return {bytes.size(), 0, {}};
+    }
+
+    PrinterWrite finish(KeyWatch& watch) override
+    {
+        reapEnded();
+        if (!job_) {
+            if (sent_.empty()) {
+                return {};
+            }
+            if (PrinterWrite failure = start(watch); failure.error != 0) {
+                return failure;
+            }
+            if (const int error = send(sent_, watch); error != 0) {
+                return abandon(error);
+            }
+        } else if (hasEnded()) {
+            return abandon(errors::deviceIoError);
+        }
+        job_->input.reset();
+        watch.waiting();
+        while (!hasEnded()) {
+            std::array<pollfd, 1> fds{{{job_->errors.get(), POLLIN, 0}}};
+            if (waitFor(fds, std::nullopt, watch)) {
+                drainErrors();
+            }
+        }
+        if (job_->endedWell()) {
+            job_.reset();
+            sent_.clear();
+            return {};
+        }
+        return abandon(errors::deviceIoError);
     }
 
 private:
-    bool start()
+    std::string reason(const std::string& text) const { return reasonText(jobSubject, text); }
+
+    // At most one start in the restart time: the wait for it watches the keys.
+    PrinterWrite start(KeyWatch& watch)
     {
-        int ends[2] = {-1, -1};
-        if (::pipe2(ends, O_CLOEXEC) != 0) {
-            return false;
+        if (lastStart_) {
+            const auto next = *lastStart_ + restart_;
+            if (Clock::now() < next) {
+                watch.waiting();
+                std::array<pollfd, 0> nothing{};
+                while (waitFor(nothing, next, watch)) {
+                }
+            }
         }
-        FileDescriptor readEnd(ends[0]);
-        FileDescriptor writeEnd(ends[1]);
+        lastStart_ = Clock::now();
+
+        int in[2] = {-1, -1};
+        int err[2] = {-1, -1};
+        if (::pipe2(in, O_CLOEXEC) != 0) {
+            return {0, errors::deviceTimeout, reason(name_ + ": " + systemErrorWords(errno))};
+        }
+        FileDescriptor readEnd(in[0]);
+        FileDescriptor writeEnd(in[1]);
+        if (::pipe2(err, O_CLOEXEC) != 0) {
+            return {0, errors::deviceTimeout, reason(name_ + ": " + systemErrorWords(errno))};
+        }
+        FileDescriptor errorsRead(err[0]);
+        FileDescriptor errorsWrite(err[1]);
 
         posix_spawn_file_actions_t actions;
         posix_spawnattr_t attributes;
@@ -261,7 +378,8 @@ private:
         posix_spawnattr_init(&attributes);
         posix_spawn_file_actions_adddup2(&actions, readEnd.get(), STDIN_FILENO);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, errorsWrite.get(), STDERR_FILENO);
+        // The program ignores SIGPIPE; the spooler gets the usual signals.
         sigset_t defaults;
         sigemptyset(&defaults);
         sigaddset(&defaults, SIGPIPE);
@@ -269,58 +387,202 @@ private:
         sigemptyset(&none);
         posix_spawnattr_setsigdefault(&attributes, &defaults);
         posix_spawnattr_setsigmask(&attributes, &none);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        // No controlling terminal: a spooler that would ask for a password
+        // fails instead of stopping, and Ctrl+C in the terminal leaves it be.
+        posix_spawnattr_setflags(&attributes,
+                                 POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
 
         std::string shell = "/bin/sh";
-        std::string name = "sh";
+        std::string shellName = "sh";
         std::string option = "-c";
-        char* arguments[] = {name.data(), option.data(), command_.data(), nullptr};
+        char* arguments[] = {shellName.data(), option.data(), command_.data(), nullptr};
         pid_t child = -1;
         const int failed = ::posix_spawn(&child, shell.c_str(), &actions, &attributes, arguments, environ);
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);
         if (failed != 0) {
-            return false;
+            return {0, errors::deviceTimeout, reason(name_ + ": " + systemErrorWords(failed))};
         }
-        children_.push_back(child);
-        const int flags = ::fcntl(writeEnd.get(), F_GETFL);
-        ::fcntl(writeEnd.get(), F_SETFL, flags | O_NONBLOCK);
-        input_ = std::move(writeEnd);
-        return true;
+        job_.emplace();
+        job_->pid = child;
+        job_->input = std::move(writeEnd);
+        job_->errors = std::move(errorsRead);
+        for (const int fd : {job_->input.get(), job_->errors.get()}) {
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+        }
+        return {};
     }
 
-    void finishJob() { input_.reset(); }
-
-    void reapFinished()
+    // All of payload into the job's input; 0, or the error of the failure.
+    int send(std::string_view payload, KeyWatch& watch)
     {
-        std::erase_if(children_, [](pid_t child) { return reap(child, WNOHANG); });
+        std::size_t done = 0;
+        auto deadline = Clock::now() + timeout_;
+        bool waited = false;
+        while (done < payload.size()) {
+            const ssize_t n = ::write(job_->input.get(), payload.data() + done, payload.size() - done);
+            if (n > 0) {
+                done += static_cast<std::size_t>(n);
+                deadline = Clock::now() + timeout_;
+                continue;
+            }
+            const int error = n < 0 ? errno : EAGAIN;
+            if (error == EINTR) {
+                watch.arrived();
+                continue;
+            }
+            if (error != EAGAIN) {  // EWOULDBLOCK is EAGAIN on Linux
+                // The spooler no longer reads (EPIPE: it has ended or is
+                // ending); a moment for its exit status and its message.
+                awaitEnd(Clock::now() + milliseconds(500), watch);
+                return errors::deviceIoError;
+            }
+            if (!waited) {
+                watch.waiting();
+                waited = true;
+            }
+            std::array<pollfd, 2> fds{{{job_->input.get(), POLLOUT, 0}, {job_->errors.get(), POLLIN, 0}}};
+            if (!waitFor(fds, deadline, watch)) {
+                return errors::deviceTimeout;
+            }
+            if ((fds[1].revents & (POLLIN | POLLHUP)) != 0) {
+                drainErrors();
+            }
+        }
+        return 0;
     }
 
-    static bool reap(pid_t child, int options)
+    void awaitEnd(Clock::time_point deadline, KeyWatch& watch)
     {
+        while (!hasEnded()) {
+            std::array<pollfd, 1> fds{{{job_->errors.get(), POLLIN, 0}}};
+            const bool ready = waitFor(fds, std::min(deadline, Clock::now() + milliseconds(50)), watch);
+            if (ready) {
+                drainErrors();
+            } else if (Clock::now() >= deadline) {
+                return;
+            }
+        }
+    }
+
+    // Keeps the first line the spooler writes to its standard error; the
+    // rest is read and dropped, so that the spooler never blocks on it.
+    void drainErrors()
+    {
+        if (!job_ || !job_->errors) {
+            return;
+        }
+        char buffer[4096];
         for (;;) {
-            const pid_t done = ::waitpid(child, nullptr, options);
+            const ssize_t n = ::read(job_->errors.get(), buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n == 0) {
+                job_->errors.reset();  // every writer has gone
+                return;
+            }
+            if (n < 0) {
+                return;
+            }
+            for (const char c : std::string_view(buffer, static_cast<std::size_t>(n))) {
+                if (job_->lineComplete) {
+                    break;
+                }
+                if (c == '\n') {
+                    job_->lineComplete = !job_->firstLine.empty();
+                } else if (c != '\r' && job_->firstLine.size() < keptLineLength) {
+                    job_->firstLine.push_back(c);
+                }
+            }
+        }
+    }
+
+    bool hasEnded()
+    {
+        if (job_->status) {
+            return true;
+        }
+        int status = 0;
+        for (;;) {
+            const pid_t done = ::waitpid(job_->pid, &status, WNOHANG);
             if (done < 0 && errno == EINTR) {
                 continue;
             }
-            return done != 0;
+            if (done == 0) {
+                return false;
+            }
+            job_->status = done > 0 ? status : 0;
+            drainErrors();
+            return true;
         }
     }
 
+    // The job failed: the spooler is stopped before it could take the
+    // incomplete input for a job, and the failure is reported with its reason.
+    PrinterWrite abandon(int error)
+    {
+        std::string why;
+        if (!job_->firstLine.empty()) {
+            why = job_->firstLine;
+        } else if (!job_->status) {
+            why = name_ + " nimmt keine Daten an";
+        } else if (WIFSIGNALED(*job_->status)) {
+            why = name_ + " endete durch Signal " + std::to_string(WTERMSIG(*job_->status));
+        } else if (WEXITSTATUS(*job_->status) != 0) {
+            why = name_ + " endete mit Status " + std::to_string(WEXITSTATUS(*job_->status));
+        } else {
+            why = name_ + " endete vor dem Ende der Daten";
+        }
+        if (!job_->status) {
+            ::kill(-job_->pid, SIGTERM);
+            ended_.push_back(job_->pid);
+        }
+        job_.reset();
+        reapEnded();
+        return {0, error, reason(why)};
+    }
+
+    void reapEnded()
+    {
+        std::erase_if(ended_, [](pid_t child) {
+            for (;;) {
+                const pid_t done = ::waitpid(child, nullptr, WNOHANG);
+                if (done < 0 && errno == EINTR) {
+                    continue;
+                }
+                return done != 0;
+            }
+        });
+    }
+
     std::string command_;
+    std::string name_;
     milliseconds timeout_;
-    FileDescriptor input_;
-    std::vector<pid_t> children_;
+    milliseconds restart_;
+    std::optional<Job> job_;
+    std::string sent_;  // the series so far, kept until its job has ended well
+    std::optional<Clock::time_point> lastStart_;
+    std::vector<pid_t> ended_;  // spoolers let go of, waited for without blocking
 };
 
 }  // namespace
 
-std::unique_ptr<PrinterPort> openPrinterPort(const std::string& printer, milliseconds byteTimeout)
+std::unique_ptr<PrinterPort> openPrinterPort(const std::string& printer, milliseconds byteTimeout,
+                                             milliseconds spoolerRestart)
 {
     if (printer.starts_with('|')) {
-        return std::make_unique<SpoolerPrinter>(printer.substr(1), byteTimeout);
+        return std::make_unique<SpoolerPrinter>(printer.substr(1), byteTimeout, spoolerRestart);
     }
     return std::make_unique<DevicePrinter>(printer, byteTimeout);
+}
+
+void ignoreBrokenPipes()
+{
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 }  // namespace scalelist

@@ -12,15 +12,15 @@ using std::chrono::milliseconds;
 
 class SystemDevices : public Devices {
 public:
-    SystemDevices(DeviceSettings settings, milliseconds timeout)
-        : settings_(std::move(settings)), timeout_(timeout)
+    SystemDevices(DeviceSettings settings, milliseconds timeout, milliseconds restart)
+        : settings_(std::move(settings)), timeout_(timeout), restart_(restart)
     {
         ignoreFileSizeSignal();
     }
 
     std::unique_ptr<PrinterPort> openPrinter() override
     {
-        return openPrinterPort(settings_.printer, timeout_);
+        return openPrinterPort(settings_.printer, timeout_, restart_);
     }
 
     void makeTempDirectory() override { makeDirectory(settings_.tempDirectory, settings_.home); }
@@ -33,13 +33,15 @@ public:
 private:
     DeviceSettings settings_;
     milliseconds timeout_;
+    milliseconds restart_;
 };
 
 }  // namespace
 
-std::unique_ptr<Devices> makeSystemDevices(const DeviceSettings& settings, milliseconds byteTimeout)
+std::unique_ptr<Devices> makeSystemDevices(const DeviceSettings& settings, milliseconds byteTimeout,
+                                           milliseconds spoolerRestart)
 {
-    return std::make_unique<SystemDevices>(settings, byteTimeout);
+    return std::make_unique<SystemDevices>(settings, byteTimeout, spoolerRestart);
 }
 
 }  // namespace scalelist

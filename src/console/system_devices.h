@@ -30,7 +30,12 @@ struct DeviceSettings {
 // ready (24).
 inline constexpr std::chrono::milliseconds defaultByteTimeout{4000};
 
+// A spooler is started at most once in this time, so that a missing queue
+// does not get several jobs a second.
+inline constexpr std::chrono::milliseconds defaultSpoolerRestart{2000};
+
 std::unique_ptr<Devices> makeSystemDevices(const DeviceSettings& settings,
-                                           std::chrono::milliseconds byteTimeout = defaultByteTimeout);
+                                           std::chrono::milliseconds byteTimeout = defaultByteTimeout,
+                                           std::chrono::milliseconds spoolerRestart = defaultSpoolerRestart);
 
 }  // namespace scalelist

@@ -35,6 +35,10 @@ public:
 
     // Brings what the terminal shows up to date with the model.
     virtual void render(const Screen& screen) = 0;
+
+    // The descriptor that becomes readable when a key arrives, for a wait
+    // elsewhere (on the printer) to watch beside its own; -1 when there is none.
+    virtual int inputDescriptor() const { return -1; }
 };
 
 }  // namespace scalelist

@@ -189,7 +189,7 @@ struct Piece {
 
 void writeToChannel(Program& program, const Piece& piece)
 {
-    program.console.step([&] {
+    outputUnit(program.console, program.channel, [&] {
         if (piece.tabColumn != 0) {
             program.channel.writeTab(piece.tabColumn);
         }

@@ -1,6 +1,7 @@
 #include "output/device_errors.h"
 
 #include "console/cp437.h"
+#include "console/error_reason.h"
 
 #include <string_view>
 
@@ -41,6 +42,7 @@ constexpr int retryPauseMs = 250;
         console.moveCursor(message.second.row, message.second.column);
         console.printLine(utf8ToCp437(message.second.text));
     }
+    showErrorReason(console);
     console.setColor(7, 0);
     console.pause(retryPauseMs);
     console.retryFailedStep();

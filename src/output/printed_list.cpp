@@ -67,13 +67,13 @@ void writeListTitle(Program& program)
     const std::string heading = " MENSURLISTE FÜR: "_cp437;
 
     if (printing(record)) {
-        console.step([&] {
+        outputUnit(console, channel, [&] {
             writeTexts(channel, {record.emphasisOn, heading, record.organName, record.emphasisOff, "  ",
                                  record.stopName, " ", record.footage, "'  ", record.divisionName});
         });
         // The TAB counts the codes' printable bytes as columns, so on paper
         // the date stands left of column 77.
-        console.step([&] {
+        outputUnit(console, channel, [&] {
             channel.writeTab(printerDateColumn);
             writeTexts(channel, {record.condensedOn, record.listDate, record.condensedOff});
             channel.writeLineEnd();
@@ -96,7 +96,7 @@ void endChannelList(Program& program)
     auto& console = program.console;
     auto& record = program.record;
 
-    console.step([&] { program.channel.writeLineEnd(); });
+    outputUnit(console, program.channel, [&] { program.channel.writeLineEnd(); });
     if (record.fileAnswer == "j") {
         return;
     }
@@ -104,7 +104,7 @@ void endChannelList(Program& program)
     if (record.printedLines > pageLineLimit) {
         installDeviceErrorHandler(program, feedKeyHandler);
         // No line end: the next list's title follows the eject directly.
-        console.step([&] { program.channel.writeText(record.pageEject); });
+        outputUnit(console, program.channel, [&] { program.channel.writeText(record.pageEject); });
         record.printedLines = 0;
     }
 }

@@ -43,7 +43,7 @@ void openPrinter(Program& program)
 
     const auto& units = profile.setupUnits;
     for (std::size_t i = 0; i < units.size(); ++i) {
-        console.step([&] {
+        outputUnit(console, program.channel, [&] {
             program.channel.writeText(units[i]);
             if (i + 1 == units.size()) {
                 program.channel.writeLineEnd();
@@ -58,11 +58,13 @@ void closePrinter(Program& program)
     auto& record = program.record;
 
     installDeviceErrorHandler(program, feedKeyHandler);
-    console.step([&] {
+    outputUnit(console, program.channel, [&] {
         program.channel.writeText(record.finalEject);
         program.channel.writeText(record.printerReset);
     });
     record.printedLines = 0;
+    // A spooler's job ends here: its failure is reported like that of a unit,
+    // and closing again sends the whole series as a new job.
     console.step([&] { program.channel.closeChannel(); });
     record.channelOpen = 0;
     record.printAnswer.clear();

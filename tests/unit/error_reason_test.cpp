@@ -40,5 +40,16 @@ TEST(SystemErrorWords, UnknownCodesStillSaySomething)
     EXPECT_EQ(systemErrorWords(100000), "Systemfehler 100000");
 }
 
+TEST(PrinterWords, TellTheCureAndTheStatus)
+{
+    EXPECT_EQ(reasonLine("Drucker", "/dev/usb/lp0", printerErrorWords(EACCES)),
+              "Drucker /dev/usb/lp0: Zugriff verweigert (Benutzer in der Gruppe lp?)"_cp437);
+    EXPECT_EQ(printerErrorWords(ENOENT), "nicht vorhanden");
+    EXPECT_EQ(printerStatusWords(27), "meldet Papierende");
+    EXPECT_EQ(printerStatusWords(57), "meldet einen Fehler");
+    EXPECT_EQ(printerStatusWords(24), "ist nicht bereit (OFF LINE)");
+    EXPECT_EQ(printerStatusWords(0), "");
+}
+
 }  // namespace
 }  // namespace scalelist::testing

@@ -3,6 +3,7 @@
 #include "console/control.h"
 #include "console/cp437.h"
 #include "console/output_channel.h"
+#include "console/printer_ports.h"
 
 #include <gtest/gtest.h>
 #include "support/error_of.h"
@@ -33,6 +34,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr std::chrono::milliseconds shortTimeout{200};
+constexpr std::chrono::milliseconds shortRestart{50};
 
 std::string readAll(const fs::path& path)
 {
@@ -63,6 +65,7 @@ class TempDir : public ::testing::Test {
 protected:
     TempDir()
     {
+        ignoreBrokenPipes();  // as the program does at its start
         std::string pattern = (fs::temp_directory_path() / "scalelist-devices-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("mkdtemp failed");
@@ -79,7 +82,7 @@ protected:
 
     std::unique_ptr<Devices> devicesWithPrinter(const std::string& printer)
     {
-        return makeSystemDevices(DeviceSettings{printer, root / "TEMP"}, shortTimeout);
+        return makeSystemDevices(DeviceSettings{printer, root / "TEMP"}, shortTimeout, shortRestart);
     }
 
     std::unique_ptr<Devices> devicesWithTemp(const fs::path& temp)
@@ -201,8 +204,12 @@ using SystemSpooler = TempDir;
 TEST_F(SystemSpooler, EachOpeningIsOneJobWithExactlyTheBytes)
 {
     auto devices = devicesWithPrinter("|cat > \"" + root.string() + "/job.$$\"");
-    put(*devices->openPrinter(), allBytes());
-    put(*devices->openPrinter(), "zweite Serie");
+    KeyWatch none;
+    for (const std::string& series : {allBytes(), std::string("zweite Serie")}) {
+        auto port = devices->openPrinter();
+        put(*port, series);
+        EXPECT_EQ(port->finish(none).error, 0);
+    }
 
     std::vector<std::string> jobs;
     for (const std::string& name : namesIn(root)) {
@@ -228,28 +235,56 @@ TEST_F(SystemSpooler, JobIsCompleteWhenTheChannelCloses)
     EXPECT_EQ(readAll(job), "Mensurliste\r\n");
 }
 
-TEST_F(SystemSpooler, SpoolerThatEndsEarlyIsAFailureAndTheNextByteStartsANewJob)
+TEST_F(SystemSpooler, SpoolerThatEndsEarlyFailsAndTheNextWriteSendsTheSeriesAgain)
 {
-    // Each job takes one read of its input and ends.
-    const fs::path marker = root / "jobs";
-    auto devices = devicesWithPrinter("|head -c 1 >/dev/null; echo started >> \"" + marker.string() + "\"");
+    // The first job takes one read of its input and ends; later ones keep it.
+    const fs::path job = root / "job";
+    const std::string dir = root.string();
+    auto devices = devicesWithPrinter("|if [ -e '" + dir + "/once' ]; then cat > '" + job.string() +
+                                      "'; else touch '" + dir + "/once'; head -c 1 >/dev/null; fi");
     auto port = devices->openPrinter();
-    std::optional<PrinterReply> failure;
+    KeyWatch none;
+    std::string series;
+    std::optional<PrinterWrite> failure;
     const auto giveUp = std::chrono::steady_clock::now() + 10s;
     while (!failure && std::chrono::steady_clock::now() < giveUp) {
-        const PrinterReply reply = port->put('x');
-        if (reply.error != 0) {
-            failure = reply;
+        const std::string unit = "unit " + std::to_string(series.size()) + ";";
+        PrinterWrite written = port->write(unit, none);
+        if (written.error != 0) {
+            failure = std::move(written);
         } else {
+            series += unit;
             std::this_thread::sleep_for(5ms);
         }
     }
     ASSERT_TRUE(failure.has_value());
-    EXPECT_FALSE(failure->taken);
+    EXPECT_EQ(failure->taken, 0U) << "nothing of a failed job counts";
     EXPECT_EQ(failure->error, 57);
-    EXPECT_TRUE(port->put('x').taken);
-    port.reset();
-    EXPECT_EQ(readAll(marker), "started\nstarted\n");
+    EXPECT_EQ(cp437ToUtf8(failure->reason), "Druckauftrag: if endete vor dem Ende der Daten");
+
+    const PrinterWrite again = port->write("last;", none);
+    EXPECT_EQ(again.error, 0);
+    EXPECT_EQ(again.taken, 5U);
+    EXPECT_EQ(port->finish(none).error, 0);
+    EXPECT_EQ(readAll(job), series + "last;") << "the new job holds the whole series once";
+}
+
+TEST_F(SystemSpooler, SpoolerThatDoesNotReadIsATimeOutAndIsStopped)
+{
+    const fs::path marker = root / "stopped";
+    auto devices = devicesWithPrinter("|exec 2>/dev/null; trap 'echo TERM > \"" + marker.string() +
+                                      "\"; exit 1' TERM; while :; do sleep 0.05; done");
+    auto port = devices->openPrinter();
+    KeyWatch none;
+    const PrinterWrite written = port->write(std::string(1 << 20, 'x'), none);
+    EXPECT_EQ(written.error, 24);
+    EXPECT_EQ(written.taken, 0U);
+    EXPECT_EQ(cp437ToUtf8(written.reason), "Druckauftrag: exec nimmt keine Daten an");
+    const auto giveUp = std::chrono::steady_clock::now() + 10s;
+    while (!fs::exists(marker) && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(readAll(marker), "TERM\n") << "an abandoned job must not reach the printer";
 }
 
 // --- the directory C:\TEMP\ -------------------------------------------------------
