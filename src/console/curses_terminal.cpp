@@ -3,12 +3,14 @@
 #include "console/control.h"
 #include "console/cp437.h"
 #include "console/key_table.h"
+#include "console/terminal_style.h"
 
 #include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,10 +19,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace scalelist {
@@ -66,9 +70,9 @@ void onSignal(int signal)
     errno = savedErrno;
 }
 
-// The PC's colour order is blue-green-red where curses counts red-green-blue.
-constexpr std::array<short, 8> cursesColourOf{COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                              COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+// terminal_style.cpp counts colours as ANSI does.
+static_assert(COLOR_BLACK == 0 && COLOR_RED == 1 && COLOR_GREEN == 2 && COLOR_YELLOW == 3 &&
+              COLOR_BLUE == 4 && COLOR_MAGENTA == 5 && COLOR_CYAN == 6 && COLOR_WHITE == 7);
 
 constexpr int neededRows = 25;
 constexpr int neededColumns = 80;
@@ -92,6 +96,12 @@ void useUtf8Locale()
             return;
         }
     }
+}
+
+bool hasCapability(const char* name)
+{
+    const char* value = tigetstr(name);
+    return value != nullptr && value != reinterpret_cast<char*>(-1) && *value != '\0';
 }
 
 void closeFd(int& fd)
@@ -160,58 +170,17 @@ CursesTerminal::CursesTerminal()
         throw std::runtime_error("Ein- und Ausgabe müssen ein Terminal sein");
     }
     useUtf8Locale();
-
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
-        throw std::runtime_error("keine Pipe für die Signale");
-    }
-    wakeRead_ = fds[0];
-    wakeWrite_ = fds[1];
-    signalState.termination = 0;
-    signalState.resized = 0;
-    signalState.wakeFd = wakeWrite_;
-
-    // Installed before ncurses starts, so that it leaves these signals to us.
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < caughtSignals.size(); ++i) {
-        sigaction(caughtSignals[i], &action, &oldActions_[i]);
-    }
-
-    // The window size from the terminal itself, not from LINES and COLUMNS
-    // left behind in the environment.
-    use_tioctl(TRUE);
-    set_escdelay(25);
-    const char* term = std::getenv("TERM");
-    const std::string termName = term != nullptr ? term : "";
-    if (newterm(nullptr, stdout, stdin) == nullptr) {
+    // Before ncurses starts, so that it leaves these signals to us.
+    takeSignals();
+    try {
+        startCurses();
+    } catch (...) {
         releaseSignals();
-        throw std::runtime_error("Terminal \"" + termName + "\" ist unbekannt");
-    }
-    // A terminal that cannot place the cursor (TERM=dumb) cannot show a page.
-    const char* cursorAddress = tigetstr("cup");
-    if (cursorAddress == nullptr || cursorAddress == reinterpret_cast<char*>(-1)) {
-        endwin();
-        releaseSignals();
-        throw std::runtime_error("Terminal \"" + termName + "\" kann keine Bildschirmseite zeigen");
+        throw;
     }
     active_ = true;
-
-    // Keys one by one, without echo, Ctrl+C still a signal; Return as CR.
-    cbreak();
-    noecho();
-    nonl();
-    intrflush(stdscr, FALSE);
-    keypad(stdscr, TRUE);
-    nodelay(stdscr, TRUE);
-    // An update must not stop half way because a key is waiting: the next
-    // render may find nothing changed and send nothing.
-    typeahead(-1);
-    leaveok(stdscr, TRUE);
-    scrollok(stdscr, FALSE);
-    curs_set(0);
+    setInputModes();
+    teachKeySequences();
     setUpColours();
 
     for (int byte = 0; byte < 256; ++byte) {
@@ -227,56 +196,114 @@ CursesTerminal::CursesTerminal()
 
 CursesTerminal::~CursesTerminal() { restore(); }
 
+void CursesTerminal::takeSignals()
+{
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
+        throw std::runtime_error("keine Pipe für die Signale");
+    }
+    wakeRead_ = fds[0];
+    wakeWrite_ = fds[1];
+    signalState.termination = 0;
+    signalState.resized = 0;
+    signalState.wakeFd = wakeWrite_;
+
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (std::size_t i = 0; i < caughtSignals.size(); ++i) {
+        sigaction(caughtSignals[i], &action, &oldActions_[i]);
+    }
+}
+
+void CursesTerminal::startCurses()
+{
+    // The window size from the terminal itself, not from LINES and COLUMNS
+    // left behind in the environment.
+    use_tioctl(TRUE);
+    set_escdelay(25);
+    const char* term = std::getenv("TERM");
+    const std::string termName = term != nullptr ? term : "";
+    if (newterm(nullptr, stdout, stdin) == nullptr) {
+        throw std::runtime_error("Terminal \"" + termName + "\" ist unbekannt");
+    }
+    // A terminal that cannot place the cursor (TERM=dumb) cannot show a page.
+    if (!hasCapability("cup")) {
+        endwin();
+        throw std::runtime_error("Terminal \"" + termName + "\" kann keine Bildschirmseite zeigen");
+    }
+    // ncurses enters and leaves the alternate screen itself where there is one.
+    alternateScreen_ = hasCapability("smcup") && hasCapability("rmcup");
+}
+
+void CursesTerminal::setInputModes()
+{
+    // Keys one by one, without echo, Ctrl+C still a signal; Return as CR.
+    cbreak();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    nodelay(stdscr, TRUE);
+    // Ctrl+S would freeze the screen until Ctrl+Q: both become keys, which
+    // the key table drops. ncurses takes this as the program's mode, and
+    // endwin hands back the shell's.
+    termios modes{};
+    if (::tcgetattr(STDIN_FILENO, &modes) == 0) {
+        modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+        ::tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
+        def_prog_mode();
+    }
+    // An update must not stop half way because a key is waiting: the next
+    // render may find nothing changed and send nothing.
+    typeahead(-1);
+    leaveok(stdscr, TRUE);
+    scrollok(stdscr, FALSE);
+    curs_set(0);
+}
+
+void CursesTerminal::teachKeySequences()
+{
+    // ncurses' own matching keeps its timing of a lone Esc.
+    for (const auto& sequence : extraKeySequences()) {
+        const std::string bytes(sequence.bytes);
+        if (const auto code = codeToDefine(sequence, key_defined(bytes.c_str()))) {
+            define_key(bytes.c_str(), *code);
+        }
+    }
+}
+
 void CursesTerminal::setUpColours()
 {
-    attributes_.fill(A_NORMAL);
-    pairs_.fill(0);
     const bool colours = has_colors() && start_color() == OK;
     if (colours) {
         // Pair 0 is 7 on 0, the colour of all ordinary text: ncurses then
         // sends nothing to get back to it after an update.
         assume_default_colors(COLOR_WHITE, COLOR_BLACK);
     }
-    const bool sixteen = colours && COLORS >= 16 && COLOR_PAIRS > 16 * 8;
-    const bool eight = colours && !sixteen && COLOR_PAIRS >= 8 * 8;
-
+    const ColourMode mode = colourModeOf(colours, colours ? COLORS : 0, colours ? COLOR_PAIRS : 0);
+    std::array<bool, 256> paired{};
     for (int value = 0; value < 256; ++value) {
-        const Attribute attribute{static_cast<std::uint8_t>(value)};
-        const int fg = attribute.foreground();
-        const int bg = attribute.background();
         const auto index = static_cast<std::size_t>(value);
-        unsigned attrs = attribute.blinking() ? A_BLINK : A_NORMAL;
-        short pair = 0;
-        if (sixteen) {
-            if (fg != 7 || bg != 0) {
-                pair = static_cast<short>(1 + fg * 8 + bg);
-                const short fgColour =
-                    static_cast<short>(cursesColourOf[static_cast<std::size_t>(fg & 7)] + (fg >= 8 ? 8 : 0));
-                init_pair(pair, fgColour, cursesColourOf[static_cast<std::size_t>(bg)]);
-            }
-        } else if (eight) {
-            // 64 pairs (the Linux console) hold exactly the 8 x 8 combinations
-            // with 7 on 0 as pair 0; bright foregrounds are bold.
-            const int combination = (fg & 7) * 8 + bg;
-            constexpr int lightGreyOnBlack = 7 * 8;
-            if (combination != lightGreyOnBlack) {
-                pair = static_cast<short>(combination < lightGreyOnBlack ? combination + 1 : combination);
-                init_pair(pair, cursesColourOf[static_cast<std::size_t>(fg & 7)],
-                          cursesColourOf[static_cast<std::size_t>(bg)]);
-            }
-            if (fg >= 8) {
-                attrs |= A_BOLD;
-            }
-        } else {
-            if (fg >= 8) {
-                attrs |= A_BOLD;
-            }
-            if (bg != 0) {
-                attrs |= A_REVERSE;
-            }
+        const TerminalStyle style = terminalStyleOf(Attribute{static_cast<std::uint8_t>(value)}, mode);
+        if (style.pair != 0 && !paired[static_cast<std::size_t>(style.pair)]) {
+            paired[static_cast<std::size_t>(style.pair)] = true;
+            init_pair(static_cast<short>(style.pair), static_cast<short>(style.foreground),
+                      static_cast<short>(style.background));
         }
-        attributes_[index] = attrs;
-        pairs_[index] = pair;
+        attr_t attrs = A_NORMAL;
+        if (style.blink) {
+            attrs |= A_BLINK;
+        }
+        if (style.bold) {
+            attrs |= A_BOLD;
+        }
+        if (style.reverse) {
+            attrs |= A_REVERSE;
+        }
+        attributes_[index] = static_cast<unsigned>(attrs);
+        pairs_[index] = static_cast<short>(style.pair);
     }
 }
 
@@ -427,8 +454,9 @@ void CursesTerminal::redrawAll()
     werase(stdscr);
     if (shownValid_) {
         for (int row = 1; row <= screenRows; ++row) {
+            const auto& cells = shown_[static_cast<std::size_t>(row - 1)];
             for (int column = 1; column <= screenColumns; ++column) {
-                drawCell(row, column, shown_.at(row, column));
+                drawCell(row, column, cells[static_cast<std::size_t>(column - 1)]);
             }
         }
     }
@@ -453,19 +481,25 @@ void CursesTerminal::render(const Screen& screen)
     if (!active_) {
         return;
     }
+    static_assert(std::has_unique_object_representations_v<Cell>, "rows are compared byte by byte");
     bool changed = false;
     for (int row = 1; row <= screenRows; ++row) {
-        for (int column = 1; column <= screenColumns; ++column) {
-            const Cell& cell = screen.at(row, column);
-            if (!shownValid_ || cell != shown_.at(row, column)) {
-                changed = true;
+        const auto now = screen.rowCells(row);
+        auto& shown = shown_[static_cast<std::size_t>(row - 1)];
+        // Most rows are as they were: one comparison each.
+        if (shownValid_ && std::memcmp(now.data(), shown.data(), sizeof shown) == 0) {
+            continue;
+        }
+        changed = true;
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            if (!shownValid_ || now[i] != shown[i]) {
+                shown[i] = now[i];
                 if (!tooSmall_) {
-                    drawCell(row, column, cell);
+                    drawCell(row, static_cast<int>(i) + 1, now[i]);
                 }
             }
         }
     }
-    shown_ = screen;
     shownValid_ = true;
     if (changed && !tooSmall_) {
         wnoutrefresh(stdscr);
@@ -473,17 +507,18 @@ void CursesTerminal::render(const Screen& screen)
     }
 }
 
-void CursesTerminal::restore(bool leaveEmpty)
+void CursesTerminal::restore()
 {
     if (!active_) {
         return;
     }
     active_ = false;
     curs_set(1);
+    // Leaves the alternate screen: the terminal shows what it showed before.
     endwin();
-    if (leaveEmpty) {
-        // The terminal may have left its alternate screen: empty the one the
-        // shell is on.
+    if (!alternateScreen_) {
+        // The program's last page would stay: the screen is handed back
+        // empty with the cursor at the top.
         const char* clearString = tigetstr("clear");
         if (clearString != nullptr && clearString != reinterpret_cast<char*>(-1)) {
             putp(clearString);

@@ -34,14 +34,20 @@ public:
     // Sends only the cells that changed since the last call, in one update.
     void render(const Screen& screen) override;
 
-    // Hands the terminal back in order: line mode and echo, the cursor mark
-    // shown, the signal handlers as they were. With leaveEmpty the screen is
-    // left empty with the cursor in row 1, column 1. Later calls do nothing.
-    void restore(bool leaveEmpty = false);
+    // Hands the terminal back in order: line mode, echo and flow control,
+    // the cursor mark shown, the signal handlers as they were, and the screen
+    // as it was before the program (the alternate screen left) or, on a
+    // terminal without an alternate screen, empty with the cursor in row 1,
+    // column 1. Later calls do nothing.
+    void restore();
 
 private:
     using Clock = std::chrono::steady_clock;
 
+    void takeSignals();
+    void startCurses();
+    void setInputModes();
+    void teachKeySequences();
     void setUpColours();
     void releaseSignals();
     void checkSignals();
@@ -56,12 +62,13 @@ private:
     int wakeWrite_ = -1;
     std::array<struct sigaction, 5> oldActions_{};
     bool active_ = false;
+    bool alternateScreen_ = false;
     bool tooSmall_ = false;
     int readableButEmpty_ = 0;
     Clock::time_point lastLook_{};
     std::deque<KeyEvent> keys_;
     Utf8Input utf8_;
-    Screen shown_;
+    std::array<std::array<Cell, screenColumns>, screenRows> shown_{};
     bool shownValid_ = false;
     std::array<wchar_t, 256> glyphs_{};
     std::array<unsigned, 256> attributes_{};  // curses attributes per PC attribute byte

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <span>
+#include <string_view>
 
 // How the terminal's keys become the console's key events. Kept apart from
 // curses_terminal.cpp so that it can be tested without a terminal.
@@ -38,6 +40,27 @@ inline constexpr int find = 0552;
 inline constexpr int select = 0601;
 inline constexpr int resize = 0632;
 }  // namespace cursesKey
+
+// A byte sequence that ncurses is taught beside the keys of the terminal's
+// description, so that the function keys arrive however the terminal sends
+// them, also when TERM names another terminal than the one in use.
+struct KeySequence {
+    std::string_view bytes;
+    int code;  // what wgetch answers for it: a cursesKey code or a character
+    // The keypad's characters in application mode replace whatever the
+    // description makes of them: vt100 calls the keypad's 8 F10.
+    bool overrides = false;
+};
+
+// The sequences of xterm, VT220, the Linux console, rxvt and PuTTY for F1 to
+// F12, the cursor and editing keys, and the keypad's characters. No sequence
+// is a prefix of another.
+std::span<const KeySequence> extraKeySequences();
+
+// The code to define for a sequence that the terminal's description now
+// binds to definedNow (key_defined: 0 nothing, -1 a prefix of a longer
+// sequence, else a key code); nothing when it is to stay as it is.
+std::optional<int> codeToDefine(const KeySequence& sequence, int definedNow);
 
 // The event of a key that the terminal reported by its function-key code;
 // nothing for a key the system does not know.
