@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The function keys work whatever TERM names: tmux sends xterm's sequences
+# also to a program that believes it runs on a vt100 or the Linux console.
+# The keypad types digits, F11 and F12 type nothing, and Ctrl+S does not
+# freeze the screen.
+source "$(dirname "$0")/lib.sh"
+
+row_trimmed() { row_text "$1" | sed 's/ *$//'; }
+row_is() { [ "$(row_trimmed "$1")" = "$2" ]; }
+expect_organ() {
+    wait_until "the organ field to read '$1'" row_is 4 "Für welche Orgel?  $1"
+}
+
+for term in vt100 linux rxvt "$E2E_TERM"; do
+    infocmp "$term" >/dev/null 2>&1 || { echo "skipped TERM=$term: not in terminfo"; continue; }
+    start_program "TERM=$term $PCL"
+    wait_for_title
+    keys Enter
+    wait_for_text "Für welche Orgel?"
+    expect_organ "*"
+
+    # F1 on the header drops what was typed; nothing of its bytes is typed.
+    keys -l Dom
+    expect_organ Dom
+    keys F1
+    expect_organ "*"
+
+    # vt100 names the keypad's 8 in application mode F10.
+    keys KP8 KP0 KP5
+    expect_organ 805
+    # F11 and F12 are no keys of the system; Del is the PC's key (which the
+    # field takes as NUL and its scan code), none of them its bytes.
+    keys F11 F12 DC
+    keys -l x
+    expect_organ "805 Sx"
+    has_status && fail "TERM=$term: the program ended on a keypad or editing key"
+
+    # Ctrl+S and Ctrl+Q are keys like any other without a meaning here.
+    keys C-s
+    keys -l yz
+    expect_organ "805 Sxyz"
+    keys C-q
+    keys -l w
+    expect_organ "805 Sxyzw"
+
+    keys F10
+    wait_for_exit
+    [ "$(exit_status)" = 0 ] || fail "TERM=$term: F10 ended with status $(exit_status)"
+done
+echo "terminal keys: ok"
