@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -342,7 +343,6 @@ std::optional<KeyEvent> CursesTerminal::readKey(int timeoutMs)
         if (now - lastLook_ < std::chrono::milliseconds(1)) {
             return std::nullopt;
         }
-        lastLook_ = now;
         waitForInput(0);
         return next();
     }
@@ -367,6 +367,7 @@ void CursesTerminal::waitForInput(int timeoutMs)
 {
     std::array<pollfd, 2> fds{{{STDIN_FILENO, POLLIN, 0}, {wakeRead_, POLLIN, 0}}};
     const int ready = ::poll(fds.data(), fds.size(), timeoutMs);
+    lastLook_ = Clock::now();
     if (ready < 0) {
         if (errno != EINTR) {
             throw Terminated{SIGHUP};
@@ -393,7 +394,7 @@ void CursesTerminal::waitForInput(int timeoutMs)
     }
 }
 
-bool CursesTerminal::takeInput()
+bool CursesTerminal::takeInput(bool drain)
 {
     bool any = false;
     while (keys_.size() < maxQueuedKeys) {
@@ -414,6 +415,12 @@ bool CursesTerminal::takeInput()
         if (key && !tooSmall_) {
             keys_.push_back(std::move(*key));
         }
+        // ncurses holds bytes back only after an Esc that began no key it
+        // knows, and behind a resize it queued itself. Otherwise the next
+        // wgetch would only find nothing, at the cost of a poll per key.
+        if (!drain && ch != 0x1B && ch != KEY_RESIZE) {
+            break;
+        }
     }
     return any;
 }
@@ -425,7 +432,7 @@ void CursesTerminal::handleResize()
         resizeterm(size.ws_row, size.ws_col);
     }
     // resizeterm queues KEY_RESIZE; the table drops it.
-    takeInput();
+    takeInput(true);
     tooSmall_ = LINES < neededRows || COLS < neededColumns;
     if (tooSmall_) {
         showSizeNotice();
@@ -476,26 +483,48 @@ void CursesTerminal::drawCell(int row, int column, const Cell& cell)
     mvwadd_wch(stdscr, row - 1, column - 1, &styled);
 }
 
+namespace {
+
+// Cells are compared four at a time, as one word.
+constexpr std::size_t cellsPerWord = sizeof(std::uint64_t) / sizeof(Cell);
+static_assert(std::has_unique_object_representations_v<Cell> && screenColumns % cellsPerWord == 0,
+              "rows are compared word by word");
+
+std::uint64_t wordAt(const Cell* cells)
+{
+    std::uint64_t word = 0;
+    std::memcpy(&word, cells, sizeof word);
+    return word;
+}
+
+bool sameRow(const Cell* a, const Cell* b) { return std::memcmp(a, b, screenColumns * sizeof(Cell)) == 0; }
+
+}  // namespace
+
 void CursesTerminal::render(const Screen& screen)
 {
     if (!active_) {
         return;
     }
-    static_assert(std::has_unique_object_representations_v<Cell>, "rows are compared byte by byte");
+    const Cell* now = screen.cells().data();
     bool changed = false;
-    for (int row = 1; row <= screenRows; ++row) {
-        const auto now = screen.rowCells(row);
-        auto& shown = shown_[static_cast<std::size_t>(row - 1)];
+    for (int row = 1; row <= screenRows; ++row, now += screenColumns) {
+        Cell* shown = shown_[static_cast<std::size_t>(row - 1)].data();
         // Most rows are as they were: one comparison each.
-        if (shownValid_ && std::memcmp(now.data(), shown.data(), sizeof shown) == 0) {
+        if (shownValid_ && sameRow(now, shown)) {
             continue;
         }
         changed = true;
-        for (std::size_t i = 0; i < shown.size(); ++i) {
-            if (!shownValid_ || now[i] != shown[i]) {
-                shown[i] = now[i];
-                if (!tooSmall_) {
-                    drawCell(row, static_cast<int>(i) + 1, now[i]);
+        for (std::size_t i = 0; i < screenColumns; i += cellsPerWord) {
+            if (shownValid_ && wordAt(now + i) == wordAt(shown + i)) {
+                continue;
+            }
+            for (std::size_t j = i; j < i + cellsPerWord; ++j) {
+                if (!shownValid_ || now[j] != shown[j]) {
+                    shown[j] = now[j];
+                    if (!tooSmall_) {
+                        drawCell(row, static_cast<int>(j) + 1, now[j]);
+                    }
                 }
             }
         }

@@ -52,7 +52,9 @@ private:
     void releaseSignals();
     void checkSignals();
     void waitForInput(int timeoutMs);
-    bool takeInput();  // false when there was nothing to read
+    // One key, or with drain all that is waiting; false when there was
+    // nothing to read.
+    bool takeInput(bool drain = false);
     void handleResize();
     void showSizeNotice();
     void redrawAll();

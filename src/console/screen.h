@@ -38,11 +38,8 @@ struct Cell {
 class Screen {
 public:
     const Cell& at(int row, int column) const { return cells_[index(row, column)]; }
-    // The 80 cells of one row, for comparing whole rows.
-    std::span<const Cell, screenColumns> rowCells(int row) const
-    {
-        return std::span<const Cell, screenColumns>(&cells_[index(row, 1)], screenColumns);
-    }
+    // All cells, row by row, for comparing whole rows.
+    std::span<const Cell, screenRows * screenColumns> cells() const { return cells_; }
     int row() const { return row_; }
     int column() const { return column_; }
     bool lineFull() const { return lineFull_; }
