@@ -135,21 +135,30 @@ for ((i = 0; i < samples; i++)); do
 done
 
 # CPU per typed key: the program and the peer take turns at a typed x and a
-# Backspace, each key sent once the one before has shown.
+# Backspace, each key sent once the one before has shown; in rounds, so
+# that a round disturbed by the machine's other work can be told apart.
 cpu_ns() { awk '{ print $1 }' "/proc/$1/schedstat"; }
 pid_program=$(tm display -p -t bench:program '#{pane_pid}')
 pid_peer=$(tm display -p -t bench:peer '#{pane_pid}')
+rounds=${CPU_ROUNDS:-9}
+pairs_per_round=$(((cpu_keys + 2 * rounds - 1) / (2 * rounds)))
+: >"$work/cpu-rounds"
 sleep 0.3
-cpu_program0=$(cpu_ns "$pid_program")
-cpu_peer0=$(cpu_ns "$pid_peer")
-for ((i = 0; i < cpu_keys / 2; i++)); do
-    key_time "$pane_program" -l x >/dev/null
-    key_time "$pane_peer" -l x >/dev/null
-    key_output "$pane_program" "*" BSpace >/dev/null
-    key_output "$pane_peer" "*" BSpace >/dev/null
+for ((r = 0; r < rounds; r++)); do
+    cpu_program0=$(cpu_ns "$pid_program")
+    cpu_peer0=$(cpu_ns "$pid_peer")
+    for ((i = 0; i < pairs_per_round; i++)); do
+        key_time "$pane_program" -l x >/dev/null
+        key_time "$pane_peer" -l x >/dev/null
+        key_output "$pane_program" "*" BSpace >/dev/null
+        key_output "$pane_peer" "*" BSpace >/dev/null
+    done
+    cpu_program1=$(cpu_ns "$pid_program")
+    cpu_peer1=$(cpu_ns "$pid_peer")
+    # Nanoseconds per key of each, and their ratio.
+    awk -v p=$((cpu_program1 - cpu_program0)) -v m=$((cpu_peer1 - cpu_peer0)) -v k=$((2 * pairs_per_round)) \
+        'BEGIN { printf "%.1f %.1f %.4f\n", p / k, m / k, p / m }' >>"$work/cpu-rounds"
 done
-cpu_program1=$(cpu_ns "$pid_program")
-cpu_peer1=$(cpu_ns "$pid_peer")
 
 # End of input ends the control client.
 exec {ctl_in}>&-
@@ -179,7 +188,11 @@ lf90=$(quantile 0.9 <"$work/latency-floor")
 awk -v term="$term" -v n="$samples" -v bm="$bytes_median" -v bx="$bytes_max" \
     -v lp="$lp" -v lf="$lf" -v lp90="$lp90" -v lf90="$lf90" \
     -v ns=$((ns1 - ns0)) -v wall=$((t1 - t0)) -v idle="$idle_seconds" \
-    -v ck=$((cpu_keys / 2 * 2)) -v cp=$((cpu_program1 - cpu_program0)) -v cm=$((cpu_peer1 - cpu_peer0)) 'BEGIN {
+    -v ck=$((2 * pairs_per_round)) -v rounds="$rounds" \
+    -v cp="$(awk '{ print $1 }' "$work/cpu-rounds" | median)" -v cm="$(awk '{ print $2 }' "$work/cpu-rounds" | median)" \
+    -v cr="$(awk '{ print $3 }' "$work/cpu-rounds" | median)" \
+    -v crlo="$(awk '{ print $3 }' "$work/cpu-rounds" | sort -n | head -1)" \
+    -v crhi="$(awk '{ print $3 }' "$work/cpu-rounds" | sort -n | tail -1)" 'BEGIN {
     printf "header field benchmark (TERM=%s, 80 x 25, %d keys)\n\n", term, n
     printf "%-40s %10s %10s   %s\n", "", "scalelist", "floor", "goal"
     printf "%-40s %10d %10s   %s\n", "bytes per typed character (median)", bm, "-", "<= 23"
@@ -187,9 +200,12 @@ awk -v term="$term" -v n="$samples" -v bm="$bytes_median" -v bx="$bytes_max" \
     printf "%-40s %10.3f %10.3f   %s\n", "key to screen, median (ms)", lp / 1000, lf / 1000, "<= floor + 0.5"
     printf "%-40s %10.3f %10.3f\n", "key to screen, 90th percentile (ms)", lp90 / 1000, lf90 / 1000
     printf "%-40s %10.3f %10s\n", "  added to the floor (ms)", (lp - lf) / 1000, "-"
-    printf "%-40s %10.1f %10.1f   %s\n", "CPU per typed key (us; peer)", cp / ck / 1000, cm / ck / 1000, "-"
-    printf "%-40s %10.2f %10s   %s\n", "  ratio to the peer", cp / cm, "-", "<= 1.1"
-    printf "%-40s %10d %10s\n", "  keys each", ck, "-"
+    printf "\n%-40s %10s %10s\n", "", "scalelist", "peer"
+    printf "%-40s %10.1f %10.1f   %s\n", "CPU per typed key, median (us)", cp / 1000, cm / 1000, "-"
+    printf "%-40s %10.3f %10s   %s\n", "  ratio to the peer, median of rounds", cr, "-", "<= 1.1"
+    printf "%-40s %10s %10s\n", "  ratio, lowest and highest round", sprintf("%.3f", crlo), sprintf("%.3f", crhi)
+    printf "%-40s %10d %10s\n", "  rounds of keys each", rounds, ck
+    printf "\n"
     printf "%-40s %10.4f %10s   %s\n", "CPU while the field waits (% of a core)", ns / wall * 100, "-", "<= 0.05 %"
     printf "%-40s %10d %10s\n", "  over (s)", idle, "-"
 }'

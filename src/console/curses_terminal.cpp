@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -103,6 +104,15 @@ bool hasCapability(const char* name)
 {
     const char* value = tigetstr(name);
     return value != nullptr && value != reinterpret_cast<char*>(-1) && *value != '\0';
+}
+
+// A memory read where steady_clock reads the processor's counter; its tick
+// (1 to 4 ms) is fine enough for how often the flow looks at the terminal.
+std::int64_t coarseMilliseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 void closeFd(int& fd)
@@ -246,7 +256,9 @@ void CursesTerminal::setInputModes()
     nonl();
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
-    nodelay(stdscr, TRUE);
+    // wgetch is called only once the poll in waitForInput has seen input,
+    // and then reads at once, without a poll of its own.
+    wtimeout(stdscr, -1);
     // Ctrl+S would freeze the screen until Ctrl+Q: both become keys, which
     // the key table drops. ncurses takes this as the program's mode, and
     // endwin hands back the shell's.
@@ -338,15 +350,16 @@ std::optional<KeyEvent> CursesTerminal::readKey(int timeoutMs)
     }
     if (timeoutMs == 0) {
         // Called before every step of the flow: look at the terminal at most
-        // once a millisecond, so that a burst of output is not slowed down.
-        const auto now = Clock::now();
-        if (now - lastLook_ < std::chrono::milliseconds(1)) {
+        // once a tick of the coarse clock, so that a burst of output is not
+        // slowed down.
+        if (coarseMilliseconds() == lastLook_) {
             return std::nullopt;
         }
         waitForInput(0);
         return next();
     }
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto deadline =
+        timeoutMs > 0 ? Clock::now() + std::chrono::milliseconds(timeoutMs) : Clock::time_point{};
     for (;;) {
         int wait = -1;
         if (timeoutMs > 0) {
@@ -367,7 +380,7 @@ void CursesTerminal::waitForInput(int timeoutMs)
 {
     std::array<pollfd, 2> fds{{{STDIN_FILENO, POLLIN, 0}, {wakeRead_, POLLIN, 0}}};
     const int ready = ::poll(fds.data(), fds.size(), timeoutMs);
-    lastLook_ = Clock::now();
+    lastLook_ = coarseMilliseconds();
     if (ready < 0) {
         if (errno != EINTR) {
             throw Terminated{SIGHUP};
@@ -382,7 +395,7 @@ void CursesTerminal::waitForInput(int timeoutMs)
         checkSignals();
     }
     const short input = fds[0].revents;
-    if ((input & POLLIN) != 0 && takeInput()) {
+    if ((input & POLLIN) != 0 && takeInput(Take::Waiting)) {
         readableButEmpty_ = 0;
         return;
     }
@@ -394,12 +407,25 @@ void CursesTerminal::waitForInput(int timeoutMs)
     }
 }
 
-bool CursesTerminal::takeInput(bool drain)
+bool CursesTerminal::takeInput(Take take)
 {
     bool any = false;
-    while (keys_.size() < maxQueuedKeys) {
+    // The poll has seen a byte waiting: the first wgetch reads it at once.
+    // Any further one must not wait.
+    bool waiting = take == Take::Waiting;
+    for (;;) {
+        if (keys_.size() >= maxQueuedKeys) {
+            break;
+        }
+        if (!waiting) {
+            nodelay(stdscr, TRUE);
+        }
         // Byte by byte: the UTF-8 of typed characters is decoded here.
         const int ch = wgetch(stdscr);
+        if (!waiting) {
+            wtimeout(stdscr, -1);
+        }
+        waiting = false;
         if (ch == ERR) {
             break;
         }
@@ -418,7 +444,7 @@ bool CursesTerminal::takeInput(bool drain)
         // ncurses holds bytes back only after an Esc that began no key it
         // knows, and behind a resize it queued itself. Otherwise the next
         // wgetch would only find nothing, at the cost of a poll per key.
-        if (!drain && ch != 0x1B && ch != KEY_RESIZE) {
+        if (take != Take::All && ch != 0x1B && ch != KEY_RESIZE) {
             break;
         }
     }
@@ -432,7 +458,7 @@ void CursesTerminal::handleResize()
         resizeterm(size.ws_row, size.ws_col);
     }
     // resizeterm queues KEY_RESIZE; the table drops it.
-    takeInput(true);
+    takeInput(Take::All);
     tooSmall_ = LINES < neededRows || COLS < neededColumns;
     if (tooSmall_) {
         showSizeNotice();

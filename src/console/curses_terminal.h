@@ -8,6 +8,7 @@
 #include <array>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <optional>
 
@@ -52,9 +53,12 @@ private:
     void releaseSignals();
     void checkSignals();
     void waitForInput(int timeoutMs);
-    // One key, or with drain all that is waiting; false when there was
-    // nothing to read.
-    bool takeInput(bool drain = false);
+    enum class Take {
+        Waiting,  // one key, its first byte known to be waiting
+        All,      // all that ncurses holds or can read without waiting
+    };
+    // False when there was nothing to read.
+    bool takeInput(Take take);
     void handleResize();
     void showSizeNotice();
     void redrawAll();
@@ -67,7 +71,7 @@ private:
     bool alternateScreen_ = false;
     bool tooSmall_ = false;
     int readableButEmpty_ = 0;
-    Clock::time_point lastLook_{};
+    std::int64_t lastLook_ = 0;  // coarse milliseconds of the last poll
     std::deque<KeyEvent> keys_;
     Utf8Input utf8_;
     std::array<std::array<Cell, screenColumns>, screenRows> shown_{};

@@ -16,7 +16,10 @@ struct CodeKey {
     unsigned char value;  // character code, PC scan code or function key number
 };
 
+// The keys typed most come first.
 constexpr std::array<CodeKey, 29> codeKeys{{
+    {cursesKey::backspace, Kind::Character, 8},
+    {cursesKey::enter, Kind::Character, 13},
     {cursesKey::f0 + 1, Kind::Function, 1},
     {cursesKey::f0 + 2, Kind::Function, 2},
     {cursesKey::f0 + 3, Kind::Function, 3},
@@ -45,8 +48,6 @@ constexpr std::array<CodeKey, 29> codeKeys{{
     {cursesKey::find, Kind::Extended, 71},
     {cursesKey::select, Kind::Extended, 79},
     {cursesKey::lowerLeft, Kind::Extended, 79},
-    {cursesKey::backspace, Kind::Character, 8},
-    {cursesKey::enter, Kind::Character, 13},
 }};
 
 constexpr int fkey(int n) { return cursesKey::f0 + n; }
