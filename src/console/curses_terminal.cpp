@@ -413,10 +413,12 @@ bool CursesTerminal::takeInput(Take take)
     // The poll has seen a byte waiting: the first wgetch reads it at once.
     // Any further one must not wait.
     bool waiting = take == Take::Waiting;
-    for (;;) {
-        if (keys_.size() >= maxQueuedKeys) {
-            break;
-        }
+    // ncurses holds bytes back only behind an Esc that began no key it
+    // knows, and behind a resize it queued itself: after those the burst is
+    // read to its end. Otherwise the next wgetch would only find nothing, at
+    // the cost of a poll per key.
+    bool toTheEnd = take == Take::All;
+    while (keys_.size() < maxQueuedKeys) {
         if (!waiting) {
             nodelay(stdscr, TRUE);
         }
@@ -430,25 +432,35 @@ bool CursesTerminal::takeInput(Take take)
             break;
         }
         any = true;
+        toTheEnd = toTheEnd || ch == 0x1B || ch == KEY_RESIZE;
+        codes_.clear();
+        sequences_.take(ch, codes_);
+        deliver(codes_);
+        if (!toTheEnd) {
+            break;
+        }
+    }
+    codes_.clear();
+    sequences_.endOfBurst(codes_);
+    deliver(codes_);
+    return any;
+}
+
+void CursesTerminal::deliver(const std::vector<int>& codes)
+{
+    for (const int code : codes) {
         std::optional<KeyEvent> key;
-        if (ch > 0xFF) {
+        if (code > 0xFF) {
             utf8_.reset();
-            key = keyFromCode(ch);
-        } else if (const auto character = utf8_.take(static_cast<unsigned char>(ch))) {
+            key = keyFromCode(code);
+        } else if (const auto character = utf8_.take(static_cast<unsigned char>(code))) {
             key = keyFromCharacter(*character);
         }
         // Keys typed while the notice shows would act on a screen nobody saw.
         if (key && !tooSmall_) {
             keys_.push_back(std::move(*key));
         }
-        // ncurses holds bytes back only after an Esc that began no key it
-        // knows, and behind a resize it queued itself. Otherwise the next
-        // wgetch would only find nothing, at the cost of a poll per key.
-        if (take != Take::All && ch != 0x1B && ch != KEY_RESIZE) {
-            break;
-        }
     }
-    return any;
 }
 
 void CursesTerminal::handleResize()

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <vector>
 
 namespace scalelist {
 
@@ -59,6 +60,7 @@ private:
     };
     // False when there was nothing to read.
     bool takeInput(Take take);
+    void deliver(const std::vector<int>& codes);
     void handleResize();
     void showSizeNotice();
     void redrawAll();
@@ -73,6 +75,8 @@ private:
     int readableButEmpty_ = 0;
     std::int64_t lastLook_ = 0;  // coarse milliseconds of the last poll
     std::deque<KeyEvent> keys_;
+    SequenceFilter sequences_;
+    std::vector<int> codes_;  // what the filter passes on, kept for its room
     Utf8Input utf8_;
     std::array<std::array<Cell, screenColumns>, screenRows> shown_{};
     bool shownValid_ = false;

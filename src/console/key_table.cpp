@@ -195,6 +195,65 @@ std::optional<KeyEvent> keyFromCharacter(char32_t ch)
     return std::nullopt;
 }
 
+void SequenceFilter::take(int code, std::vector<int>& out)
+{
+    constexpr int esc = 0x1B;
+    const bool parameter = code >= 0x20 && code <= 0x3F;  // with the intermediates
+    const bool final = code >= 0x40 && code <= 0x7E;
+    switch (state_) {
+    case State::Ground:
+        break;
+    case State::Escape:
+        if (code == '[') {
+            state_ = State::CsiStart;
+            return;
+        }
+        if (code == 'O') {
+            state_ = State::Ss3;
+            return;
+        }
+        out.push_back(esc);
+        break;
+    case State::CsiStart:
+        if (code == '[') {
+            state_ = State::Linux;
+            return;
+        }
+        [[fallthrough]];
+    case State::Csi:
+    case State::Ss3:
+        if (parameter) {
+            state_ = state_ == State::Ss3 ? State::Ss3 : State::Csi;
+            return;
+        }
+        if (final) {
+            state_ = State::Ground;
+            return;
+        }
+        break;  // not a sequence after all: what came before it is lost
+    case State::Linux:
+        if (final) {
+            state_ = State::Ground;
+            return;
+        }
+        break;
+    }
+    state_ = State::Ground;
+    if (code == esc) {
+        state_ = State::Escape;
+        return;
+    }
+    out.push_back(code);
+}
+
+void SequenceFilter::endOfBurst(std::vector<int>& out)
+{
+    if (state_ == State::Escape) {
+        out.push_back(0x1B);
+    }
+    state_ = State::Ground;
+}
+
 std::optional<char32_t> Utf8Input::take(unsigned char byte)
 {
     const bool continuation = (byte & 0xC0U) == 0x80U;

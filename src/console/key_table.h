@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 // How the terminal's keys become the console's key events. Kept apart from
 // curses_terminal.cpp so that it can be tested without a terminal.
@@ -70,6 +71,25 @@ std::optional<KeyEvent> keyFromCode(int code);
 // UTF-8); nothing for a control character the system does not use or a
 // character that code page 437 cannot hold.
 std::optional<KeyEvent> keyFromCharacter(char32_t ch);
+
+// Drops the escape sequences that ncurses passed on byte by byte because it
+// knew none of them (a function key with Shift, a key of another terminal):
+// ESC [ parameters and a final byte, ESC O and a final byte, the Linux
+// console's ESC [ [ and a letter. Only within one burst of input: an Esc
+// with nothing after it is the Esc key, and so is an Esc before any other
+// byte (Alt and a letter).
+class SequenceFilter {
+public:
+    // Takes what wgetch answered (a byte or a key code) and appends what is
+    // to be delivered of it.
+    void take(int code, std::vector<int>& out);
+    // The burst has ended: what is held back is delivered or dropped.
+    void endOfBurst(std::vector<int>& out);
+
+private:
+    enum class State { Ground, Escape, Csi, CsiStart, Linux, Ss3 };
+    State state_ = State::Ground;
+};
 
 // Gathers the bytes the terminal sends into characters. Bytes that are not
 // UTF-8 are dropped alone: the keys typed after them in the same burst still

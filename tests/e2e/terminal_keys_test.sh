@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The function keys work whatever TERM names: tmux sends xterm's sequences
 # also to a program that believes it runs on a vt100 or the Linux console.
-# The keypad types digits, F11 and F12 type nothing, and Ctrl+S does not
-# freeze the screen.
+# The keypad types digits, F11, F12 and the function keys with Shift type
+# nothing, and Ctrl+S does not freeze the screen.
 source "$(dirname "$0")/lib.sh"
 
 row_trimmed() { row_text "$1" | sed 's/ *$//'; }
@@ -42,6 +42,16 @@ for term in vt100 linux rxvt "$E2E_TERM"; do
     keys C-q
     keys -l w
     expect_organ "805 Sxyzw"
+
+    # Function keys with Shift or Ctrl are no keys of the system, whether
+    # the description knows them or not; Esc is a key with a character.
+    keys S-F1 S-F5 C-F3 M-F10
+    keys -l v
+    expect_organ "805 Sxyzwv"
+    keys Escape
+    expect_organ "805 Sxyzwv←"
+    keys -l u
+    expect_organ "805 Sxyzwv←u"
 
     keys F10
     wait_for_exit

@@ -327,6 +327,52 @@ TEST(KeySequenceTest, NoSequenceIsAPrefixOfAnother)
     }
 }
 
+struct FilterCase {
+    const char* name;
+    std::vector<int> burst;  // what wgetch answers, in one burst
+    std::vector<int> delivered;
+};
+
+TEST(SequenceFilterTest, UnknownSequencesAreNotTyped)
+{
+    constexpr int esc = 0x1B;
+    const int f1 = cursesKey::f0 + 1;
+    const std::vector<FilterCase> cases = {
+        {"plain letters", {'a', 'b'}, {'a', 'b'}},
+        {"Esc alone", {esc}, {esc}},
+        {"Esc twice", {esc, esc}, {esc, esc}},
+        {"Alt and a letter", {esc, 'x'}, {esc, 'x'}},
+        {"Shift+F1 of xterm", {esc, '[', '1', ';', '2', 'P', 'a'}, {'a'}},
+        {"Shift+F5 of xterm", {esc, '[', '1', '5', ';', '2', '~'}, {}},
+        {"Ctrl+F5 of rxvt", {esc, '[', '1', '5', '^', 'z'}, {'z'}},
+        {"F13 of an old xterm", {esc, 'O', '2', 'P'}, {}},
+        {"SS3 with its final at once", {esc, 'O', 'Z', 'k'}, {'k'}},
+        {"Linux console F6 form", {esc, '[', '[', 'F', 'q'}, {'q'}},
+        {"CSI without parameters", {esc, '[', 'Z'}, {}},
+        {"two sequences in a row", {esc, '[', '2', '5', '~', esc, '[', '2', '6', '~', 'x'}, {'x'}},
+        {"a key code that ncurses knew", {f1, 'a'}, {f1, 'a'}},
+        {"a key code cuts a sequence short", {esc, '[', '1', f1}, {f1}},
+        {"a control character cuts a sequence short", {esc, '[', '1', '\r'}, {'\r'}},
+        {"an Esc cuts a sequence short", {esc, '[', '1', esc}, {esc}},
+        {"UTF-8 after a sequence", {esc, '[', 'A', 0xC3, 0xA4}, {0xC3, 0xA4}},
+        {"a sequence cut off by the end of the burst", {esc, '[', '1', '5'}, {}},
+    };
+    for (const auto& c : cases) {
+        SequenceFilter filter;
+        std::vector<int> got;
+        for (const int code : c.burst) {
+            filter.take(code, got);
+        }
+        filter.endOfBurst(got);
+        EXPECT_EQ(got, c.delivered) << c.name;
+        // The next burst starts afresh.
+        std::vector<int> next;
+        filter.take('[', next);
+        filter.endOfBurst(next);
+        EXPECT_EQ(next, std::vector<int>{'['}) << c.name;
+    }
+}
+
 struct DefineCase {
     const char* name;
     KeySequence sequence;
