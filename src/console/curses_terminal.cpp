@@ -345,6 +345,10 @@ std::optional<KeyEvent> CursesTerminal::readKey(int timeoutMs)
         keys_.pop_front();
         return key;
     };
+    if (keys_.empty() && heldBack_) {
+        // No poll would see the bytes ncurses holds.
+        takeInput(Take::All);
+    }
     if (!keys_.empty()) {
         return next();
     }
@@ -418,6 +422,7 @@ bool CursesTerminal::takeInput(Take take)
     // read to its end. Otherwise the next wgetch would only find nothing, at
     // the cost of a poll per key.
     bool toTheEnd = take == Take::All;
+    bool ended = false;
     while (keys_.size() < maxQueuedKeys) {
         if (!waiting) {
             nodelay(stdscr, TRUE);
@@ -429,6 +434,7 @@ bool CursesTerminal::takeInput(Take take)
         }
         waiting = false;
         if (ch == ERR) {
+            ended = true;
             break;
         }
         any = true;
@@ -437,12 +443,17 @@ bool CursesTerminal::takeInput(Take take)
         sequences_.take(ch, codes_);
         deliver(codes_);
         if (!toTheEnd) {
+            ended = true;
             break;
         }
     }
-    codes_.clear();
-    sequences_.endOfBurst(codes_);
-    deliver(codes_);
+    // A full queue cuts the burst short; the rest is taken when it empties.
+    heldBack_ = !ended && toTheEnd;
+    if (!heldBack_) {
+        codes_.clear();
+        sequences_.endOfBurst(codes_);
+        deliver(codes_);
+    }
     return any;
 }
 

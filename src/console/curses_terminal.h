@@ -75,6 +75,7 @@ private:
     int readableButEmpty_ = 0;
     std::int64_t lastLook_ = 0;  // coarse milliseconds of the last poll
     std::deque<KeyEvent> keys_;
+    bool heldBack_ = false;  // ncurses may hold bytes of a burst not yet taken
     SequenceFilter sequences_;
     std::vector<int> codes_;  // what the filter passes on, kept for its room
     Utf8Input utf8_;
