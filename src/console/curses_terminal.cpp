@@ -190,18 +190,24 @@ CursesTerminal::CursesTerminal()
         throw;
     }
     active_ = true;
-    setInputModes();
-    teachKeySequences();
-    setUpColours();
+    // No destructor runs for a constructor that throws.
+    try {
+        setInputModes();
+        teachKeySequences();
+        setUpColours();
 
-    for (int byte = 0; byte < 256; ++byte) {
-        const auto glyph = static_cast<wchar_t>(cp437ToUnicode(static_cast<unsigned char>(byte)));
-        glyphs_[static_cast<std::size_t>(byte)] = ::wcwidth(glyph) == 1 ? glyph : L'?';
-    }
+        for (int byte = 0; byte < 256; ++byte) {
+            const auto glyph = static_cast<wchar_t>(cp437ToUnicode(static_cast<unsigned char>(byte)));
+            glyphs_[static_cast<std::size_t>(byte)] = ::wcwidth(glyph) == 1 ? glyph : L'?';
+        }
 
-    tooSmall_ = LINES < neededRows || COLS < neededColumns;
-    if (tooSmall_) {
-        showSizeNotice();
+        tooSmall_ = LINES < neededRows || COLS < neededColumns;
+        if (tooSmall_) {
+            showSizeNotice();
+        }
+    } catch (...) {
+        restore();
+        throw;
     }
 }
 
