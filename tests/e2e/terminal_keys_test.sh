@@ -57,4 +57,26 @@ for term in vt100 linux rxvt "$E2E_TERM"; do
     wait_for_exit
     [ "$(exit_status)" = 0 ] || fail "TERM=$term: F10 ended with status $(exit_status)"
 done
+# The bytes other terminals send for F1, whatever TERM says: rxvt and PuTTY,
+# the Linux console, xterm. A keypad 8 in application mode types 8.
+for term in "$E2E_TERM" vt100 linux; do
+    infocmp "$term" >/dev/null 2>&1 || continue
+    start_program "TERM=$term $PCL"
+    wait_for_title
+    keys Enter
+    wait_for_text "Für welche Orgel?"
+    for f1 in "1b 5b 31 31 7e" "1b 5b 5b 41" "1b 4f 50"; do
+        keys -l Dom
+        expect_organ Dom
+        # shellcheck disable=SC2086
+        keys -H $f1
+        expect_organ "*"
+    done
+    keys -H 1b 4f 78
+    expect_organ 8
+    # F10 as the Linux console and rxvt send it.
+    keys -H 1b 5b 32 31 7e
+    wait_for_exit
+    [ "$(exit_status)" = 0 ] || fail "TERM=$term: F10 ended with status $(exit_status)"
+done
 echo "terminal keys: ok"
