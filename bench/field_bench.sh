@@ -7,7 +7,8 @@
 # run, and the CPU while the field waits.
 # Not a test: it prints figures and the goals beside them.
 #
-# usage: bench/field_bench.sh [path/to/scalelist-pcl]   (KEYS=200 CPU_KEYS=1000 IDLE_SECONDS=10)
+# usage: bench/field_bench.sh [path/to/scalelist-pcl]
+#        (KEYS=200 CPU_KEYS=1000 CPU_ROUNDS=9 IDLE_SECONDS=10)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
