@@ -2,15 +2,19 @@
 # A header field at work in tmux at 80 x 25: the bytes written to the
 # terminal for one typed character, the time from a key sent to its
 # character arriving on tmux's screen (beside the same time for the
-# terminal's own echo, tmux's floor), and the CPU while the field waits.
+# terminal's own echo, tmux's floor), the CPU per typed key beside a minimal
+# ncurses program with one text field (bench/minimal_field.c) in the same
+# run, and the CPU while the field waits.
 # Not a test: it prints figures and the goals beside them.
 #
-# usage: bench/field_bench.sh [path/to/scalelist-pcl]   (KEYS=200 IDLE_SECONDS=10)
+# usage: bench/field_bench.sh [path/to/scalelist-pcl]
+#        (KEYS=200 CPU_KEYS=1000 CPU_ROUNDS=9 IDLE_SECONDS=10)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 program=$(realpath "${1:-$here/../build/scalelist-pcl}")
 samples=${KEYS:-200}
+cpu_keys=${CPU_KEYS:-1000}
 idle_seconds=${IDLE_SECONDS:-10}
 export LC_ALL=C.UTF-8
 unset TMUX
@@ -31,6 +35,9 @@ for term in tmux-256color screen-256color screen; do
     infocmp "$term" >/dev/null 2>&1 && break
 done
 mkdir -p "$work/home" "$work/TEMP"
+cc=$(command -v cc || command -v gcc || true)
+[ -n "$cc" ] || cc="c++ -x c"
+$cc -O2 -o "$work/minimal_field" "$here/minimal_field.c" -lncursesw
 
 # The program waits in the organ field; beside it a pane whose only reader
 # of keys is the terminal's echo.
@@ -39,7 +46,8 @@ mkdir -p "$work/home" "$work/TEMP"
 tm start-server \; set -g status off \; set -g default-terminal "$term" \; \
     new-session -d -s bench -n program -x 80 -y 25 \
     "exec env HOME=$work/home SCALELIST_TEMP=$work/TEMP SCALELIST_PRINTER=$work/printer $program" \; \
-    new-window -d -t bench -n floor "stty -icanon echo -echoctl; exec sleep 100000"
+    new-window -d -t bench -n floor "stty -icanon echo -echoctl; exec sleep 100000" \; \
+    new-window -d -t bench -n peer "exec $work/minimal_field"
 # The control-mode client must not resize the windows.
 tm set -g window-size manual
 waited=0
@@ -49,7 +57,8 @@ until tm capture-pane -p -t bench:program | grep -qF "Weiter mit  Return!"; do
     sleep 0.1
 done
 tm send-keys -t bench:program Enter
-until tm capture-pane -p -t bench:program | grep -qF "Für welche Orgel?"; do sleep 0.1; done
+until tm capture-pane -p -t bench:program | grep -qF "Für welche Orgel?" &&
+    tm capture-pane -p -t bench:peer | grep -qF "Für welche Orgel?"; do sleep 0.1; done
 sleep 0.3
 
 # Bytes: one character at a time, each read back through pipe-pane.
@@ -78,17 +87,20 @@ exec {ctl_in}>&"${CTL[1]}"
 exec {CTL[1]}>&-
 pane_program=$(tm display -p -t bench:program '#{pane_id}')
 pane_floor=$(tm display -p -t bench:floor '#{pane_id}')
+pane_peer=$(tm display -p -t bench:peer '#{pane_id}')
 
-# key_time PANE KEY-ARGS...: microseconds until %output of PANE shows "x".
-# Other lines (the output of a Backspace, replies to commands) are passed
-# over; reads wait for whole lines, so none is cut in two.
-key_time() {
-    local pane=$1 line start end
-    shift
+# key_output PANE PATTERN KEY-ARGS...: microseconds until %output of PANE
+# matches PATTERN. Other lines (the output of a Backspace, replies to
+# commands) are passed over; reads wait for whole lines, so none is cut in
+# two.
+key_output() {
+    local pane=$1 pattern=$2 line start end
+    shift 2
     start=${EPOCHREALTIME/./}
     echo "send-keys -t $pane $*" >&"$ctl_in"
     while IFS= read -r -t 5 -u "$ctl_out" line; do
-        if [[ $line == "%output $pane "*x* ]]; then
+        # shellcheck disable=SC2053
+        if [[ $line == "%output $pane "$pattern ]]; then
             end=${EPOCHREALTIME/./}
             echo $((end - start))
             return
@@ -96,6 +108,12 @@ key_time() {
     done
     echo "no output of $pane within 5 s" >&2
     exit 1
+}
+# key_time PANE KEY-ARGS...: until the pane's output shows "x".
+key_time() {
+    local pane=$1
+    shift
+    key_output "$pane" "*x*" "$@"
 }
 
 : >"$work/latency-program"
@@ -116,6 +134,33 @@ for ((i = 0; i < samples; i++)); do
     fi
     echo "send-keys -t $pane_program BSpace" >&"$ctl_in"
 done
+
+# CPU per typed key: the program and the peer take turns at a typed x and a
+# Backspace, each key sent once the one before has shown; in rounds, so
+# that a round disturbed by the machine's other work can be told apart.
+cpu_ns() { awk '{ print $1 }' "/proc/$1/schedstat"; }
+pid_program=$(tm display -p -t bench:program '#{pane_pid}')
+pid_peer=$(tm display -p -t bench:peer '#{pane_pid}')
+rounds=${CPU_ROUNDS:-9}
+pairs_per_round=$(((cpu_keys + 2 * rounds - 1) / (2 * rounds)))
+: >"$work/cpu-rounds"
+sleep 0.3
+for ((r = 0; r < rounds; r++)); do
+    cpu_program0=$(cpu_ns "$pid_program")
+    cpu_peer0=$(cpu_ns "$pid_peer")
+    for ((i = 0; i < pairs_per_round; i++)); do
+        key_time "$pane_program" -l x >/dev/null
+        key_time "$pane_peer" -l x >/dev/null
+        key_output "$pane_program" "*" BSpace >/dev/null
+        key_output "$pane_peer" "*" BSpace >/dev/null
+    done
+    cpu_program1=$(cpu_ns "$pid_program")
+    cpu_peer1=$(cpu_ns "$pid_peer")
+    # Nanoseconds per key of each, and their ratio.
+    awk -v p=$((cpu_program1 - cpu_program0)) -v m=$((cpu_peer1 - cpu_peer0)) -v k=$((2 * pairs_per_round)) \
+        'BEGIN { printf "%.1f %.1f %.4f\n", p / k, m / k, p / m }' >>"$work/cpu-rounds"
+done
+
 # End of input ends the control client.
 exec {ctl_in}>&-
 ctl_in=
@@ -125,7 +170,6 @@ ctl_pid=
 
 # CPU while the field waits.
 pid=$(tm display -p -t bench:program '#{pane_pid}')
-cpu_ns() { awk '{ print $1 }' "/proc/$1/schedstat"; }
 sleep 0.5
 t0=$(date +%s%N)
 ns0=$(cpu_ns "$pid")
@@ -144,7 +188,12 @@ lf90=$(quantile 0.9 <"$work/latency-floor")
 
 awk -v term="$term" -v n="$samples" -v bm="$bytes_median" -v bx="$bytes_max" \
     -v lp="$lp" -v lf="$lf" -v lp90="$lp90" -v lf90="$lf90" \
-    -v ns=$((ns1 - ns0)) -v wall=$((t1 - t0)) -v idle="$idle_seconds" 'BEGIN {
+    -v ns=$((ns1 - ns0)) -v wall=$((t1 - t0)) -v idle="$idle_seconds" \
+    -v ck=$((2 * pairs_per_round)) -v rounds="$rounds" \
+    -v cp="$(awk '{ print $1 }' "$work/cpu-rounds" | median)" -v cm="$(awk '{ print $2 }' "$work/cpu-rounds" | median)" \
+    -v cr="$(awk '{ print $3 }' "$work/cpu-rounds" | median)" \
+    -v crlo="$(awk '{ print $3 }' "$work/cpu-rounds" | sort -n | head -1)" \
+    -v crhi="$(awk '{ print $3 }' "$work/cpu-rounds" | sort -n | tail -1)" 'BEGIN {
     printf "header field benchmark (TERM=%s, 80 x 25, %d keys)\n\n", term, n
     printf "%-40s %10s %10s   %s\n", "", "scalelist", "floor", "goal"
     printf "%-40s %10d %10s   %s\n", "bytes per typed character (median)", bm, "-", "<= 23"
@@ -152,6 +201,12 @@ awk -v term="$term" -v n="$samples" -v bm="$bytes_median" -v bx="$bytes_max" \
     printf "%-40s %10.3f %10.3f   %s\n", "key to screen, median (ms)", lp / 1000, lf / 1000, "<= floor + 0.5"
     printf "%-40s %10.3f %10.3f\n", "key to screen, 90th percentile (ms)", lp90 / 1000, lf90 / 1000
     printf "%-40s %10.3f %10s\n", "  added to the floor (ms)", (lp - lf) / 1000, "-"
+    printf "\n%-40s %10s %10s\n", "", "scalelist", "peer"
+    printf "%-40s %10.1f %10.1f   %s\n", "CPU per typed key, median (us)", cp / 1000, cm / 1000, "-"
+    printf "%-40s %10.3f %10s   %s\n", "  ratio to the peer, median of rounds", cr, "-", "<= 1.1"
+    printf "%-40s %10s %10s\n", "  ratio, lowest and highest round", sprintf("%.3f", crlo), sprintf("%.3f", crhi)
+    printf "%-40s %10d %10s\n", "  rounds of keys each", rounds, ck
+    printf "\n"
     printf "%-40s %10.4f %10s   %s\n", "CPU while the field waits (% of a core)", ns / wall * 100, "-", "<= 0.05 %"
     printf "%-40s %10d %10s\n", "  over (s)", idle, "-"
 }'

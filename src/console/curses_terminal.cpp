@@ -3,24 +3,30 @@
 #include "console/control.h"
 #include "console/cp437.h"
 #include "console/key_table.h"
+#include "console/terminal_style.h"
 
 #include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace scalelist {
@@ -66,9 +72,9 @@ void onSignal(int signal)
     errno = savedErrno;
 }
 
-// The PC's colour order is blue-green-red where curses counts red-green-blue.
-constexpr std::array<short, 8> cursesColourOf{COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                              COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+// terminal_style.cpp counts colours as ANSI does.
+static_assert(COLOR_BLACK == 0 && COLOR_RED == 1 && COLOR_GREEN == 2 && COLOR_YELLOW == 3 &&
+              COLOR_BLUE == 4 && COLOR_MAGENTA == 5 && COLOR_CYAN == 6 && COLOR_WHITE == 7);
 
 constexpr int neededRows = 25;
 constexpr int neededColumns = 80;
@@ -92,6 +98,21 @@ void useUtf8Locale()
             return;
         }
     }
+}
+
+bool hasCapability(const char* name)
+{
+    const char* value = tigetstr(name);
+    return value != nullptr && value != reinterpret_cast<char*>(-1) && *value != '\0';
+}
+
+// A memory read where steady_clock reads the processor's counter; its tick
+// (1 to 4 ms) is fine enough for how often the flow looks at the terminal.
+std::int64_t coarseMilliseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 void closeFd(int& fd)
@@ -160,7 +181,40 @@ CursesTerminal::CursesTerminal()
         throw std::runtime_error("Ein- und Ausgabe müssen ein Terminal sein");
     }
     useUtf8Locale();
+    // Before ncurses starts, so that it leaves these signals to us.
+    takeSignals();
+    try {
+        startCurses();
+    } catch (...) {
+        releaseSignals();
+        throw;
+    }
+    active_ = true;
+    // No destructor runs for a constructor that throws.
+    try {
+        setInputModes();
+        teachKeySequences();
+        setUpColours();
 
+        for (int byte = 0; byte < 256; ++byte) {
+            const auto glyph = static_cast<wchar_t>(cp437ToUnicode(static_cast<unsigned char>(byte)));
+            glyphs_[static_cast<std::size_t>(byte)] = ::wcwidth(glyph) == 1 ? glyph : L'?';
+        }
+
+        tooSmall_ = LINES < neededRows || COLS < neededColumns;
+        if (tooSmall_) {
+            showSizeNotice();
+        }
+    } catch (...) {
+        restore();
+        throw;
+    }
+}
+
+CursesTerminal::~CursesTerminal() { restore(); }
+
+void CursesTerminal::takeSignals()
+{
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
         throw std::runtime_error("keine Pipe für die Signale");
@@ -171,7 +225,6 @@ CursesTerminal::CursesTerminal()
     signalState.resized = 0;
     signalState.wakeFd = wakeWrite_;
 
-    // Installed before ncurses starts, so that it leaves these signals to us.
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
@@ -179,7 +232,10 @@ CursesTerminal::CursesTerminal()
     for (std::size_t i = 0; i < caughtSignals.size(); ++i) {
         sigaction(caughtSignals[i], &action, &oldActions_[i]);
     }
+}
 
+void CursesTerminal::startCurses()
+{
     // The window size from the terminal itself, not from LINES and COLUMNS
     // left behind in the environment.
     use_tioctl(TRUE);
@@ -187,96 +243,86 @@ CursesTerminal::CursesTerminal()
     const char* term = std::getenv("TERM");
     const std::string termName = term != nullptr ? term : "";
     if (newterm(nullptr, stdout, stdin) == nullptr) {
-        releaseSignals();
         throw std::runtime_error("Terminal \"" + termName + "\" ist unbekannt");
     }
     // A terminal that cannot place the cursor (TERM=dumb) cannot show a page.
-    const char* cursorAddress = tigetstr("cup");
-    if (cursorAddress == nullptr || cursorAddress == reinterpret_cast<char*>(-1)) {
+    if (!hasCapability("cup")) {
         endwin();
-        releaseSignals();
         throw std::runtime_error("Terminal \"" + termName + "\" kann keine Bildschirmseite zeigen");
     }
-    active_ = true;
+    // ncurses enters and leaves the alternate screen itself where there is one.
+    alternateScreen_ = hasCapability("smcup") && hasCapability("rmcup");
+}
 
+void CursesTerminal::setInputModes()
+{
     // Keys one by one, without echo, Ctrl+C still a signal; Return as CR.
     cbreak();
     noecho();
     nonl();
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
-    nodelay(stdscr, TRUE);
+    // wgetch is called only once the poll in waitForInput has seen input,
+    // and then reads at once, without a poll of its own.
+    wtimeout(stdscr, -1);
+    // Ctrl+S would freeze the screen until Ctrl+Q: both become keys, which
+    // the key table drops. ncurses takes this as the program's mode, and
+    // endwin hands back the shell's.
+    termios modes{};
+    if (::tcgetattr(STDIN_FILENO, &modes) == 0) {
+        modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+        ::tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
+        def_prog_mode();
+    }
     // An update must not stop half way because a key is waiting: the next
     // render may find nothing changed and send nothing.
     typeahead(-1);
     leaveok(stdscr, TRUE);
     scrollok(stdscr, FALSE);
     curs_set(0);
-    setUpColours();
+}
 
-    for (int byte = 0; byte < 256; ++byte) {
-        const auto glyph = static_cast<wchar_t>(cp437ToUnicode(static_cast<unsigned char>(byte)));
-        glyphs_[static_cast<std::size_t>(byte)] = ::wcwidth(glyph) == 1 ? glyph : L'?';
-    }
-
-    tooSmall_ = LINES < neededRows || COLS < neededColumns;
-    if (tooSmall_) {
-        showSizeNotice();
+void CursesTerminal::teachKeySequences()
+{
+    // ncurses' own matching keeps its timing of a lone Esc.
+    for (const auto& sequence : extraKeySequences()) {
+        const std::string bytes(sequence.bytes);
+        if (const auto code = codeToDefine(sequence, key_defined(bytes.c_str()))) {
+            define_key(bytes.c_str(), *code);
+        }
     }
 }
 
-CursesTerminal::~CursesTerminal() { restore(); }
-
 void CursesTerminal::setUpColours()
 {
-    attributes_.fill(A_NORMAL);
-    pairs_.fill(0);
     const bool colours = has_colors() && start_color() == OK;
     if (colours) {
         // Pair 0 is 7 on 0, the colour of all ordinary text: ncurses then
         // sends nothing to get back to it after an update.
         assume_default_colors(COLOR_WHITE, COLOR_BLACK);
     }
-    const bool sixteen = colours && COLORS >= 16 && COLOR_PAIRS > 16 * 8;
-    const bool eight = colours && !sixteen && COLOR_PAIRS >= 8 * 8;
-
+    const ColourMode mode = colourModeOf(colours, colours ? COLORS : 0, colours ? COLOR_PAIRS : 0);
+    std::array<bool, 256> paired{};
     for (int value = 0; value < 256; ++value) {
-        const Attribute attribute{static_cast<std::uint8_t>(value)};
-        const int fg = attribute.foreground();
-        const int bg = attribute.background();
         const auto index = static_cast<std::size_t>(value);
-        unsigned attrs = attribute.blinking() ? A_BLINK : A_NORMAL;
-        short pair = 0;
-        if (sixteen) {
-            if (fg != 7 || bg != 0) {
-                pair = static_cast<short>(1 + fg * 8 + bg);
-                const short fgColour =
-                    static_cast<short>(cursesColourOf[static_cast<std::size_t>(fg & 7)] + (fg >= 8 ? 8 : 0));
-                init_pair(pair, fgColour, cursesColourOf[static_cast<std::size_t>(bg)]);
-            }
-        } else if (eight) {
-            // 64 pairs (the Linux console) hold exactly the 8 x 8 combinations
-            // with 7 on 0 as pair 0; bright foregrounds are bold.
-            const int combination = (fg & 7) * 8 + bg;
-            constexpr int lightGreyOnBlack = 7 * 8;
-            if (combination != lightGreyOnBlack) {
-                pair = static_cast<short>(combination < lightGreyOnBlack ? combination + 1 : combination);
-                init_pair(pair, cursesColourOf[static_cast<std::size_t>(fg & 7)],
-                          cursesColourOf[static_cast<std::size_t>(bg)]);
-            }
-            if (fg >= 8) {
-                attrs |= A_BOLD;
-            }
-        } else {
-            if (fg >= 8) {
-                attrs |= A_BOLD;
-            }
-            if (bg != 0) {
-                attrs |= A_REVERSE;
-            }
+        const TerminalStyle style = terminalStyleOf(Attribute{static_cast<std::uint8_t>(value)}, mode);
+        if (style.pair != 0 && !paired[static_cast<std::size_t>(style.pair)]) {
+            paired[static_cast<std::size_t>(style.pair)] = true;
+            init_pair(static_cast<short>(style.pair), static_cast<short>(style.foreground),
+                      static_cast<short>(style.background));
         }
-        attributes_[index] = attrs;
-        pairs_[index] = pair;
+        attr_t attrs = A_NORMAL;
+        if (style.blink) {
+            attrs |= A_BLINK;
+        }
+        if (style.bold) {
+            attrs |= A_BOLD;
+        }
+        if (style.reverse) {
+            attrs |= A_REVERSE;
+        }
+        attributes_[index] = static_cast<unsigned>(attrs);
+        pairs_[index] = static_cast<short>(style.pair);
     }
 }
 
@@ -305,21 +351,25 @@ std::optional<KeyEvent> CursesTerminal::readKey(int timeoutMs)
         keys_.pop_front();
         return key;
     };
+    if (keys_.empty() && heldBack_) {
+        // No poll would see the bytes ncurses holds.
+        takeInput(Take::All);
+    }
     if (!keys_.empty()) {
         return next();
     }
     if (timeoutMs == 0) {
         // Called before every step of the flow: look at the terminal at most
-        // once a millisecond, so that a burst of output is not slowed down.
-        const auto now = Clock::now();
-        if (now - lastLook_ < std::chrono::milliseconds(1)) {
+        // once a tick of the coarse clock, so that a burst of output is not
+        // slowed down.
+        if (coarseMilliseconds() == lastLook_) {
             return std::nullopt;
         }
-        lastLook_ = now;
         waitForInput(0);
         return next();
     }
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto deadline =
+        timeoutMs > 0 ? Clock::now() + std::chrono::milliseconds(timeoutMs) : Clock::time_point{};
     for (;;) {
         int wait = -1;
         if (timeoutMs > 0) {
@@ -340,6 +390,7 @@ void CursesTerminal::waitForInput(int timeoutMs)
 {
     std::array<pollfd, 2> fds{{{STDIN_FILENO, POLLIN, 0}, {wakeRead_, POLLIN, 0}}};
     const int ready = ::poll(fds.data(), fds.size(), timeoutMs);
+    lastLook_ = coarseMilliseconds();
     if (ready < 0) {
         if (errno != EINTR) {
             throw Terminated{SIGHUP};
@@ -354,7 +405,7 @@ void CursesTerminal::waitForInput(int timeoutMs)
         checkSignals();
     }
     const short input = fds[0].revents;
-    if ((input & POLLIN) != 0 && takeInput()) {
+    if ((input & POLLIN) != 0 && takeInput(Take::Waiting)) {
         readableButEmpty_ = 0;
         return;
     }
@@ -366,21 +417,60 @@ void CursesTerminal::waitForInput(int timeoutMs)
     }
 }
 
-bool CursesTerminal::takeInput()
+bool CursesTerminal::takeInput(Take take)
 {
     bool any = false;
+    // The poll has seen a byte waiting: the first wgetch reads it at once.
+    // Any further one must not wait.
+    bool waiting = take == Take::Waiting;
+    // ncurses holds bytes back only behind an Esc that began no key it
+    // knows, and behind a resize it queued itself: after those the burst is
+    // read to its end. Otherwise the next wgetch would only find nothing, at
+    // the cost of a poll per key.
+    bool toTheEnd = take == Take::All;
+    bool ended = false;
     while (keys_.size() < maxQueuedKeys) {
+        if (!waiting) {
+            nodelay(stdscr, TRUE);
+        }
         // Byte by byte: the UTF-8 of typed characters is decoded here.
         const int ch = wgetch(stdscr);
+        if (!waiting) {
+            wtimeout(stdscr, -1);
+        }
+        waiting = false;
         if (ch == ERR) {
+            ended = true;
             break;
         }
         any = true;
+        toTheEnd = toTheEnd || ch == 0x1B || ch == KEY_RESIZE;
+        codes_.clear();
+        sequences_.take(ch, codes_);
+        deliver(codes_);
+        if (!toTheEnd) {
+            ended = true;
+            break;
+        }
+    }
+    // A full queue cuts the burst short; the rest is taken when it empties.
+    heldBack_ = !ended && toTheEnd;
+    if (!heldBack_) {
+        codes_.clear();
+        sequences_.endOfBurst(codes_);
+        deliver(codes_);
+    }
+    return any;
+}
+
+void CursesTerminal::deliver(const std::vector<int>& codes)
+{
+    for (const int code : codes) {
         std::optional<KeyEvent> key;
-        if (ch > 0xFF) {
+        if (code > 0xFF) {
             utf8_.reset();
-            key = keyFromCode(ch);
-        } else if (const auto character = utf8_.take(static_cast<unsigned char>(ch))) {
+            key = keyFromCode(code);
+        } else if (const auto character = utf8_.take(static_cast<unsigned char>(code))) {
             key = keyFromCharacter(*character);
         }
         // Keys typed while the notice shows would act on a screen nobody saw.
@@ -388,7 +478,6 @@ bool CursesTerminal::takeInput()
             keys_.push_back(std::move(*key));
         }
     }
-    return any;
 }
 
 void CursesTerminal::handleResize()
@@ -398,7 +487,7 @@ void CursesTerminal::handleResize()
         resizeterm(size.ws_row, size.ws_col);
     }
     // resizeterm queues KEY_RESIZE; the table drops it.
-    takeInput();
+    takeInput(Take::All);
     tooSmall_ = LINES < neededRows || COLS < neededColumns;
     if (tooSmall_) {
         showSizeNotice();
@@ -427,8 +516,9 @@ void CursesTerminal::redrawAll()
     werase(stdscr);
     if (shownValid_) {
         for (int row = 1; row <= screenRows; ++row) {
+            const auto& cells = shown_[static_cast<std::size_t>(row - 1)];
             for (int column = 1; column <= screenColumns; ++column) {
-                drawCell(row, column, shown_.at(row, column));
+                drawCell(row, column, cells[static_cast<std::size_t>(column - 1)]);
             }
         }
     }
@@ -448,24 +538,52 @@ void CursesTerminal::drawCell(int row, int column, const Cell& cell)
     mvwadd_wch(stdscr, row - 1, column - 1, &styled);
 }
 
+namespace {
+
+// Cells are compared four at a time, as one word.
+constexpr std::size_t cellsPerWord = sizeof(std::uint64_t) / sizeof(Cell);
+static_assert(std::has_unique_object_representations_v<Cell> && screenColumns % cellsPerWord == 0,
+              "rows are compared word by word");
+
+std::uint64_t wordAt(const Cell* cells)
+{
+    std::uint64_t word = 0;
+    std::memcpy(&word, cells, sizeof word);
+    return word;
+}
+
+bool sameRow(const Cell* a, const Cell* b) { return std::memcmp(a, b, screenColumns * sizeof(Cell)) == 0; }
+
+}  // namespace
+
 void CursesTerminal::render(const Screen& screen)
 {
     if (!active_) {
         return;
     }
+    const Cell* now = screen.cells().data();
     bool changed = false;
-    for (int row = 1; row <= screenRows; ++row) {
-        for (int column = 1; column <= screenColumns; ++column) {
-            const Cell& cell = screen.at(row, column);
-            if (!shownValid_ || cell != shown_.at(row, column)) {
-                changed = true;
-                if (!tooSmall_) {
-                    drawCell(row, column, cell);
+    for (int row = 1; row <= screenRows; ++row, now += screenColumns) {
+        Cell* shown = shown_[static_cast<std::size_t>(row - 1)].data();
+        // Most rows are as they were: one comparison each.
+        if (shownValid_ && sameRow(now, shown)) {
+            continue;
+        }
+        changed = true;
+        for (std::size_t i = 0; i < screenColumns; i += cellsPerWord) {
+            if (shownValid_ && wordAt(now + i) == wordAt(shown + i)) {
+                continue;
+            }
+            for (std::size_t j = i; j < i + cellsPerWord; ++j) {
+                if (!shownValid_ || now[j] != shown[j]) {
+                    shown[j] = now[j];
+                    if (!tooSmall_) {
+                        drawCell(row, static_cast<int>(j) + 1, now[j]);
+                    }
                 }
             }
         }
     }
-    shown_ = screen;
     shownValid_ = true;
     if (changed && !tooSmall_) {
         wnoutrefresh(stdscr);
@@ -473,17 +591,18 @@ void CursesTerminal::render(const Screen& screen)
     }
 }
 
-void CursesTerminal::restore(bool leaveEmpty)
+void CursesTerminal::restore()
 {
     if (!active_) {
         return;
     }
     active_ = false;
     curs_set(1);
+    // Leaves the alternate screen: the terminal shows what it showed before.
     endwin();
-    if (leaveEmpty) {
-        // The terminal may have left its alternate screen: empty the one the
-        // shell is on.
+    if (!alternateScreen_) {
+        // The program's last page would stay: the screen is handed back
+        // empty with the cursor at the top.
         const char* clearString = tigetstr("clear");
         if (clearString != nullptr && clearString != reinterpret_cast<char*>(-1)) {
             putp(clearString);

@@ -9,8 +9,10 @@
 #include <array>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <optional>
+#include <vector>
 
 namespace scalelist {
 
@@ -36,19 +38,31 @@ public:
     void render(const Screen& screen) override;
     int inputDescriptor() const override { return STDIN_FILENO; }
 
-    // Hands the terminal back in order: line mode and echo, the cursor mark
-    // shown, the signal handlers as they were. With leaveEmpty the screen is
-    // left empty with the cursor in row 1, column 1. Later calls do nothing.
-    void restore(bool leaveEmpty = false);
+    // Hands the terminal back in order: line mode, echo and flow control,
+    // the cursor mark shown, the signal handlers as they were, and the screen
+    // as it was before the program (the alternate screen left) or, on a
+    // terminal without an alternate screen, empty with the cursor in row 1,
+    // column 1. Later calls do nothing.
+    void restore();
 
 private:
     using Clock = std::chrono::steady_clock;
 
+    void takeSignals();
+    void startCurses();
+    void setInputModes();
+    void teachKeySequences();
     void setUpColours();
     void releaseSignals();
     void checkSignals();
     void waitForInput(int timeoutMs);
-    bool takeInput();  // false when there was nothing to read
+    enum class Take {
+        Waiting,  // one key, its first byte known to be waiting
+        All,      // all that ncurses holds or can read without waiting
+    };
+    // False when there was nothing to read.
+    bool takeInput(Take take);
+    void deliver(const std::vector<int>& codes);
     void handleResize();
     void showSizeNotice();
     void redrawAll();
@@ -58,12 +72,16 @@ private:
     int wakeWrite_ = -1;
     std::array<struct sigaction, 5> oldActions_{};
     bool active_ = false;
+    bool alternateScreen_ = false;
     bool tooSmall_ = false;
     int readableButEmpty_ = 0;
-    Clock::time_point lastLook_{};
+    std::int64_t lastLook_ = 0;  // coarse milliseconds of the last poll
     std::deque<KeyEvent> keys_;
+    bool heldBack_ = false;  // ncurses may hold bytes of a burst not yet taken
+    SequenceFilter sequences_;
+    std::vector<int> codes_;  // what the filter passes on, kept for its room
     Utf8Input utf8_;
-    Screen shown_;
+    std::array<std::array<Cell, screenColumns>, screenRows> shown_{};
     bool shownValid_ = false;
     std::array<wchar_t, 256> glyphs_{};
     std::array<unsigned, 256> attributes_{};  // curses attributes per PC attribute byte

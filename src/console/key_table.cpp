@@ -16,7 +16,10 @@ struct CodeKey {
     unsigned char value;  // character code, PC scan code or function key number
 };
 
+// The keys typed most come first.
 constexpr std::array<CodeKey, 29> codeKeys{{
+    {cursesKey::backspace, Kind::Character, 8},
+    {cursesKey::enter, Kind::Character, 13},
     {cursesKey::f0 + 1, Kind::Function, 1},
     {cursesKey::f0 + 2, Kind::Function, 2},
     {cursesKey::f0 + 3, Kind::Function, 3},
@@ -45,8 +48,84 @@ constexpr std::array<CodeKey, 29> codeKeys{{
     {cursesKey::find, Kind::Extended, 71},
     {cursesKey::select, Kind::Extended, 79},
     {cursesKey::lowerLeft, Kind::Extended, 79},
-    {cursesKey::backspace, Kind::Character, 8},
-    {cursesKey::enter, Kind::Character, 13},
+}};
+
+constexpr int fkey(int n) { return cursesKey::f0 + n; }
+
+// Fills in what the description lacks; the description's own binding of a
+// sequence wins, except for the keypad.
+constexpr std::array<KeySequence, 62> keySequences{{
+    // xterm, VT220 and PuTTY's VT100+ mode: PF1 to PF4.
+    {"\x1bOP", fkey(1)},
+    {"\x1bOQ", fkey(2)},
+    {"\x1bOR", fkey(3)},
+    {"\x1bOS", fkey(4)},
+    // rxvt and PuTTY's default mode.
+    {"\x1b[11~", fkey(1)},
+    {"\x1b[12~", fkey(2)},
+    {"\x1b[13~", fkey(3)},
+    {"\x1b[14~", fkey(4)},
+    // The Linux console.
+    {"\x1b[[A", fkey(1)},
+    {"\x1b[[B", fkey(2)},
+    {"\x1b[[C", fkey(3)},
+    {"\x1b[[D", fkey(4)},
+    {"\x1b[[E", fkey(5)},
+    // All of them from F5 on.
+    {"\x1b[15~", fkey(5)},
+    {"\x1b[17~", fkey(6)},
+    {"\x1b[18~", fkey(7)},
+    {"\x1b[19~", fkey(8)},
+    {"\x1b[20~", fkey(9)},
+    {"\x1b[21~", fkey(10)},
+    // Known so that they are dropped, not typed.
+    {"\x1b[23~", fkey(11)},
+    {"\x1b[24~", fkey(12)},
+    // Cursor keys in both cursor modes.
+    {"\x1b[A", cursesKey::up},
+    {"\x1b[B", cursesKey::down},
+    {"\x1b[C", cursesKey::right},
+    {"\x1b[D", cursesKey::left},
+    {"\x1bOA", cursesKey::up},
+    {"\x1bOB", cursesKey::down},
+    {"\x1bOC", cursesKey::right},
+    {"\x1bOD", cursesKey::left},
+    // Editing keys: VT220 and the Linux console, xterm, rxvt.
+    {"\x1b[1~", cursesKey::home},
+    {"\x1b[2~", cursesKey::insertChar},
+    {"\x1b[3~", cursesKey::deleteChar},
+    {"\x1b[4~", cursesKey::end},
+    {"\x1b[5~", cursesKey::previousPage},
+    {"\x1b[6~", cursesKey::nextPage},
+    {"\x1b[H", cursesKey::home},
+    {"\x1b[F", cursesKey::end},
+    {"\x1bOH", cursesKey::home},
+    {"\x1bOF", cursesKey::end},
+    {"\x1b[7~", cursesKey::home},
+    {"\x1b[8~", cursesKey::end},
+    // The keypad in application mode types its characters.
+    {"\x1bOp", '0', true},
+    {"\x1bOq", '1', true},
+    {"\x1bOr", '2', true},
+    {"\x1bOs", '3', true},
+    {"\x1bOt", '4', true},
+    {"\x1bOu", '5', true},
+    {"\x1bOv", '6', true},
+    {"\x1bOw", '7', true},
+    {"\x1bOx", '8', true},
+    {"\x1bOy", '9', true},
+    {"\x1bOn", '.', true},
+    {"\x1bOl", ',', true},
+    {"\x1bOm", '-', true},
+    {"\x1bOk", '+', true},
+    {"\x1bOj", '*', true},
+    {"\x1bOo", '/', true},
+    {"\x1bOX", '=', true},
+    {"\x1bOM", cursesKey::enter},
+    // The Linux console's keypad 5 and xterm's Begin.
+    {"\x1b[G", cursesKey::keypadCentre},
+    {"\x1b[E", cursesKey::keypadCentre},
+    {"\x1bOE", cursesKey::keypadCentre},
 }};
 
 KeyEvent eventOf(const CodeKey& key)
@@ -63,6 +142,19 @@ KeyEvent eventOf(const CodeKey& key)
 }
 
 }  // namespace
+
+std::span<const KeySequence> extraKeySequences() { return keySequences; }
+
+std::optional<int> codeToDefine(const KeySequence& sequence, int definedNow)
+{
+    if (definedNow == sequence.code || definedNow < 0) {
+        return std::nullopt;
+    }
+    if (definedNow == 0 || sequence.overrides) {
+        return sequence.code;
+    }
+    return std::nullopt;
+}
 
 std::optional<KeyEvent> keyFromCode(int code)
 {
@@ -101,6 +193,65 @@ std::optional<KeyEvent> keyFromCharacter(char32_t ch)
         return KeyEvent::character(*byte);
     }
     return std::nullopt;
+}
+
+void SequenceFilter::take(int code, std::vector<int>& out)
+{
+    constexpr int esc = 0x1B;
+    const bool parameter = code >= 0x20 && code <= 0x3F;  // with the intermediates
+    const bool final = code >= 0x40 && code <= 0x7E;
+    switch (state_) {
+    case State::Ground:
+        break;
+    case State::Escape:
+        if (code == '[') {
+            state_ = State::CsiStart;
+            return;
+        }
+        if (code == 'O') {
+            state_ = State::Ss3;
+            return;
+        }
+        out.push_back(esc);
+        break;
+    case State::CsiStart:
+        if (code == '[') {
+            state_ = State::Linux;
+            return;
+        }
+        [[fallthrough]];
+    case State::Csi:
+    case State::Ss3:
+        if (parameter) {
+            state_ = state_ == State::Ss3 ? State::Ss3 : State::Csi;
+            return;
+        }
+        if (final) {
+            state_ = State::Ground;
+            return;
+        }
+        break;  // not a sequence after all: what came before it is lost
+    case State::Linux:
+        if (final) {
+            state_ = State::Ground;
+            return;
+        }
+        break;
+    }
+    state_ = State::Ground;
+    if (code == esc) {
+        state_ = State::Escape;
+        return;
+    }
+    out.push_back(code);
+}
+
+void SequenceFilter::endOfBurst(std::vector<int>& out)
+{
+    if (state_ == State::Escape) {
+        out.push_back(0x1B);
+    }
+    state_ = State::Ground;
 }
 
 std::optional<char32_t> Utf8Input::take(unsigned char byte)

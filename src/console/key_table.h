@@ -5,6 +5,9 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
 
 // How the terminal's keys become the console's key events. Kept apart from
 // curses_terminal.cpp so that it can be tested without a terminal.
@@ -39,6 +42,27 @@ inline constexpr int select = 0601;
 inline constexpr int resize = 0632;
 }  // namespace cursesKey
 
+// A byte sequence that ncurses is taught beside the keys of the terminal's
+// description, so that the function keys arrive however the terminal sends
+// them, also when TERM names another terminal than the one in use.
+struct KeySequence {
+    std::string_view bytes;
+    int code;  // what wgetch answers for it: a cursesKey code or a character
+    // The keypad's characters in application mode replace whatever the
+    // description makes of them: vt100 calls the keypad's 8 F10.
+    bool overrides = false;
+};
+
+// The sequences of xterm, VT220, the Linux console, rxvt and PuTTY for F1 to
+// F12, the cursor and editing keys, and the keypad's characters. No sequence
+// is a prefix of another.
+std::span<const KeySequence> extraKeySequences();
+
+// The code to define for a sequence that the terminal's description now
+// binds to definedNow (key_defined: 0 nothing, -1 a prefix of a longer
+// sequence, else a key code); nothing when it is to stay as it is.
+std::optional<int> codeToDefine(const KeySequence& sequence, int definedNow);
+
 // The event of a key that the terminal reported by its function-key code;
 // nothing for a key the system does not know.
 std::optional<KeyEvent> keyFromCode(int code);
@@ -47,6 +71,25 @@ std::optional<KeyEvent> keyFromCode(int code);
 // UTF-8); nothing for a control character the system does not use or a
 // character that code page 437 cannot hold.
 std::optional<KeyEvent> keyFromCharacter(char32_t ch);
+
+// Drops the escape sequences that ncurses passed on byte by byte because it
+// knew none of them (a function key with Shift, a key of another terminal):
+// ESC [ parameters and a final byte, ESC O and a final byte, the Linux
+// console's ESC [ [ and a letter. Only within one burst of input: an Esc
+// with nothing after it is the Esc key, and so is an Esc before any other
+// byte (Alt and a letter).
+class SequenceFilter {
+public:
+    // Takes what wgetch answered (a byte or a key code) and appends what is
+    // to be delivered of it.
+    void take(int code, std::vector<int>& out);
+    // The burst has ended: what is held back is delivered or dropped.
+    void endOfBurst(std::vector<int>& out);
+
+private:
+    enum class State { Ground, Escape, Csi, CsiStart, Linux, Ss3 };
+    State state_ = State::Ground;
+};
 
 // Gathers the bytes the terminal sends into characters. Bytes that are not
 // UTF-8 are dropped alone: the keys typed after them in the same burst still

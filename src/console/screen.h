@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,8 @@ struct Cell {
 class Screen {
 public:
     const Cell& at(int row, int column) const { return cells_[index(row, column)]; }
+    // All cells, row by row, for comparing whole rows.
+    std::span<const Cell, screenRows * screenColumns> cells() const { return cells_; }
     int row() const { return row_; }
     int column() const { return column_; }
     bool lineFull() const { return lineFull_; }

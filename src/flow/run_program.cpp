@@ -71,7 +71,7 @@ int runOnTerminal(const Deliverable& deliverable, const std::string& name, const
             std::fprintf(stderr, "%s: %s\n", name.c_str(), result.fatalMessage.c_str());
             return result.exitStatus != 0 ? result.exitStatus : 1;
         }
-        terminal.restore(true);
+        terminal.restore();
         return 0;
     } catch (const Terminated& terminated) {
         terminal.restore();

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace scalelist {
@@ -156,6 +158,243 @@ TEST(KeyTableTest, CharacterKeysAreNoFunctionKeys)
         ASSERT_TRUE(key);
         EXPECT_EQ(key->functionKey, 0);
         EXPECT_EQ(key->text, std::string(1, static_cast<char>(ch)));
+    }
+}
+
+// What ncurses makes of the bytes once the terminal has taught it the extra
+// sequences over a description that binds `description`.
+class TaughtKeys {
+public:
+    explicit TaughtKeys(std::map<std::string, int> description) : bindings_(std::move(description))
+    {
+        for (const auto& sequence : extraKeySequences()) {
+            const std::string bytes(sequence.bytes);
+            const auto found = bindings_.find(bytes);
+            if (const auto code = codeToDefine(sequence, found == bindings_.end() ? 0 : found->second)) {
+                bindings_[bytes] = *code;
+            }
+        }
+    }
+
+    // The event wgetch's answer for these bytes becomes; nothing when the
+    // bytes are no key at all (they would arrive one by one).
+    std::optional<std::optional<KeyEvent>> eventOf(const std::string& bytes) const
+    {
+        const auto found = bindings_.find(bytes);
+        if (found == bindings_.end()) {
+            return std::nullopt;
+        }
+        const int code = found->second;
+        return code > 0xFF ? keyFromCode(code) : keyFromCharacter(static_cast<char32_t>(code));
+    }
+
+private:
+    std::map<std::string, int> bindings_;
+};
+
+// The function and keypad keys of terminfo's vt100, xterm and linux.
+const std::map<std::string, int> vt100Description = {
+    {"\x1bOP", cursesKey::f0 + 1},       {"\x1bOQ", cursesKey::f0 + 2},
+    {"\x1bOR", cursesKey::f0 + 3},       {"\x1bOS", cursesKey::f0 + 4},
+    {"\x1bOt", cursesKey::f0 + 5},       {"\x1bOu", cursesKey::f0 + 6},
+    {"\x1bOv", cursesKey::f0 + 7},       {"\x1bOl", cursesKey::f0 + 8},
+    {"\x1bOw", cursesKey::f0 + 9},       {"\x1bOx", cursesKey::f0 + 10},
+    {"\x1bOy", cursesKey::f0 + 0},       {"\x1bOq", cursesKey::keypadUpperLeft},
+    {"\x1bOr", cursesKey::keypadCentre}, {"\x1bOp", cursesKey::keypadLowerLeft},
+    {"\x1bOM", cursesKey::enter},        {"\x1bOA", cursesKey::up},
+    {"\x1bOB", cursesKey::down},         {"\x1bOC", cursesKey::right},
+    {"\x1bOD", cursesKey::left},
+};
+const std::map<std::string, int> xtermDescription = {
+    {"\x1bOP", cursesKey::f0 + 1},     {"\x1bOQ", cursesKey::f0 + 2},
+    {"\x1bOR", cursesKey::f0 + 3},     {"\x1bOS", cursesKey::f0 + 4},
+    {"\x1b[15~", cursesKey::f0 + 5},   {"\x1b[17~", cursesKey::f0 + 6},
+    {"\x1b[18~", cursesKey::f0 + 7},   {"\x1b[19~", cursesKey::f0 + 8},
+    {"\x1b[20~", cursesKey::f0 + 9},   {"\x1b[21~", cursesKey::f0 + 10},
+    {"\x1b[23~", cursesKey::f0 + 11},  {"\x1b[24~", cursesKey::f0 + 12},
+    {"\x1b[1;2P", cursesKey::f0 + 13}, {"\x1bOw", cursesKey::keypadUpperLeft},
+    {"\x1bOH", cursesKey::home},       {"\x1b[3~", cursesKey::deleteChar},
+};
+const std::map<std::string, int> linuxDescription = {
+    {"\x1b[[A", cursesKey::f0 + 1},   {"\x1b[[B", cursesKey::f0 + 2},      {"\x1b[[C", cursesKey::f0 + 3},
+    {"\x1b[[D", cursesKey::f0 + 4},   {"\x1b[[E", cursesKey::f0 + 5},      {"\x1b[17~", cursesKey::f0 + 6},
+    {"\x1b[21~", cursesKey::f0 + 10}, {"\x1b[G", cursesKey::keypadCentre}, {"\x1b[1~", cursesKey::home},
+};
+
+struct SequenceCase {
+    const char* key;
+    std::string bytes;
+    std::optional<KeyEvent> expected;
+};
+
+// Every terminal's F1 to F10, whatever TERM says.
+const std::vector<SequenceCase> functionKeyCases = {
+    {"xterm F1", "\x1bOP", KeyEvent::function(1)},
+    {"xterm F2", "\x1bOQ", KeyEvent::function(2)},
+    {"xterm F3", "\x1bOR", KeyEvent::function(3)},
+    {"xterm F4", "\x1bOS", KeyEvent::function(4)},
+    {"rxvt/PuTTY F1", "\x1b[11~", KeyEvent::function(1)},
+    {"rxvt/PuTTY F2", "\x1b[12~", KeyEvent::function(2)},
+    {"rxvt/PuTTY F3", "\x1b[13~", KeyEvent::function(3)},
+    {"rxvt/PuTTY F4", "\x1b[14~", KeyEvent::function(4)},
+    {"Linux F1", "\x1b[[A", KeyEvent::function(1)},
+    {"Linux F2", "\x1b[[B", KeyEvent::function(2)},
+    {"Linux F3", "\x1b[[C", KeyEvent::function(3)},
+    {"Linux F4", "\x1b[[D", KeyEvent::function(4)},
+    {"Linux F5", "\x1b[[E", KeyEvent::function(5)},
+    {"F5", "\x1b[15~", KeyEvent::function(5)},
+    {"F6", "\x1b[17~", KeyEvent::function(6)},
+    {"F7", "\x1b[18~", KeyEvent::function(7)},
+    {"F8", "\x1b[19~", KeyEvent::function(8)},
+    {"F9", "\x1b[20~", KeyEvent::function(9)},
+    {"F10", "\x1b[21~", KeyEvent::function(10)},
+    // Known, so not typed into a field, but no key of the system.
+    {"F11", "\x1b[23~", std::nullopt},
+    {"F12", "\x1b[24~", std::nullopt},
+    {"Up", "\x1b[A", KeyEvent::extended(72)},
+    {"Up in cursor mode", "\x1bOA", KeyEvent::extended(72)},
+    {"Left", "\x1b[D", KeyEvent::extended(75)},
+    {"Home", "\x1b[1~", KeyEvent::extended(71)},
+    {"xterm Home", "\x1b[H", KeyEvent::extended(71)},
+    {"rxvt End", "\x1b[8~", KeyEvent::extended(79)},
+    {"Del", "\x1b[3~", KeyEvent::extended(83)},
+    {"PgDn", "\x1b[6~", KeyEvent::extended(81)},
+    {"keypad 8", "\x1bOx", KeyEvent::character('8')},
+    {"keypad 9", "\x1bOy", KeyEvent::character('9')},
+    {"keypad 0", "\x1bOp", KeyEvent::character('0')},
+    {"keypad 7", "\x1bOw", KeyEvent::character('7')},
+    {"keypad point", "\x1bOn", KeyEvent::character('.')},
+    {"keypad comma", "\x1bOl", KeyEvent::character(',')},
+    {"keypad Enter", "\x1bOM", KeyEvent::character(13)},
+};
+
+TEST(KeySequenceTest, FunctionKeysArriveWhateverTermSays)
+{
+    const std::vector<std::pair<const char*, std::map<std::string, int>>> descriptions = {
+        {"vt100", vt100Description}, {"xterm", xtermDescription}, {"linux", linuxDescription}, {"none", {}}};
+    for (const auto& [term, description] : descriptions) {
+        const TaughtKeys keys(description);
+        for (const auto& c : functionKeyCases) {
+            const auto event = keys.eventOf(c.bytes);
+            ASSERT_TRUE(event) << "TERM=" << term << ": " << c.key << " is not known";
+            EXPECT_EQ(*event, c.expected) << "TERM=" << term << ": " << c.key;
+        }
+    }
+    // The description's own keys beyond the table stay as they are.
+    const auto shiftF1 = TaughtKeys(xtermDescription).eventOf("\x1b[1;2P");
+    ASSERT_TRUE(shiftF1);
+    EXPECT_EQ(*shiftF1, std::nullopt);
+}
+
+// ESC O and a final byte that VT100-style keypads send in application mode.
+bool isKeypadSequence(std::string_view bytes)
+{
+    return bytes.size() == 3 && bytes[1] == 'O' && ((bytes[2] >= 'j' && bytes[2] <= 'y') || bytes[2] == 'X');
+}
+
+TEST(KeySequenceTest, NoKeypadKeyActsAsAFunctionKey)
+{
+    // vt100 gives F0 and F5 to F10 to the keypad's application mode.
+    for (const auto& [bytes, code] : vt100Description) {
+        if (isKeypadSequence(bytes)) {
+            const auto event = TaughtKeys(vt100Description).eventOf(bytes);
+            ASSERT_TRUE(event && *event) << bytes.substr(1);
+            EXPECT_EQ((*event)->functionKey, 0) << bytes.substr(1);
+            EXPECT_EQ((*event)->text.size(), 1U) << bytes.substr(1);
+        }
+    }
+    for (const auto& sequence : extraKeySequences()) {
+        const bool keypad = isKeypadSequence(sequence.bytes);
+        EXPECT_EQ(keypad, sequence.overrides) << sequence.bytes.substr(1);
+        if (keypad) {
+            EXPECT_LT(sequence.code, 0x80) << sequence.bytes.substr(1);
+        }
+    }
+}
+
+TEST(KeySequenceTest, NoSequenceIsAPrefixOfAnother)
+{
+    // ncurses cannot hold both, and the shorter would end the longer.
+    const auto sequences = extraKeySequences();
+    for (const auto& a : sequences) {
+        ASSERT_GE(a.bytes.size(), 3U);
+        EXPECT_EQ(a.bytes[0], '\x1b');
+        for (const auto& b : sequences) {
+            if (&a != &b) {
+                EXPECT_FALSE(b.bytes.starts_with(a.bytes)) << a.bytes.substr(1) << " / " << b.bytes.substr(1);
+            }
+        }
+    }
+}
+
+struct FilterCase {
+    const char* name;
+    std::vector<int> burst;  // what wgetch answers, in one burst
+    std::vector<int> delivered;
+};
+
+TEST(SequenceFilterTest, UnknownSequencesAreNotTyped)
+{
+    constexpr int esc = 0x1B;
+    const int f1 = cursesKey::f0 + 1;
+    const std::vector<FilterCase> cases = {
+        {"plain letters", {'a', 'b'}, {'a', 'b'}},
+        {"Esc alone", {esc}, {esc}},
+        {"Esc twice", {esc, esc}, {esc, esc}},
+        {"Alt and a letter", {esc, 'x'}, {esc, 'x'}},
+        {"Shift+F1 of xterm", {esc, '[', '1', ';', '2', 'P', 'a'}, {'a'}},
+        {"Shift+F5 of xterm", {esc, '[', '1', '5', ';', '2', '~'}, {}},
+        {"Ctrl+F5 of rxvt", {esc, '[', '1', '5', '^', 'z'}, {'z'}},
+        {"F13 of an old xterm", {esc, 'O', '2', 'P'}, {}},
+        {"SS3 with its final at once", {esc, 'O', 'Z', 'k'}, {'k'}},
+        {"Linux console F6 form", {esc, '[', '[', 'F', 'q'}, {'q'}},
+        {"CSI without parameters", {esc, '[', 'Z'}, {}},
+        {"two sequences in a row", {esc, '[', '2', '5', '~', esc, '[', '2', '6', '~', 'x'}, {'x'}},
+        {"a key code that ncurses knew", {f1, 'a'}, {f1, 'a'}},
+        {"a key code cuts a sequence short", {esc, '[', '1', f1}, {f1}},
+        {"a control character cuts a sequence short", {esc, '[', '1', '\r'}, {'\r'}},
+        {"an Esc cuts a sequence short", {esc, '[', '1', esc}, {esc}},
+        {"UTF-8 after a sequence", {esc, '[', 'A', 0xC3, 0xA4}, {0xC3, 0xA4}},
+        {"a sequence cut off by the end of the burst", {esc, '[', '1', '5'}, {}},
+    };
+    for (const auto& c : cases) {
+        SequenceFilter filter;
+        std::vector<int> got;
+        for (const int code : c.burst) {
+            filter.take(code, got);
+        }
+        filter.endOfBurst(got);
+        EXPECT_EQ(got, c.delivered) << c.name;
+        // The next burst starts afresh.
+        std::vector<int> next;
+        filter.take('[', next);
+        filter.endOfBurst(next);
+        EXPECT_EQ(next, std::vector<int>{'['}) << c.name;
+    }
+}
+
+struct DefineCase {
+    const char* name;
+    KeySequence sequence;
+    int definedNow;
+    std::optional<int> expected;
+};
+
+TEST(KeySequenceTest, TheDescriptionWinsExceptForTheKeypad)
+{
+    const int f10 = cursesKey::f0 + 10;
+    const std::vector<DefineCase> cases = {
+        {"unknown to the description", {"\x1b[21~", f10}, 0, f10},
+        {"the description agrees", {"\x1b[21~", f10}, f10, std::nullopt},
+        {"the description binds another key", {"\x1b[21~", f10}, cursesKey::f0 + 11, std::nullopt},
+        {"a prefix of a longer sequence", {"\x1b[21~", f10}, -1, std::nullopt},
+        {"keypad over a function key", {"\x1bOx", '8', true}, f10, '8'},
+        {"keypad unknown", {"\x1bOx", '8', true}, 0, '8'},
+        {"keypad already a character", {"\x1bOx", '8', true}, '8', std::nullopt},
+        {"keypad a prefix", {"\x1bOx", '8', true}, -1, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(codeToDefine(c.sequence, c.definedNow), c.expected) << c.name;
     }
 }
 
