@@ -256,3 +256,21 @@ repeat() {
     for ((i = 0; i < $2; i++)); do out+=$1; done
     printf '%s' "$out"
 }
+
+# answer TEXT KEY: waits for a question, then answers it.
+answer() {
+    wait_for_text "$1"
+    keys "$2"
+}
+
+# enter_two_points: the points C = 155,25 and h3 = 12,5, the end of entering
+# and the confirmation, up to the list on the screen.
+enter_two_points() {
+    wait_for_text "Erster Ton?"
+    type_line C
+    type_line 155,25
+    type_line h3
+    type_line 12,5
+    type_line ""
+    answer "weiter mit Return !" Enter
+}

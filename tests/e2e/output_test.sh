@@ -8,25 +8,6 @@ TODAY=$(date +%d.%m.%y)
 PRINTER=$E2E_DIR/printer
 TEMP=$E2E_DIR/TEMP
 
-# answer QUESTION KEY: waits for the question, then answers it.
-answer() {
-    wait_for_text "$1"
-    keys "$2"
-}
-
-# The points C = 155,25 and h3 = 12,5, the end of entering and the
-# confirmation.
-enter_points() {
-    wait_for_text "Erster Ton?"
-    type_line C
-    type_line 155,25
-    type_line h3
-    type_line 12,5
-    type_line ""
-    wait_for_text "weiter mit Return !"
-    keys Enter
-}
-
 program_status() {
     wait_for_exit
     exit_status
@@ -41,7 +22,7 @@ first_list() {
     keys Enter
     wait_for_text "Für welche Orgel?"
     type_header Dom HW Prinzipal 8
-    enter_points
+    enter_two_points
     answer "Liste OK?" j
     if [ "$output" = printer ]; then
         answer "Liste ausdrucken?" j
@@ -62,7 +43,7 @@ two_lists() {
     answer "Nochmal Prinzipal?" j
     wait_for_text "Fußzahl Register!"
     type_line 4
-    enter_points
+    enter_two_points
     answer "Liste OK?" j
     answer "Noch ein Register für Dom?" n
     answer "Noch eine Mensurenliste?" n

@@ -110,23 +110,13 @@ expect_screen_as_before next
 terminal_in_order next
 
 # The normal end: one list that goes nowhere, and out at "Zurück zu DOS?".
-answer() {
-    wait_for_text "$1"
-    keys "$2"
-}
 for term in "$E2E_TERM" linux; do
     token=end-$term
     run_in_shell "TERM=$term $PCL" "$token"
     keys Enter
     wait_for_text "Für welche Orgel?"
     type_header Dom HW Prinzipal 8
-    wait_for_text "Erster Ton?"
-    type_line C
-    type_line 155,25
-    type_line h3
-    type_line 12,5
-    type_line ""
-    answer "weiter mit Return !" Enter
+    enter_two_points
     answer "Liste OK?" j
     answer "Liste ausdrucken?" n
     answer "in eine Datei schreiben ?" n

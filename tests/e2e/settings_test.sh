@@ -8,11 +8,6 @@ HOME_DIR=$E2E_DIR/home
 CONFIG=$E2E_DIR/config
 mkdir -p "$HOME_DIR" "$CONFIG/scalelist"
 
-answer() {
-    wait_for_text "$1"
-    keys "$2"
-}
-
 # start_gated BINARY [VARIABLE=VALUE...]: the program with the user's
 # configuration, SCALELIST_PRINTER empty and SCALELIST_TEMP unset unless
 # given. It starts once the pane's output is being recorded into
@@ -38,14 +33,7 @@ one_list() {
     keys Enter
     wait_for_text "Für welche Orgel?"
     type_header Dom HW Prinzipal 8
-    wait_for_text "Erster Ton?"
-    type_line C
-    type_line 155,25
-    type_line h3
-    type_line 12,5
-    type_line ""
-    wait_for_text "weiter mit Return !"
-    keys Enter
+    enter_two_points
     answer "Liste OK?" j
     if [ "$1" = printer ]; then
         answer "Liste ausdrucken?" j

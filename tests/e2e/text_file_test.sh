@@ -8,11 +8,6 @@ source "$(dirname "$0")/lib.sh"
 TEMP=$E2E_DIR/home/TEMP
 env_in_home() { printf '%s SCALELIST_TEMP=%q' "$(e2e_env)" "$TEMP"; }
 
-answer() {
-    wait_for_text "$1"
-    keys "$2"
-}
-
 # to_file_question: header and points of the Dom's Prinzipal 8', the list
 # approved and not printed, up to the file question.
 to_file_question() {
@@ -20,14 +15,7 @@ to_file_question() {
     keys Enter
     wait_for_text "Für welche Orgel?"
     type_header Dom HW Prinzipal 8
-    wait_for_text "Erster Ton?"
-    type_line C
-    type_line 155,25
-    type_line h3
-    type_line 12,5
-    type_line ""
-    wait_for_text "weiter mit Return !"
-    keys Enter
+    enter_two_points
     answer "Liste OK?" j
     answer "Liste ausdrucken?" n
     wait_for_text "Liste für Dom in eine Datei schreiben ?"
@@ -89,14 +77,7 @@ answer "Auch im HW?" j
 answer "Nochmal Prinzipal?" j
 wait_for_text "Fußzahl Register!"
 type_line 4
-wait_for_text "Erster Ton?"
-type_line C
-type_line 155,25
-type_line h3
-type_line 12,5
-type_line ""
-wait_for_text "weiter mit Return !"
-keys Enter
+enter_two_points
 answer "Liste OK?" j
 expect_reason "Datei ~/TEMP/Dom.TXT: Datei zu groß"
 [ "$(cat "$TEMP/Dom.TXT")" = "$first" ] || fail "the file does not hold the first list alone"
