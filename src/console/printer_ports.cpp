@@ -95,20 +95,24 @@ int printerWriteError(int errnoValue)
     return errnoValue == ENOSPC ? errors::paperOut : errors::deviceIoError;
 }
 
-// A printer reached as a device file (or a FIFO, or a regular file standing
-// for it). It is opened with the first write, and again with the next write
-// after it could not be opened or failed.
-class DevicePrinter : public PrinterPort {
+// A port that sends whole units; a single byte is a unit of one.
+class WholeUnitPrinter : public PrinterPort {
 public:
-    DevicePrinter(std::string path, milliseconds timeout) : path_(std::move(path)), timeout_(timeout) {}
-
-    PrinterReply put(unsigned char byte) override
+    PrinterReply put(unsigned char byte) final
     {
         KeyWatch none;
         const char c = static_cast<char>(byte);
         const PrinterWrite written = write(std::string_view(&c, 1), none);
         return {written.taken == 1, written.error};
     }
+};
+
+// A printer reached as a device file (or a FIFO, or a regular file standing
+// for it). It is opened with the first write, and again with the next write
+// after it could not be opened or failed.
+class DevicePrinter : public WholeUnitPrinter {
+public:
+    DevicePrinter(std::string path, milliseconds timeout) : path_(std::move(path)), timeout_(timeout) {}
 
     PrinterWrite write(std::string_view bytes, KeyWatch& watch) override
     {
@@ -254,7 +258,7 @@ struct Job {
 // whole series so far. Its standard output would disturb the screen and goes
 // to /dev/null; its standard error is read whenever the program waits on it,
 // the first line kept as the reason of a failure.
-class SpoolerPrinter : public PrinterPort {
+class SpoolerPrinter : public WholeUnitPrinter {
 public:
     SpoolerPrinter(std::string command, milliseconds timeout, milliseconds restart)
         : command_(std::move(command)), name_(commandName(command_)), timeout_(timeout), restart_(restart)
@@ -277,14 +281,6 @@ public:
 
     SpoolerPrinter(const SpoolerPrinter&) = delete;
     SpoolerPrinter& operator=(const SpoolerPrinter&) = delete;
-
-    PrinterReply put(unsigned char byte) override
-    {
-        KeyWatch none;
-        const char c = static_cast<char>(byte);
-        const PrinterWrite written = write(std::string_view(&c, 1), none);
-        return {written.taken == 1, written.error};
-    }
 
     PrinterWrite write(std::string_view bytes, KeyWatch& watch) override
     {
