@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include "support/error_of.h"
+#include "support/files.h"
 
 #include <cerrno>
 #include <chrono>
@@ -36,21 +37,8 @@ using namespace std::chrono_literals;
 constexpr std::chrono::milliseconds shortTimeout{200};
 constexpr std::chrono::milliseconds shortRestart{50};
 
-std::string readAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> namesIn(const fs::path& directory)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using testing::namesIn;
+using testing::readAll;
 
 std::string allBytes()
 {

@@ -7,6 +7,8 @@
 #include "console/output_channel.h"
 #include "console/system_devices.h"
 
+#include "support/files.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -30,21 +32,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> namesIn(const fs::path& directory)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using testing::namesIn;
+using testing::readAll;
 
 // The error an action raises, with its reason in UTF-8.
 std::optional<RuntimeError> failureOf(const std::function<void()>& action)
