@@ -9,6 +9,7 @@ namespace scalelist {
 namespace {
 // A pasted flood of text must not grow the buffer without bound.
 constexpr std::size_t maxBufferedKeys = 4096;
+constexpr std::size_t quitKey = 10;
 }  // namespace
 
 Console::Console(Terminal& terminal) : terminal_(terminal) {}
@@ -69,11 +70,22 @@ void Console::readTerminal()
 void Console::actOnPendingKeys()
 {
     readTerminal();
-    for (auto& trap : traps_) {
+    if (quitting_) {
+        // F10 ends the program: no other key may jump away from its handler
+        // and leave it suspended for the rest of the run.
+        return;
+    }
+    for (std::size_t i = 0; i < traps_.size(); ++i) {
+        auto& trap = traps_[i];
         if (trap.state == TrapState::On && trap.pending) {
             trap.pending = false;
             trap.state = TrapState::Suspended;
             if (trap.handler) {
+                quitting_ = i == quitKey - 1;
+                struct Done {
+                    bool& flag;
+                    ~Done() { flag = false; }
+                } done{quitting_};
                 trap.handler();
             }
             return;
