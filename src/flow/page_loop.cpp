@@ -4,9 +4,9 @@
 #include "console/errors.h"
 #include "entry/entry_page.h"
 #include "entry/header.h"
+#include "flow/approval.h"
 #include "flow/run_loop.h"
 #include "flow/title.h"
-#include "flow/approval.h"
 #include "listing/screen_list.h"
 
 #include <utility>

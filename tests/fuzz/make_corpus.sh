@@ -4,7 +4,6 @@
 # the format; the files are kept in the repository.
 set -euo pipefail
 out="$(dirname "$0")/corpus"
-rm -rf "$out"
 mkdir -p "$out"
 
 # Headers: deliverable and fault, error, n (two bytes, little endian, n - 1), attempts.
