@@ -57,3 +57,12 @@ seed file-disk-full-at-3 "\x06\x01\x02\x00\x00$filed"
 seed file-io-error-at-1 "\x07\x00\x00\x00\x00$filed"
 seed file-full-then-f10 "\x06\x01\x05\x00\x00\r${header}${points}jnj${two}\r${F10}"
 seed directory-blocked "\x09\x00\x00\x00\x00$filed"
+
+# Inputs the fuzzer found that once failed a check wrongly or that show a
+# rule the checks must follow.
+# The date's tab after a partly printed title: the partial copy counts.
+seed printer-timeout-in-the-title "\x02\x00\x45\x00\x00$printed"
+# A figure too wide for its cell: a table row goes on in the next line.
+seed file-figure-too-wide "\x00\x00\x00\x00\x00\r${header}C\r155155\rh3\r12,5\r\r\rjnjnnj"
+# The heading typed into the header's texts.
+seed file-heading-in-the-texts "\x01\x00\x00\x00\x00\rDom\rHW\r MENSURLISTE F\x9aR: \r8\r${points}jnjjjj4\r${points}jnnj"

@@ -433,62 +433,74 @@ Outcome run(const Input& input, const Fault& fault)
 // --- the text file ---------------------------------------------------------
 
 const std::string heading = " MENSURLISTE F\x9aR: ";
+// The date of every list (the rig fixes it), ending its title.
+const std::string titleEnd = "03.07.00\r\n\xC9";
 
 enum class ListShape { Whole, Cut, Broken };
 
-// One list from `pos`: the title (one or more lines), the box table from its
-// ╔ line to its ╚ line (lines ended by CR LF only), an empty line. `end` is where it ends (Whole) or
-// where the bytes run out or the next list begins (Cut).
-ListShape readList(const std::string& bytes, std::size_t pos, std::size_t& end)
+// A line of the box table after its ╔ line: a row, a rule or the ╚ line,
+// or the rest of a row that a figure too wide for its cell made longer than
+// the line.
+bool tableLine(std::string_view line)
 {
-    // A cut list runs at most to where the next title begins.
-    std::size_t limit = bytes.find(heading, pos + 1);
-    if (limit == std::string::npos) {
-        limit = bytes.size();
+    if (line.empty() || line.find_first_of("\r\n") != std::string_view::npos || line.starts_with(heading)) {
+        return false;
     }
-    const std::string_view list(bytes.data() + pos, limit - pos);
-    end = limit;
-    auto cut = [&](std::size_t at) { return at >= list.size() ? ListShape::Cut : ListShape::Broken; };
+    const auto lead = static_cast<unsigned char>(line.front());
+    return lead == 0xBA || lead == 0xC7 || lead == 0xC8 || lead == 0xB3 || lead == '%' || lead == ' ';
+}
 
-    if (list.substr(0, heading.size()) != std::string_view(heading).substr(0, list.size())) {
-        return ListShape::Broken;
+// One list from `pos`: the title (one or more lines, ending with the date),
+// the box table from its ╔ line to its ╚ line, an empty line. Whole: `end`
+// is where it ends. Cut: the bytes end inside it. Broken: `end` is the
+// first byte that does not fit.
+//
+// A list cut inside its title and followed by the next list reads as one
+// list with a long title: the user's texts in a title may be anything.
+ListShape readList(std::string_view bytes, std::size_t pos, std::size_t& end)
+{
+    const std::string_view rest = bytes.substr(pos);
+    end = pos;
+    if (!rest.starts_with(heading)) {
+        return std::string_view(heading).starts_with(rest) ? ListShape::Cut : ListShape::Broken;
     }
-    if (list.size() < heading.size()) {
+    std::size_t at = rest.find(titleEnd);
+    if (at == std::string_view::npos) {
         return ListShape::Cut;
     }
-    const std::size_t tableStart = list.find("\r\n\xC9");
-    if (tableStart == std::string_view::npos) {
-        return ListShape::Cut;  // the title's bytes may be anything
-    }
-    std::size_t at = tableStart + 2;
+    at += titleEnd.size() - 1;
     bool first = true;
     for (;;) {
-        if (at >= list.size()) {
+        if (at >= rest.size()) {
             return ListShape::Cut;
         }
-        // A figure too wide for its cell makes its row longer than the line,
-        // so a row of the table may go on in the next line.
-        const auto lead = static_cast<unsigned char>(list[at]);
-        if (first && lead != 0xC9) {
+        const std::size_t lineEnd = rest.find("\r\n", at);
+        std::string_view line = rest.substr(at, lineEnd == std::string_view::npos ? lineEnd : lineEnd - at);
+        if (lineEnd == std::string_view::npos && line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
+        const auto lead = line.empty() ? 0 : static_cast<unsigned char>(line.front());
+        const bool fits =
+            first ? lead == 0xC9 && line.find_first_of("\r\n") == std::string_view::npos : tableLine(line);
+        if (!fits) {
+            end = pos + at;
             return ListShape::Broken;
         }
-        const std::size_t lineEnd = list.find("\r\n", at);
         if (lineEnd == std::string_view::npos) {
-            return cut(list.size());
-        }
-        if (list.substr(at, lineEnd - at).find_first_of("\r\n") != std::string_view::npos) {
-            return ListShape::Broken;
+            return ListShape::Cut;
         }
         at = lineEnd + 2;
-        first = false;
-        if (lead == 0xC8) {
+        if (!first && lead == 0xC8) {
             break;
         }
+        first = false;
     }
-    if (list.substr(at, 2) != std::string_view("\r\n").substr(0, list.size() - std::min(at, list.size()))) {
+    const std::string_view emptyLine = rest.substr(at, 2);
+    if (!std::string_view("\r\n").starts_with(emptyLine)) {
+        end = pos + at;
         return ListShape::Broken;
     }
-    if (at + 2 > list.size()) {
+    if (emptyLine.size() < 2) {
         return ListShape::Cut;
     }
     end = pos + at + 2;
@@ -514,26 +526,44 @@ std::string shown(std::string_view bytes)
     return text;
 }
 
-// Whole lists only; the last may be cut when `lastMayBeCut`, and one cut list
-// anywhere is let through when `oneCutAnywhere`.
-void checkTextFile(const std::string& name, const std::string& bytes, bool lastMayBeCut, bool oneCutAnywhere)
+// Whether the bytes from `pos` on are whole lists, the last perhaps cut
+// (`lastMayBeCut`), with at most `cuts` cut lists besides, each at the end or
+// followed directly by the next list. `failure` is where the first list that is not
+// whole begins.
+bool wholeLists(std::string_view bytes, std::size_t pos, bool lastMayBeCut, int cuts, std::size_t& failure)
 {
-    std::size_t pos = 0;
     while (pos < bytes.size()) {
         std::size_t end = 0;
         const ListShape shape = readList(bytes, pos, end);
-        const std::string where =
-            name + " at byte " + std::to_string(pos) + ":\n" + shown(bytes.substr(pos, 4000));
-        check(shape != ListShape::Broken, "a text file holds something that is no list", where);
-        if (shape == ListShape::Cut) {
-            if (end == bytes.size() && lastMayBeCut) {
-                return;
-            }
-            check(oneCutAnywhere, "a text file holds a cut list", where);
-            oneCutAnywhere = false;
+        if (shape == ListShape::Whole) {
+            pos = end;
+            continue;
         }
-        pos = end;
+        if (shape == ListShape::Cut && (lastMayBeCut || cuts > 0)) {
+            return true;
+        }
+        failure = pos;
+        if (cuts > 0) {
+            const std::size_t last = shape == ListShape::Cut ? bytes.size() : end;
+            for (std::size_t next = bytes.find(heading, pos + 1);
+                 next != std::string_view::npos && next <= last; next = bytes.find(heading, next + 1)) {
+                std::size_t ignored = 0;
+                if (wholeLists(bytes, next, lastMayBeCut, cuts - 1, ignored)) {
+                    return true;
+                }
+            }
+        }
+        return false;
     }
+    return true;
+}
+
+void checkTextFile(const std::string& name, const std::string& bytes, bool lastMayBeCut, int cuts)
+{
+    std::size_t failure = 0;
+    check(wholeLists(bytes, 0, lastMayBeCut, cuts, failure), "a text file holds more than whole lists",
+          name + " at byte " + std::to_string(failure) + ":\n" +
+              shown(std::string_view(bytes).substr(failure, 4000)));
 }
 
 void checkOutcome(const Input& input, const Fault& fault, const Outcome& outcome)
@@ -549,7 +579,7 @@ void checkOutcome(const Input& input, const Fault& fault, const Outcome& outcome
     const bool fileFault = fault.kind == FaultKind::FileWrite;
     for (const auto& [name, bytes] : outcome.files) {
         const bool open = quit && lower(name) == outcome.openFile;
-        checkTextFile(name, bytes, open, fileFault && !failedListsAreCutOut);
+        checkTextFile(name, bytes, open, fileFault && !failedListsAreCutOut ? 1 : 0);
     }
     (void)input;
 }

@@ -15,11 +15,12 @@ CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo 
     -DSCALELIST_TESTS=OFF -DSCALELIST_WERROR=ON >/dev/null
 cmake --build build-fuzz --target scalelist_fuzz
 fuzzer=$PWD/build-fuzz/scalelist_fuzz
+dictionary=$PWD/tests/fuzz/keys.dict
 
 mkdir -p "$work/corpus"
 cp -n tests/fuzz/corpus/* "$work/corpus/"
 cd "$work"
-options=(-max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$work/")
+options=(-max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$work/" -dict="$dictionary")
 if ((jobs > 1)); then
     options+=(-fork="$jobs")
 fi
