@@ -55,11 +55,11 @@
 namespace scalelist::fuzz {
 namespace {
 
-// Once the textfile work lands, a list whose writing fails is taken out of
-// the file again, and a file fault leaves only whole lists. Until then the
-// failed list stays in the file, cut where the write failed, and the lists
-// written after it follow it: one such cut list is let through, in a file
-// run with a file fault only. Set this to true then.
+// A list whose writing fails is to be taken out of the file again, so that
+// a file fault leaves only whole lists. Until the program does that, the
+// failed list stays, cut where the write failed, and the lists written after
+// it follow it: in a run with a file fault one such cut list is let through.
+// Set this to true once failed lists are cut out.
 constexpr bool failedListsAreCutOut = false;
 
 // An input that makes more keys than this is cut (the run stays short).
@@ -133,30 +133,14 @@ constexpr std::array<std::string_view, 28> figures{
     "1E9999", "99999", "999.95", ".",      "-",    "1e-45", "12,5mm",     "1d3",    "&H10", "+7",
     "1e-38",  "65536", "-0",     "1e308",  "0.5",  "  3.5", "9999999999", "1e-9999"};
 
-constexpr std::array<std::string_view, 24> hostileNames{"../x",
-                                                        "AC/DC",
-                                                        "..",
-                                                        ".",
-                                                        "CON",
-                                                        "a\\b",
-                                                        "*",
-                                                        "?",
-                                                        "NUL",
-                                                        "\x7f",
-                                                        "\x01\x02",
-                                                        "\xff\xfe",
-                                                        std::string_view("Dom\0x", 5),
-                                                        "~",
-                                                        "-rf",
-                                                        "$(reboot)",
-                                                        "`id`",
-                                                        "%s%n%s%n",
-                                                        "\x8e\x99\x9a\x84\x94\x81\xe1",
-                                                        "a:b",
-                                                        " ",
-                                                        "TEMP",
-                                                        "x.TXT",
-                                                        "DOM.BAK"};
+// Names that are no file name, lead out of the directory, name a device,
+// hold control bytes or bytes of CP437 beyond ASCII, or look like commands.
+// clang-format off
+constexpr std::array<std::string_view, 24> hostileNames{
+    "../x", "AC/DC", "..", ".", "CON", "a\\b", "*", "?", "NUL", "\x7f", "\x01\x02", "\xff\xfe",
+    std::string_view("Dom\0x", 5), "~", "-rf", "$(reboot)", "`id`", "%s%n%s%n",
+    "\x8e\x99\x9a\x84\x94\x81\xe1", "a:b", " ", "TEMP", "x.TXT", "DOM.BAK"};
+// clang-format on
 
 // Parses the input; every byte string is a valid input.
 Input decode(std::span<const std::uint8_t> data)
