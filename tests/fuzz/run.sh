@@ -20,7 +20,8 @@ dictionary=$PWD/tests/fuzz/keys.dict
 mkdir -p "$work/corpus"
 cp -n tests/fuzz/corpus/* "$work/corpus/"
 cd "$work"
-options=(-max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$work/" -dict="$dictionary")
+# An input that runs 10 s has hung: the run must end when its keys are used up.
+options=(-max_total_time="$seconds" -timeout=10 -print_final_stats=1 -artifact_prefix="$work/" -dict="$dictionary")
 if ((jobs > 1)); then
     options+=(-fork="$jobs")
 fi
