@@ -403,6 +403,14 @@ Outcome run(const Input& input, const Fault& fault)
     outcome.endedInPrinterHandler = handlingPrinterError(&console) || terminal.quitKeyReadInPrinterHandler();
     outcome.quitKeyReadWhileTrapped = terminal.quitKeyReadWhileTrapped();
     outcome.otherKeyReadInPrinterHandler = terminal.otherKeyReadInPrinterHandler();
+    if (outcome.ending == Ending::Quit) {
+        const Screen& screen = console.screen();
+        bool cleared = screen.row() == 1 && screen.column() == 1;
+        for (int row = 1; row <= 25 && cleared; ++row) {
+            cleared = screen.rowText(row) == std::string(80, ' ');
+        }
+        check(cleared, "F10 ended the program without an empty screen", screen.toText());
+    }
     outcome.printer = devices.printerBytes();
     outcome.refusals = devices.printerRefusals();
     for (const auto& name : devices.fileNames()) {
