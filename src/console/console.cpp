@@ -9,7 +9,8 @@ namespace scalelist {
 namespace {
 // A pasted flood of text must not grow the buffer without bound.
 constexpr std::size_t maxBufferedKeys = 4096;
-// F10: the one key that also acts in the middle of a wait on the printer.
+// F10: the one key that acts in the middle of a wait on the printer and that
+// no other key interrupts.
 constexpr std::size_t quitKey = 10;
 }  // namespace
 
@@ -71,11 +72,22 @@ void Console::readTerminal()
 void Console::actOnPendingKeys()
 {
     readTerminal();
-    for (auto& trap : traps_) {
+    if (quitting_) {
+        // F10 ends the program: no other key may jump away from its handler
+        // and leave it suspended for the rest of the run.
+        return;
+    }
+    for (std::size_t i = 0; i < traps_.size(); ++i) {
+        auto& trap = traps_[i];
         if (trap.state == TrapState::On && trap.pending) {
             trap.pending = false;
             trap.state = TrapState::Suspended;
             if (trap.handler) {
+                quitting_ = i == quitKey - 1;
+                struct Done {
+                    bool& flag;
+                    ~Done() { flag = false; }
+                } done{quitting_};
                 trap.handler();
             }
             return;

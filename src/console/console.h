@@ -130,7 +130,8 @@ private:
     bool handlingError_ = false;
     int errorNumber_ = 0;
     std::string errorReason_;
-    bool idle_ = false;  // the last poll found no key
+    bool idle_ = false;      // the last poll found no key
+    bool quitting_ = false;  // the handler of F10 runs
 };
 
 }  // namespace scalelist

@@ -152,6 +152,49 @@ TEST_F(ConsoleTest, LowestPendingKeyGoesFirst)
     EXPECT_EQ(order, (std::vector<int>{1, 3}));
 }
 
+// Keys pressed while a handler runs act on its steps, except in the handler
+// of F10: nothing may jump away from the end of the program.
+TEST_F(ConsoleTest, HandlerOfF10ActsOnNoOtherKey)
+{
+    bool jumped = false;
+    console.setKeyHandler(1, [&] {
+        jumped = true;
+        throw Jump{Page::HeaderFull};
+    });
+    console.setKeyHandler(10, [&] {
+        terminal.pressAhead(1);
+        console.clearScreen();
+        console.printText("x");
+        throw Quit{};
+    });
+    console.enableKeyTrap(1);
+    console.enableKeyTrap(10);
+    terminal.pressAhead(10);
+    EXPECT_THROW(console.endLine(), Quit);
+    EXPECT_FALSE(jumped);
+    EXPECT_TRUE(console.trap(1).pending) << "taken in, not acted upon";
+}
+
+TEST_F(ConsoleTest, OtherHandlersActOnKeysPressedWhileTheyRun)
+{
+    std::vector<int> order;
+    console.setKeyHandler(1, [&] {
+        order.push_back(1);
+        throw Jump{Page::HeaderFull};
+    });
+    console.setKeyHandler(2, [&] {
+        order.push_back(2);
+        terminal.pressAhead(1);
+        console.clearScreen();
+        order.push_back(-2);
+    });
+    console.enableKeyTrap(1);
+    console.enableKeyTrap(2);
+    terminal.pressAhead(2);
+    EXPECT_THROW(console.endLine(), Jump);
+    EXPECT_EQ(order, (std::vector<int>{2, 1}));
+}
+
 TEST_F(ConsoleTest, ErrorHandlerRetriesTheFailedStep)
 {
     int attempts = 0;
