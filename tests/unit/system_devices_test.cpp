@@ -191,6 +191,10 @@ using SystemSpooler = TempDir;
 
 TEST_F(SystemSpooler, EachOpeningIsOneJobWithExactlyTheBytes)
 {
+    // Earlier tests in this process may have handed a job over without
+    // waiting, as the program does when it ends; only this test's count.
+    while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
     auto devices = devicesWithPrinter("|cat > \"" + root.string() + "/job.$$\"");
     KeyWatch none;
     for (const std::string& series : {allBytes(), std::string("zweite Serie")}) {
