@@ -10,6 +10,7 @@
 #include "console/system_devices.h"
 #include "entry/span_ratios.h"
 #include "output/printed_list.h"
+#include "output/printer_profile.h"
 #include "output/text_file.h"
 #include "program.h"
 
