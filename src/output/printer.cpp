@@ -38,6 +38,8 @@ void openPrinter(Program& program)
     }
     program.channel.setPrinterWidth(printerLineWidth);
     console.setErrorHandler([&program] { printerNotReadyHandler(program); });
+    // Reaching the printer or starting a spooler may take a while.
+    console.render();
     console.step([&] { program.channel.openPrinterChannel(); });
     record.channelOpen = 1;
 

@@ -214,11 +214,54 @@ TEST(DeviceErrorFrames, RepeatedAttemptsRenderTheSameScreen)
     devices.setPrinterMissing(5);
     openPrinter(program);
 
-    ASSERT_EQ(terminal.frames.size(), 5U);
-    for (std::size_t i = 1; i < terminal.frames.size(); ++i) {
-        EXPECT_TRUE(sameFrame(terminal.frames[0], terminal.frames[i])) << "frame " << i;
+    // The screen as it stood before the printer was opened, then the message
+    // once per attempt.
+    ASSERT_EQ(terminal.frames.size(), 6U);
+    for (std::size_t i = 2; i < terminal.frames.size(); ++i) {
+        EXPECT_TRUE(sameFrame(terminal.frames[1], terminal.frames[i])) << "frame " << i;
     }
     EXPECT_EQ(devices.printerBytes(), pclSetup);
+}
+
+// Devices that note how many frames the terminal had when the printer was
+// opened.
+class OpeningWatch final : public Devices {
+public:
+    OpeningWatch(FakeDevices& devices, const FrameLog& terminal) : devices_(devices), terminal_(terminal) {}
+    std::unique_ptr<PrinterPort> openPrinter() override
+    {
+        framesAtOpen = terminal_.frames.size();
+        return devices_.openPrinter();
+    }
+    void makeTempDirectory() override { devices_.makeTempDirectory(); }
+    std::unique_ptr<FilePort> openOutputFile(std::string_view dosName) override
+    {
+        return devices_.openOutputFile(dosName);
+    }
+
+    std::size_t framesAtOpen = 0;
+
+private:
+    FakeDevices& devices_;
+    const FrameLog& terminal_;
+};
+
+TEST(DeviceErrorFrames, TheScreenIsDrawnBeforeThePrinterIsOpened)
+{
+    // Opening a printer or starting a spooler may take a while: the user
+    // sees the screen as it stands, not the question before it.
+    FrameLog terminal;
+    FakeDevices fake;
+    OpeningWatch devices(fake, terminal);
+    Console console(terminal);
+    OutputChannel channel(devices);
+    Program program(pclDeliverable, console, channel);
+    console.moveCursor(12, 30);
+    console.printText("vor dem Drucken");
+    openPrinter(program);
+
+    ASSERT_GE(devices.framesAtOpen, 1U);
+    EXPECT_EQ(terminal.frames[devices.framesAtOpen - 1].rowText(12).substr(29, 15), "vor dem Drucken");
 }
 
 }  // namespace
