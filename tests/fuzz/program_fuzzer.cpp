@@ -852,8 +852,9 @@ void describe(const char* what, const Outcome& outcome)
     if (std::getenv("SCALELIST_FUZZ_VERBOSE") == nullptr) {
         return;
     }
-    std::fprintf(stderr, "  %s: %s%s, printer %zu bytes (%zu refused), %zu files", what,
+    std::fprintf(stderr, "  %s: %s%s%s, printer %zu bytes (%zu refused), %zu files", what,
                  endingName(outcome.ending), outcome.endedInPrinterHandler ? " in a printer handler" : "",
+                 outcome.otherKeyReadInPrinterHandler ? " (other keys read in one)" : "",
                  outcome.printer.size(), outcome.refusals, outcome.files.size());
     for (const auto& [name, bytes] : outcome.files) {
         std::fprintf(stderr, " %s:%zu", name.c_str(), bytes.size());
