@@ -71,6 +71,8 @@ seed spooler-fails-then-f10-between-lists "\x0b\x02\x2b\x01\x00\r${header}${poin
 twoPrinted="\r${header}${points}jjjjj4\r${points}jnnn\r${header}${points}jjnnj"
 seed spooler-two-series-ends-badly-thrice "\x0b\x01\x00\x00\x02$twoPrinted"
 seed spooler-two-series-stops-reading-at-1500 "\x0a\x02\xdb\x05\x01$twoPrinted"
+# A short first series, so that only the jobs of the second one reach byte 800.
+seed spooler-stops-reading-in-the-second-series "\x0a\x02\x1f\x03\x01\r${header}C\r155,25\rH\r80\r\r\rjjnnn\r${header}${points}jjnnj"
 seed spooler-fails-then-f10-ahead "\x0a\x01\x00\x00\x00\r${header}${points}jjjjj4\r${points}jnn${ahead}j${F10}${ahead}"
 
 # Inputs the fuzzer found that once failed a check wrongly or that show a
