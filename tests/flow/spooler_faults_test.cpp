@@ -125,9 +125,6 @@ CleanSeries cleanSeries(const Deliverable& deliverable)
 {
     SpoolerRig rig(deliverable);
     rig.printSeries();
-    const std::vector<std::string> completed = rig.jobs(End::Completed);
-    EXPECT_EQ(completed.size(), 1U);
-
     TestProgram device(deliverable);
     setUpFullList(device.record());
     device.record().printedLines = 40;
@@ -136,7 +133,8 @@ CleanSeries cleanSeries(const Deliverable& deliverable)
     writeChannelList(device.program);
     writeChannelList(device.program);
     closePrinter(device.program);
-    EXPECT_EQ(completed.front(), device.devices.printerBytes()) << "a spooler gets what a device gets";
+    EXPECT_EQ(rig.jobs(End::Completed), std::vector<std::string>{device.devices.printerBytes()})
+        << "a spooler gets what a device gets, as one job";
     return {device.devices.printerBytes(), rig.devices.writes};
 }
 
