@@ -57,6 +57,23 @@ seed file-disk-full-at-3 "\x06\x01\x02\x00\x00$filed"
 seed file-io-error-at-1 "\x07\x00\x00\x00\x00$filed"
 seed file-full-then-f10 "\x06\x01\x05\x00\x00\r${header}${points}jnj${two}\r${F10}"
 seed directory-blocked "\x09\x00\x00\x00\x00$filed"
+# The printer is a spooler (fault 5): byte 1 says how it fails.
+seed spooler-cannot-start-once "\x0a\x00\x00\x00\x00$printed"
+seed spooler-cannot-start-thrice "\x0b\x00\x00\x00\x02$printed"
+seed spooler-ends-badly-once "\x0a\x01\x00\x00\x00$printed"
+seed spooler-ends-badly-twice "\x0b\x01\x00\x00\x01$printed"
+seed spooler-stops-reading-at-300 "\x0a\x02\x2b\x01\x00$printed"
+seed spooler-stops-taking-at-2000-twice "\x0b\x03\xcf\x07\x01$printed"
+seed spooler-stops-reading-in-the-second-list "\x0a\x02\x00\x07\x00$printed"
+seed spooler-cannot-start-f10 "\x0b\x00\x00\x00\xff\r${header}${points}jj${F10}"
+seed spooler-ends-badly-f10 "\x0a\x01\x00\x00\xff\r${header}${points}jjjjj4\r${points}jnn${F10}"
+seed spooler-fails-then-f10-between-lists "\x0b\x02\x2b\x01\x00\r${header}${points}jjjjj4\r${F10}"
+twoPrinted="\r${header}${points}jjjjj4\r${points}jnnn\r${header}${points}jjnnj"
+seed spooler-two-series-ends-badly-thrice "\x0b\x01\x00\x00\x02$twoPrinted"
+seed spooler-two-series-stops-reading-at-1500 "\x0a\x02\xdb\x05\x01$twoPrinted"
+# A short first series, so that only the jobs of the second one reach byte 800.
+seed spooler-stops-reading-in-the-second-series "\x0a\x02\x1f\x03\x01\r${header}C\r155,25\rH\r80\r\r\rjjnnn\r${header}${points}jjnnj"
+seed spooler-fails-then-f10-ahead "\x0a\x01\x00\x00\x00\r${header}${points}jjjjj4\r${points}jnn${ahead}j${F10}${ahead}"
 
 # Inputs the fuzzer found that once failed a check wrongly or that show a
 # rule the checks must follow.

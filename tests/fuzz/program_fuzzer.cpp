@@ -5,12 +5,16 @@
 // Input: five header bytes, then the key stream.
 //   byte 0  bit 0: the deliverable (0 PCL, 1 ESC/P); bits 1..3: the fault
 //           (1 printer error, 2 printer missing, 3 file write error,
-//           4 directory blocked, anything else none)
+//           4 directory blocked, 5 the printer is a failing spooler,
+//           anything else none)
 //   byte 1  the error: 24/27/57 for the printer, 57/61/67/68/70/71/72/75/76
-//           for the file
+//           for the file; for the spooler how it fails (0 it cannot start,
+//           1 it ends with status 1 once its input is closed, 2 it stops
+//           reading at byte n of a job, 3 it stops taking bytes there)
 //   byte 2-3  n, little endian, plus 1: the printer byte or the file write
-//             that fails
-//   byte 4  attempts the printer refuses (1..16; 255: until the end)
+//             that fails, or the byte of each job where the spooler stops
+//   byte 4  attempts the printer refuses, or jobs the spooler fails (1..16;
+//           255: until the end)
 // Key stream, byte by byte:
 //   F1..FA      F1..F10
 //   E0          typing ahead on/off: the keys that follow arrive in one burst
@@ -81,13 +85,17 @@ void check(bool ok, const char* what, const std::string& detail = {})
     }
 }
 
-enum class FaultKind { None, PrinterError, PrinterMissing, FileWrite, DirectoryBlocked };
+enum class FaultKind { None, PrinterError, PrinterMissing, FileWrite, DirectoryBlocked, Spooler };
+enum class SpoolerFailure { CannotStart, EndsBadly, StopsReading, StopsTaking };
 
 struct Fault {
     FaultKind kind = FaultKind::None;
     int error = 0;
     std::size_t at = 1;
     long attempts = FakeDevices::forever;
+    // The printer is a spooler (the fake one, with the real port's jobs).
+    bool spooler = false;
+    SpoolerFailure spoolerFailure = SpoolerFailure::CannotStart;
 };
 
 bool printerFault(const Fault& fault)
@@ -167,6 +175,11 @@ Input decode(std::span<const std::uint8_t> data)
         break;
     case 4:
         fault.kind = FaultKind::DirectoryBlocked;
+        break;
+    case 5:
+        fault.kind = FaultKind::Spooler;
+        fault.spooler = true;
+        fault.spoolerFailure = static_cast<SpoolerFailure>(header[1] % 4);
         break;
     default:
         break;
@@ -343,6 +356,10 @@ struct Outcome {
     // if none).
     std::map<std::string, std::string> files;
     std::string openFile;
+    // With a spooler: every job, once the program has let go of the
+    // channel, and the openings of the channel on the printer (the series).
+    std::vector<FakeDevices::SpoolerJob> jobs;
+    int series = 0;
 };
 
 std::string lower(std::string text)
@@ -353,15 +370,11 @@ std::string lower(std::string text)
     return text;
 }
 
-Outcome run(const Input& input, const Fault& fault)
+void arm(FakeDevices& devices, const Fault& fault)
 {
-    FeedingTerminal terminal(input.keys);
-    FakeDevices devices;
-    Console console(terminal);
-    terminal.watch(console);
-    OutputChannel channel(devices);
-    Program program(*input.deliverable, console, channel);
-
+    if (fault.spooler) {
+        devices.useSpooler();
+    }
     switch (fault.kind) {
     case FaultKind::PrinterError:
         devices.failPrinterAt(fault.at, fault.error, fault.attempts);
@@ -375,11 +388,36 @@ Outcome run(const Input& input, const Fault& fault)
     case FaultKind::DirectoryBlocked:
         devices.blockTempDirectory();
         break;
+    case FaultKind::Spooler:
+        switch (fault.spoolerFailure) {
+        case SpoolerFailure::CannotStart:
+            devices.failSpoolerStart(fault.attempts);
+            break;
+        case SpoolerFailure::EndsBadly:
+            devices.failSpoolerExit(fault.attempts);
+            break;
+        case SpoolerFailure::StopsReading:
+            devices.failSpoolerWriteAt(fault.at, fault.attempts, errors::deviceIoError);
+            break;
+        case SpoolerFailure::StopsTaking:
+            devices.failSpoolerWriteAt(fault.at, fault.attempts, errors::deviceTimeout);
+            break;
+        }
+        break;
     case FaultKind::None:
         break;
     }
+}
 
-    Outcome outcome;
+void runProgram(const Input& input, const Fault& fault, FeedingTerminal& terminal, FakeDevices& devices,
+                Outcome& outcome)
+{
+    Console console(terminal);
+    terminal.watch(console);
+    OutputChannel channel(devices);
+    Program program(*input.deliverable, console, channel);
+    arm(devices, fault);
+
     try {
         startProgram(program);
         // A fixed date, so that runs compared with each other match.
@@ -416,6 +454,18 @@ Outcome run(const Input& input, const Fault& fault)
     if (program.record.channelOpen == 1 && program.record.fileAnswer == "j") {
         outcome.openFile = lower(cp437ToUtf8(program.record.fileBaseName, true) + ".txt");
     }
+}
+
+Outcome run(const Input& input, const Fault& fault)
+{
+    FeedingTerminal terminal(input.keys);
+    FakeDevices devices;
+    Outcome outcome;
+    // The program's own objects end before the jobs are looked at: a
+    // channel let go of hands its open job over, as at the end of the program.
+    runProgram(input, fault, terminal, devices, outcome);
+    outcome.jobs = devices.spoolerJobs();
+    outcome.series = devices.printerOpens();
     return outcome;
 }
 
@@ -657,18 +707,162 @@ void checkPrinterBytes(const Fault& fault, const Outcome& faulty, const Outcome&
     }
 }
 
+// --- the spooler -------------------------------------------------------------
+
+using JobEnd = FakeDevices::JobEnd;
+using SpoolerJob = FakeDevices::SpoolerJob;
+
+const char* jobEndName(JobEnd end)
+{
+    switch (end) {
+    case JobEnd::Open:
+        return "open";
+    case JobEnd::Completed:
+        return "completed";
+    case JobEnd::HandedOver:
+        return "handed over";
+    case JobEnd::Failed:
+        return "failed";
+    }
+    return "?";
+}
+
+// The jobs in order, a run of equal ones as one with its count.
+std::string jobsShown(const Outcome& outcome)
+{
+    std::string text = std::to_string(outcome.series) + " series, jobs:";
+    const auto& jobs = outcome.jobs;
+    for (std::size_t i = 0; i < jobs.size();) {
+        std::size_t same = 1;
+        while (i + same < jobs.size() && jobs[i + same].series == jobs[i].series &&
+               jobs[i + same].end == jobs[i].end && jobs[i + same].bytes.size() == jobs[i].bytes.size()) {
+            ++same;
+        }
+        text += " [series " + std::to_string(jobs[i].series) + " " + jobEndName(jobs[i].end) + " " +
+                std::to_string(jobs[i].bytes.size()) + " bytes" +
+                (same > 1 ? " x" + std::to_string(same) : std::string()) + "]";
+        i += same;
+    }
+    return text;
+}
+
+// Where two byte strings part, with the bytes around it from both.
+std::string parting(std::string_view got, std::string_view want)
+{
+    std::size_t at = 0;
+    while (at < got.size() && at < want.size() && got[at] == want[at]) {
+        ++at;
+    }
+    const std::size_t from = at > 64 ? at - 64 : 0;
+    return "job " + std::to_string(got.size()) + " bytes, series " + std::to_string(want.size()) +
+           " bytes, parting at " + std::to_string(at) + ":\n" +
+           shown(got.substr(std::min(from, got.size()), 256)) + "\nfault-free:\n" +
+           shown(want.substr(std::min(from, want.size()), 256));
+}
+
+bool printed(const SpoolerJob& job) { return job.end == JobEnd::Completed || job.end == JobEnd::HandedOver; }
+
+std::size_t completedJobs(const Outcome& outcome)
+{
+    return static_cast<std::size_t>(
+        std::count_if(outcome.jobs.begin(), outcome.jobs.end(),
+                      [](const SpoolerJob& job) { return job.end == JobEnd::Completed; }));
+}
+
+// Within one run: a series reaches the printer at most once (completed, or
+// handed over when the program let go of it); only the last series can be
+// handed over, and every series before it was completed, since the program
+// leaves a series only through its end.
+void checkJobsOfRun(const char* which, const Outcome& outcome)
+{
+    const std::string detail = std::string(which) + ": " + jobsShown(outcome);
+    std::vector<int> printedJobs(static_cast<std::size_t>(outcome.series) + 1, 0);
+    std::vector<bool> completed(printedJobs.size(), false);
+    for (const SpoolerJob& job : outcome.jobs) {
+        check(job.series >= 1 && job.series <= outcome.series, "a job belongs to no series", detail);
+        check(job.end != JobEnd::Open, "a job is still open after the program let go of the channel", detail);
+        const auto series = static_cast<std::size_t>(job.series);
+        if (printed(job)) {
+            check(++printedJobs[series] == 1, "a series reached the printer twice", detail);
+        }
+        if (job.end == JobEnd::HandedOver) {
+            check(job.series == outcome.series, "a series before the last was handed over unfinished",
+                  detail);
+        }
+        completed[series] = completed[series] || job.end == JobEnd::Completed;
+    }
+    for (int series = 1; series < outcome.series; ++series) {
+        check(completed[static_cast<std::size_t>(series)], "a series before the last was never completed",
+              detail);
+    }
+}
+
+// The fault-free run's jobs are the series. Every job the failing spooler
+// completed is the whole series of the fault-free run, and a job handed
+// over at the end is the start of one. The run with the fault lags behind:
+// what it completed is what the fault-free run completed, but for the
+// series in whose failure handler it ended (or whose restart F10 stopped),
+// and a run that ended otherwise completed all of them.
+void checkSpoolerJobs(const Outcome& faulty, const Outcome& clean)
+{
+    checkJobsOfRun("run", faulty);
+    checkJobsOfRun("fault-free", clean);
+    if (faulty.otherKeyReadInPrinterHandler && !faulty.endedInPrinterHandler) {
+        return;  // keys typed ahead were read at other points: the runs part
+    }
+    const std::string detail = "run: " + jobsShown(faulty) + "\nfault-free: " + jobsShown(clean);
+    for (const SpoolerJob& job : faulty.jobs) {
+        if (!printed(job)) {
+            continue;
+        }
+        const auto want = std::find_if(clean.jobs.begin(), clean.jobs.end(), [&](const SpoolerJob& other) {
+            return other.series == job.series && printed(other);
+        });
+        check(want != clean.jobs.end(), "the spooler printed a series that the fault-free run never printed",
+              detail);
+        if (job.end == JobEnd::Completed) {
+            check(want->end == JobEnd::Completed && job.bytes == want->bytes,
+                  "a job the spooler completed is not one whole series",
+                  "series " + std::to_string(job.series) + ", fault-free " + jobEndName(want->end) + ", " +
+                      parting(job.bytes, want->bytes) + "\n" + detail);
+        } else {
+            check(std::string_view(want->bytes).starts_with(job.bytes),
+                  "a job handed over is not the start of its series",
+                  "series " + std::to_string(job.series) + ", " + parting(job.bytes, want->bytes) + "\n" +
+                      detail);
+        }
+    }
+    const std::size_t done = completedJobs(faulty);
+    const std::size_t wanted = completedJobs(clean);
+    check(done <= wanted, "the run with the failing spooler completed more series", detail);
+    if (faulty.endedInPrinterHandler) {
+        return;
+    }
+    if (faulty.ending == Ending::Quit) {
+        check(done + 1 >= wanted, "series were lost before F10", detail);
+    } else {
+        check(faulty.ending == clean.ending, "a spooler fault changed how the run ends",
+              std::string(endingName(faulty.ending)) + " instead of " + endingName(clean.ending));
+        check(done == wanted, "a series the fault-free run printed was lost", detail);
+    }
+}
+
 void describe(const char* what, const Outcome& outcome)
 {
     if (std::getenv("SCALELIST_FUZZ_VERBOSE") == nullptr) {
         return;
     }
-    std::fprintf(stderr, "  %s: %s%s, printer %zu bytes (%zu refused), %zu files", what,
+    std::fprintf(stderr, "  %s: %s%s%s, printer %zu bytes (%zu refused), %zu files", what,
                  endingName(outcome.ending), outcome.endedInPrinterHandler ? " in a printer handler" : "",
+                 outcome.otherKeyReadInPrinterHandler ? " (other keys read in one)" : "",
                  outcome.printer.size(), outcome.refusals, outcome.files.size());
     for (const auto& [name, bytes] : outcome.files) {
         std::fprintf(stderr, " %s:%zu", name.c_str(), bytes.size());
     }
     std::fprintf(stderr, "\n");
+    if (!outcome.jobs.empty()) {
+        std::fprintf(stderr, "    %s\n", jobsShown(outcome).c_str());
+    }
     if (const char* dump = std::getenv("SCALELIST_FUZZ_DUMP")) {
         const std::string path = std::string(dump) + "-" + what + ".printer";
         if (std::FILE* out = std::fopen(path.c_str(), "wb")) {
@@ -691,6 +885,13 @@ int testOneInput(std::span<const std::uint8_t> data)
         describe("fault-free", clean);
         checkOutcome(input, none, clean);
         checkPrinterBytes(input.fault, outcome, clean);
+    } else if (input.fault.spooler) {
+        Fault none;
+        none.spooler = true;
+        const Outcome clean = run(input, none);
+        describe("fault-free", clean);
+        checkOutcome(input, none, clean);
+        checkSpoolerJobs(outcome, clean);
     }
     return 0;
 }

@@ -17,6 +17,29 @@
 // printerOpens()/printerCloses() count the openings of the channel on the
 // printer (one spooler job each).
 //
+// useSpooler(): the printer is a spooler command instead of a device (the
+// recorder above stays empty). Each opening of the channel is one series; it
+// goes to the spooler in jobs exactly as the real spooler port sends it: a job
+// is all or nothing, a failed job is discarded, and the next write() or
+// finish() after a failure starts a new job with the whole series so far
+// (the port keeps it, not the caller). finish() closes the job's input and
+// waits for the spooler's end; only then is the job complete. A port let go
+// of with a job open (F10, a signal, the end of a test) hands the job over
+// as it stands. spoolerJobs() lists every job started, in order, with the
+// series it belongs to (the opening, 1-based) and how it ended.
+// Faults, each for `attempts` jobs (default forever), counted from the call:
+//   failSpoolerStart(attempts): the spooler cannot be started (24); no job.
+//   failSpoolerExit(attempts): the spooler ends with status 1 once its input
+//     is closed (57 from finish()).
+//   failSpoolerWriteAt(n, attempts, error): the spooler stops reading at byte
+//     n of a job (1-based, the replayed series counts): the write holding that
+//     byte fails with `error` (57 when it ended, 24 when it just stops
+//     taking bytes), the job keeps the bytes before it.
+// The real port starts a spooler at most once in its restart time; a start
+// after the first of a series waits for it, and so does finish() for the end:
+// each such wait here calls the key watch's waiting() and arrived() once.
+// spoolerStarts() counts the starts tried, failed ones too.
+//
 // The file side is the real system implementation in a fresh temporary
 // directory root() (made with mkdtemp under the system temp dir, removed in the
 // destructor). C:\TEMP\ is tempDirectory() = root()/"TEMP", which does not
@@ -36,6 +59,8 @@
 
 #include "console/control.h"
 #include "console/devices.h"
+#include "console/error_reason.h"
+#include "console/errors.h"
 #include "console/system_devices.h"
 
 #include <algorithm>
@@ -47,6 +72,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -99,7 +125,41 @@ public:
     std::unique_ptr<PrinterPort> openPrinter() override
     {
         ++printer_.opens;
+        if (spooler_.used) {
+            return std::make_unique<SpoolerPort>(spooler_, printer_, printer_.opens);
+        }
         return std::make_unique<Port>(printer_);
+    }
+
+    // --- a spooler in place of the printer --------------------------------
+    enum class JobEnd { Open, Completed, HandedOver, Failed };
+    struct SpoolerJob {
+        int series = 0;  // the opening of the channel, 1-based
+        std::string bytes;
+        JobEnd end = JobEnd::Open;
+    };
+
+    void useSpooler() { spooler_.used = true; }
+    void failSpoolerStart(long attempts = forever) { spooler_.startFailures = attempts; }
+    void failSpoolerExit(long attempts = forever) { spooler_.exitFailures = attempts; }
+    void failSpoolerWriteAt(std::size_t n, long attempts = forever, int error = errors::deviceIoError)
+    {
+        spooler_.refusedByte = n == 0 ? 1 : n;
+        spooler_.writeFailures = attempts;
+        spooler_.writeError = error;
+    }
+    const std::vector<SpoolerJob>& spoolerJobs() const { return spooler_.jobs; }
+    int spoolerStarts() const { return spooler_.starts; }
+    // The bytes of the jobs that ended `end`, in order.
+    std::vector<std::string> spoolerJobs(JobEnd end) const
+    {
+        std::vector<std::string> bytes;
+        for (const SpoolerJob& job : spooler_.jobs) {
+            if (job.end == end) {
+                bytes.push_back(job.bytes);
+            }
+        }
+        return bytes;
     }
 
     // --- file side -------------------------------------------------------
@@ -191,6 +251,133 @@ private:
         PrinterState& state_;
     };
 
+    struct SpoolerState {
+        bool used = false;
+        long startFailures = 0;
+        long exitFailures = 0;
+        long writeFailures = 0;
+        std::size_t refusedByte = 0;
+        int writeError = 0;
+        int starts = 0;
+        std::vector<SpoolerJob> jobs;
+    };
+
+    // The real spooler port's contract, without processes or time.
+    class SpoolerPort : public PrinterPort {
+    public:
+        SpoolerPort(SpoolerState& state, PrinterState& printer, int series)
+            : state_(state), printer_(printer), series_(series)
+        {
+        }
+        ~SpoolerPort() override
+        {
+            if (job_) {
+                job().end = JobEnd::HandedOver;
+            }
+            ++printer_.closes;
+        }
+        SpoolerPort(const SpoolerPort&) = delete;
+        SpoolerPort& operator=(const SpoolerPort&) = delete;
+
+        PrinterReply put(unsigned char byte) override
+        {
+            KeyWatch none;
+            const char c = static_cast<char>(byte);
+            const PrinterWrite written = write(std::string_view(&c, 1), none);
+            return {written.taken == 1, written.error};
+        }
+
+        PrinterWrite write(std::string_view bytes, KeyWatch& watch) override
+        {
+            std::string payload(bytes);
+            if (!job_) {
+                if (PrinterWrite failure = start(watch); failure.error != 0) {
+                    return failure;
+                }
+                payload.insert(0, sent_);
+            }
+            if (PrinterWrite failure = send(payload); failure.error != 0) {
+                return failure;
+            }
+            sent_.append(bytes);
+            return {bytes.size(), 0, {}};
+        }
+
+        PrinterWrite finish(KeyWatch& watch) override
+        {
+            if (!job_) {
+                if (sent_.empty()) {
+                    return {};
+                }
+                if (PrinterWrite failure = start(watch); failure.error != 0) {
+                    return failure;
+                }
+                if (PrinterWrite failure = send(sent_); failure.error != 0) {
+                    return failure;
+                }
+            }
+            // The input is closed: from here on an end of the program hands
+            // the whole series over.
+            watch.waiting();
+            watch.arrived();
+            if (state_.exitFailures > 0) {
+                --state_.exitFailures;
+                return discard("lp endete mit Status 1");
+            }
+            job().end = JobEnd::Completed;
+            job_.reset();
+            sent_.clear();
+            return {};
+        }
+
+    private:
+        SpoolerJob& job() { return state_.jobs[*job_]; }
+
+        PrinterWrite start(KeyWatch& watch)
+        {
+            if (started_) {
+                watch.waiting();
+                watch.arrived();
+            }
+            started_ = true;
+            ++state_.starts;
+            if (state_.startFailures > 0) {
+                --state_.startFailures;
+                return {0, errors::deviceTimeout, reasonText("Druckauftrag: ", "lp: nicht zu starten")};
+            }
+            job_ = state_.jobs.size();
+            state_.jobs.push_back({series_, {}, JobEnd::Open});
+            return {};
+        }
+
+        PrinterWrite send(std::string_view payload)
+        {
+            const std::size_t before = job().bytes.size();
+            const std::size_t refused = state_.refusedByte;
+            if (state_.writeFailures > 0 && before < refused && before + payload.size() >= refused) {
+                --state_.writeFailures;
+                job().bytes.append(payload.substr(0, refused - 1 - before));
+                return discard("lp nimmt keine Daten an", state_.writeError);
+            }
+            job().bytes.append(payload);
+            return {};
+        }
+
+        PrinterWrite discard(std::string_view why, int error = errors::deviceIoError)
+        {
+            job().end = JobEnd::Failed;
+            job_.reset();
+            return {0, error, reasonText("Druckauftrag: ", why)};
+        }
+
+        SpoolerState& state_;
+        PrinterState& printer_;
+        int series_;
+        std::optional<std::size_t> job_;  // index into state_.jobs
+        std::string sent_;                // the series so far, until its job is complete
+        bool started_ = false;
+    };
+
     struct FileFailure {
         std::size_t untilFailure = 0;
         int error = 0;
@@ -253,6 +440,7 @@ private:
     std::filesystem::path root_;
     std::unique_ptr<Devices> system_;
     PrinterState printer_;
+    SpoolerState spooler_;
     FileFailure files_;
 
 public:
