@@ -272,5 +272,6 @@ enter_two_points() {
     type_line h3
     type_line 12,5
     type_line ""
-    answer "weiter mit Return !" Enter
+    wait_for_text "weiter mit Return !"
+    keys Enter
 }

@@ -107,12 +107,7 @@ start_printing() {
     keys Enter
     wait_for_text "Für welche Orgel?"
     type_header Dom HW Prinzipal 8
-    wait_for_text "Erster Ton?"
-    for text in C 155,25 h3 12,5 ""; do
-        type_line "$text"
-    done
-    wait_for_text "weiter mit Return !"
-    keys Enter
+    enter_two_points
     wait_for_text "Liste OK?"
     keys j
     wait_for_text "Liste ausdrucken?"
