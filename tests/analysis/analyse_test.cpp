@@ -73,8 +73,8 @@ protected:
     }
 
     fs::path dir;
-    const ListSpec prinzipal{"Dom", "HW", "Prinzipal", "8", {{1, 155.5F}, {60, 12.04F}}};
-    const ListSpec mixtur{"Dom", "HW", "Mixtur", "4-5f", {{1, 100}, {13, 55}}};
+    const TypedList prinzipal{"Dom", "HW", "Prinzipal", "8", {{1, 155.5F}, {60, 12.04F}}};
+    const TypedList mixtur{"Dom", "HW", "Mixtur", "4-5f", {{1, 100}, {13, 55}}};
 };
 
 TEST_F(AnalyseTest, WrongArgumentsEndWithStatusTwo)

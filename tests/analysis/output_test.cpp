@@ -58,8 +58,8 @@ TEST(Formats, Tenths)
 }
 
 struct Analysed {
-    explicit Analysed(const std::vector<ListSpec>& specs, std::optional<double> footage = std::nullopt)
-        : read(readStoredLists(storedFile(specs)))
+    explicit Analysed(const std::vector<TypedList>& typedLists, std::optional<double> footage = std::nullopt)
+        : read(readStoredLists(storedFile(typedLists)))
     {
         for (const auto& list : read.lists) {
             lists.push_back(analyseList(list, "dom.txt", footage));
@@ -69,8 +69,8 @@ struct Analysed {
     std::vector<ListAnalysis> lists;
 };
 
-const ListSpec normal{"Dom", "HW", "Prinzipal", "8", {{1, 155.5F}, {60, 12.04F}}};
-const ListSpec narrower{"Dom", "HW", "Eng", "8", {{1, 142.6F}, {60, 11.04F}}};
+const TypedList normal{"Dom", "HW", "Prinzipal", "8", {{1, 155.5F}, {60, 12.04F}}};
+const TypedList narrower{"Dom", "HW", "Eng", "8", {{1, 142.6F}, {60, 11.04F}}};
 
 TEST(Report, TableWithDeviationsAndSummary)
 {

@@ -20,7 +20,7 @@ struct StoredPoint {
     float figure;
 };
 
-struct ListSpec {
+struct TypedList {
     std::string organ;  // UTF-8
     std::string division;
     std::string stop;
@@ -30,17 +30,17 @@ struct ListSpec {
 
 // Sets the record up as the entry and the screen list leave it: the ratios
 // computed, the print marks naming the points.
-inline void setUpList(ScaleList& record, Program& program, const ListSpec& spec)
+inline void setUpList(ScaleList& record, Program& program, const TypedList& typed)
 {
-    record.organName = utf8ToCp437(spec.organ);
-    record.divisionName = utf8ToCp437(spec.division);
-    record.stopName = utf8ToCp437(spec.stop);
-    record.footage = utf8ToCp437(spec.footage);
+    record.organName = utf8ToCp437(typed.organ);
+    record.divisionName = utf8ToCp437(typed.division);
+    record.stopName = utf8ToCp437(typed.stop);
+    record.footage = utf8ToCp437(typed.footage);
     for (int k = 1; k <= 9; ++k) {
         const auto index = static_cast<std::size_t>(k - 1);
-        const bool there = index < spec.points.size();
-        record.toneNo(k) = there ? static_cast<float>(spec.points[index].tone) : 0;
-        record.figure(k) = there ? spec.points[index].figure : 0;
+        const bool there = index < typed.points.size();
+        record.toneNo(k) = there ? static_cast<float>(typed.points[index].tone) : 0;
+        record.figure(k) = there ? typed.points[index].figure : 0;
         if (k >= 3) {
             record.present(k) = there ? 1 : 0;
         }
@@ -53,7 +53,7 @@ inline void setUpList(ScaleList& record, Program& program, const ListSpec& spec)
 }
 
 // The bytes of one file series holding the lists in order.
-inline std::string storedFile(const std::vector<ListSpec>& lists)
+inline std::string storedFile(const std::vector<TypedList>& lists)
 {
     TestProgram t;
     auto& record = t.record();
@@ -62,8 +62,8 @@ inline std::string storedFile(const std::vector<ListSpec>& lists)
     record.fileAnswer = "j";
     setUpList(record, t.program, lists.front());
     openTextFile(t.program);
-    for (const ListSpec& spec : lists) {
-        setUpList(record, t.program, spec);
+    for (const TypedList& typed : lists) {
+        setUpList(record, t.program, typed);
         writeChannelList(t.program);
     }
     closeTextFile(t.program);

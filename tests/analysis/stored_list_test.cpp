@@ -15,10 +15,10 @@ namespace {
 // The cells the table walk writes for points that rise by more than one
 // tone each, in the walk's single precision: each span starts from its
 // typed figure and divides by its ratio once a tone.
-std::vector<double> expectedFigures(const ListSpec& spec)
+std::vector<double> expectedFigures(const TypedList& typed)
 {
     TestProgram t;
-    setUpList(t.record(), t.program, spec);
+    setUpList(t.record(), t.program, typed);
     const auto shown = [](float figure) {
         float temp = static_cast<float>(10.0 * static_cast<double>(figure));
         temp = static_cast<float>(static_cast<double>(temp) + 0.5);
@@ -26,11 +26,11 @@ std::vector<double> expectedFigures(const ListSpec& spec)
         const auto value = static_cast<double>(static_cast<float>(static_cast<double>(temp) / 10.0));
         return value < static_cast<double>(999.95f) ? std::round(value * 10) / 10 : std::round(value);
     };
-    std::vector<double> figures{shown(spec.points.front().figure)};
-    for (std::size_t k = 0; k + 1 < spec.points.size(); ++k) {
-        float figure = spec.points[k].figure;
+    std::vector<double> figures{shown(typed.points.front().figure)};
+    for (std::size_t k = 0; k + 1 < typed.points.size(); ++k) {
+        float figure = typed.points[k].figure;
         const float ratio = t.record().ratio(static_cast<int>(k) + 1);
-        for (int tone = spec.points[k].tone; tone < spec.points[k + 1].tone; ++tone) {
+        for (int tone = typed.points[k].tone; tone < typed.points[k + 1].tone; ++tone) {
             figure = static_cast<float>(static_cast<double>(figure) / static_cast<double>(ratio));
             figures.push_back(shown(figure));
         }
@@ -46,11 +46,11 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
-const ListSpec prinzipal{"Dom", "HW", "Prinzipal", "8", {{1, 155.25F}, {60, 12.5F}}};
+const TypedList prinzipal{"Dom", "HW", "Prinzipal", "8", {{1, 155.25F}, {60, 12.5F}}};
 
 struct RoundTrip {
     const char* name;
-    std::vector<ListSpec> lists;
+    std::vector<TypedList> lists;
 };
 
 const std::vector<RoundTrip>& roundTrips()
@@ -89,23 +89,23 @@ const std::vector<RoundTrip>& roundTrips()
     return cases;
 }
 
-void expectListsRead(const std::vector<ListSpec>& specs, const ReadResult& result)
+void expectListsRead(const std::vector<TypedList>& typedLists, const ReadResult& result)
 {
     EXPECT_TRUE(result.problems.empty())
         << result.problems.front().line << ": " << result.problems.front().message;
-    ASSERT_EQ(result.lists.size(), specs.size());
-    for (std::size_t i = 0; i < specs.size(); ++i) {
+    ASSERT_EQ(result.lists.size(), typedLists.size());
+    for (std::size_t i = 0; i < typedLists.size(); ++i) {
         SCOPED_TRACE(i);
-        const ListSpec& spec = specs[i];
+        const TypedList& typed = typedLists[i];
         const StoredList& list = result.lists[i];
-        EXPECT_EQ(cp437ToUtf8(list.title.organ), spec.organ);
-        EXPECT_EQ(cp437ToUtf8(list.title.division), spec.division);
-        EXPECT_EQ(cp437ToUtf8(list.title.stop), spec.stop);
-        EXPECT_EQ(cp437ToUtf8(list.title.footage), spec.footage);
+        EXPECT_EQ(cp437ToUtf8(list.title.organ), typed.organ);
+        EXPECT_EQ(cp437ToUtf8(list.title.division), typed.division);
+        EXPECT_EQ(cp437ToUtf8(list.title.stop), typed.stop);
+        EXPECT_EQ(cp437ToUtf8(list.title.footage), typed.footage);
         EXPECT_EQ(list.title.date, "03.07.00");
-        EXPECT_EQ(list.firstTone, spec.points.front().tone);
-        EXPECT_EQ(list.lastTone(), spec.points.back().tone);
-        const auto figures = expectedFigures(spec);
+        EXPECT_EQ(list.firstTone, typed.points.front().tone);
+        EXPECT_EQ(list.lastTone(), typed.points.back().tone);
+        const auto figures = expectedFigures(typed);
         ASSERT_EQ(list.cells.size(), figures.size());
         for (std::size_t c = 0; c < figures.size(); ++c) {
             EXPECT_DOUBLE_EQ(list.cells[c].figure, figures[c])
@@ -244,8 +244,8 @@ std::string joined(const std::vector<std::string>& lines)
 TEST(StoredLists, BadInputNamesItsLineAndTheNextListIsRead)
 {
     // Two lists of one row (lines 1..7 and 8..14), then a full one (15..29).
-    const ListSpec oktave{"Dom", "HW", "Oktave", "4", {{1, 92.5F}, {12, 55}}};
-    const ListSpec flöte{"Dom", "SW", "Flöte", "4", {{13, 70}, {23, 40}}};
+    const TypedList oktave{"Dom", "HW", "Oktave", "4", {{1, 92.5F}, {12, 55}}};
+    const TypedList flöte{"Dom", "SW", "Flöte", "4", {{13, 70}, {23, 40}}};
     const auto good = linesOf(storedFile({oktave, flöte, prinzipal}));
     ASSERT_EQ(good.size(), 29U);
     const auto edited = [&](auto change) {
@@ -346,7 +346,7 @@ TEST(StoredLists, ListsTheTableWriterCouldNotLayOutAreNotRead)
 {
     struct Case {
         const char* name;
-        ListSpec spec;
+        TypedList typed;
         const char* says;
     };
     const std::vector<Case> cases{
@@ -356,7 +356,7 @@ TEST(StoredLists, ListsTheTableWriterCouldNotLayOutAreNotRead)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto result = readStoredLists(storedFile({c.spec, prinzipal}));
+        const auto result = readStoredLists(storedFile({c.typed, prinzipal}));
         ASSERT_EQ(result.problems.size(), 1U);
         EXPECT_GT(result.problems.front().line, 4);
         EXPECT_NE(result.problems.front().message.find(c.says), std::string::npos)
