@@ -78,21 +78,29 @@ void Console::actOnPendingKeys()
         return;
     }
     for (std::size_t i = 0; i < traps_.size(); ++i) {
-        auto& trap = traps_[i];
-        if (trap.state == TrapState::On && trap.pending) {
-            trap.pending = false;
-            trap.state = TrapState::Suspended;
-            if (trap.handler) {
-                quitting_ = i == quitKey - 1;
-                struct Done {
-                    bool& flag;
-                    ~Done() { flag = false; }
-                } done{quitting_};
-                trap.handler();
-            }
+        if (runPendingTrap(i)) {
             return;
         }
     }
+}
+
+bool Console::runPendingTrap(std::size_t index)
+{
+    auto& trap = traps_[index];
+    if (trap.state != TrapState::On || !trap.pending) {
+        return false;
+    }
+    trap.pending = false;
+    trap.state = TrapState::Suspended;
+    if (trap.handler) {
+        quitting_ = index == quitKey - 1;
+        struct Done {
+            bool& flag;
+            ~Done() { flag = false; }
+        } done{quitting_};
+        trap.handler();
+    }
+    return true;
 }
 
 bool Console::handleError(const RuntimeError& error)
@@ -284,13 +292,8 @@ void Console::render() { terminal_.render(screen_); }
 void Console::arrived()
 {
     readTerminal();
-    auto& quit = traps_[quitKey - 1];
-    if (quit.state == TrapState::On && quit.pending) {
-        quit.pending = false;
-        quit.state = TrapState::Suspended;
-        if (quit.handler) {
-            quit.handler();
-        }
+    if (!quitting_) {
+        runPendingTrap(quitKey - 1);
     }
 }
 

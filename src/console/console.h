@@ -118,6 +118,8 @@ private:
     void takeKey(const KeyEvent& event);
     std::string nextBufferedKey();
     void readTerminal();
+    // Runs the handler of a trapped key that is pending; false when none is.
+    bool runPendingTrap(std::size_t index);
     bool handleError(const RuntimeError& error);
 
     Terminal& terminal_;
