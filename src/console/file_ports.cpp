@@ -8,7 +8,6 @@
 #include "console/file_descriptor.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -388,14 +387,6 @@ std::unique_ptr<FilePort> openTextFile(const std::filesystem::path& directory, s
             raiseFile(errno, shownIn(directory, name, home));
         }
     }
-}
-
-void ignoreFileSizeSignal()
-{
-    struct sigaction action {};
-    action.sa_handler = SIG_IGN;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(SIGXFSZ, &action, nullptr);
 }
 
 }  // namespace scalelist

@@ -22,8 +22,4 @@ void makeDirectory(const std::filesystem::path& directory, const std::filesystem
 std::unique_ptr<FilePort> openTextFile(const std::filesystem::path& directory, std::string_view dosName,
                                        const std::filesystem::path& home = {});
 
-// A file that grows past the size limit of the process (ulimit -f) is a
-// failed write (61), not the end of the program.
-void ignoreFileSizeSignal();
-
 }  // namespace scalelist

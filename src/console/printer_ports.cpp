@@ -573,12 +573,4 @@ std::unique_ptr<PrinterPort> openPrinterPort(const std::string& printer, millise
     return std::make_unique<DevicePrinter>(printer, byteTimeout);
 }
 
-void ignoreBrokenPipes()
-{
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGPIPE, &ignore, nullptr);
-}
-
 }  // namespace scalelist

@@ -19,8 +19,4 @@ std::unique_ptr<PrinterPort> openPrinterPort(const std::string& printer,
                                              std::chrono::milliseconds byteTimeout,
                                              std::chrono::milliseconds spoolerRestart);
 
-// A write to a spooler that has ended must fail with EPIPE, not end the
-// program: called once at the start.
-void ignoreBrokenPipes();
-
 }  // namespace scalelist

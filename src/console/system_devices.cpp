@@ -3,6 +3,7 @@
 #include "console/file_ports.h"
 #include "console/printer_ports.h"
 
+#include <csignal>
 #include <utility>
 
 namespace scalelist {
@@ -15,7 +16,7 @@ public:
     SystemDevices(DeviceSettings settings, milliseconds timeout, milliseconds restart)
         : settings_(std::move(settings)), timeout_(timeout), restart_(restart)
     {
-        ignoreFileSizeSignal();
+        ignoreDeviceSignals();
     }
 
     std::unique_ptr<PrinterPort> openPrinter() override
@@ -37,6 +38,16 @@ private:
 };
 
 }  // namespace
+
+void ignoreDeviceSignals()
+{
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    for (const int signal : {SIGPIPE, SIGXFSZ}) {
+        ::sigaction(signal, &ignore, nullptr);
+    }
+}
 
 std::unique_ptr<Devices> makeSystemDevices(const DeviceSettings& settings, milliseconds byteTimeout,
                                            milliseconds spoolerRestart)

@@ -34,6 +34,11 @@ inline constexpr std::chrono::milliseconds defaultByteTimeout{4000};
 // does not get several jobs a second.
 inline constexpr std::chrono::milliseconds defaultSpoolerRestart{2000};
 
+// A write to a spooler that has ended must fail with EPIPE, and a file that
+// grows past the size limit of the process (ulimit -f) with 61, instead of
+// ending the program: the devices ignore both signals for the program.
+void ignoreDeviceSignals();
+
 std::unique_ptr<Devices> makeSystemDevices(const DeviceSettings& settings,
                                            std::chrono::milliseconds byteTimeout = defaultByteTimeout,
                                            std::chrono::milliseconds spoolerRestart = defaultSpoolerRestart);

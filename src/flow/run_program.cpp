@@ -4,7 +4,6 @@
 #include "console/control.h"
 #include "console/curses_terminal.h"
 #include "console/output_channel.h"
-#include "console/printer_ports.h"
 #include "console/system_devices.h"
 #include "console/system_settings.h"
 #include "flow/page_loop.h"
@@ -57,7 +56,6 @@ void printHelp(const Deliverable& deliverable)
 
 int runOnTerminal(const Deliverable& deliverable, const std::string& name, const DeviceSettings& settings)
 {
-    ignoreBrokenPipes();
     auto devices = makeSystemDevices(settings);
     CursesTerminal terminal;
     Console console(terminal);

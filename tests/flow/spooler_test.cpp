@@ -112,7 +112,7 @@ struct SystemRig {
 
     explicit SystemRig(const PrinterOf& printer, std::chrono::milliseconds byteTimeout = 2000ms,
                        std::chrono::milliseconds restart = 50ms)
-        : root((ignoreBrokenPipes(), makeRoot())),
+        : root((ignoreDeviceSignals(), makeRoot())),
           devices(makeSystemDevices(DeviceSettings{printer(root), root / "TEMP"}, byteTimeout, restart)),
           console(terminal),
           channel(*devices),

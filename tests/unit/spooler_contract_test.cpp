@@ -5,6 +5,7 @@
 
 #include "console/cp437.h"
 #include "console/printer_ports.h"
+#include "console/system_devices.h"
 
 #include <gtest/gtest.h>
 #include "support/fake_devices.h"
@@ -92,7 +93,7 @@ class SpoolerContract : public ::testing::Test {
 protected:
     SpoolerContract()
     {
-        ignoreBrokenPipes();  // as the program does at its start
+        ignoreDeviceSignals();  // as the program does at its start
         std::string pattern = (fs::temp_directory_path() / "scalelist-contract-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("mkdtemp failed");

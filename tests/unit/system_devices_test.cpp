@@ -53,7 +53,7 @@ class TempDir : public ::testing::Test {
 protected:
     TempDir()
     {
-        ignoreBrokenPipes();  // as the program does at its start
+        ignoreDeviceSignals();  // as the program does at its start
         std::string pattern = (fs::temp_directory_path() / "scalelist-devices-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("mkdtemp failed");
