@@ -216,6 +216,18 @@ private:
     bool statusAvailable_ = false;
 };
 
+// waitpid with WNOHANG, again after a signal: the child, 0 while it runs,
+// -1 when there is none to wait for.
+pid_t waitWithoutBlocking(pid_t child, int* status)
+{
+    for (;;) {
+        const pid_t done = ::waitpid(child, status, WNOHANG);
+        if (done >= 0 || errno != EINTR) {
+            return done;
+        }
+    }
+}
+
 // The first word of a command, without its directory: what the user knows
 // the spooler by.
 std::string commandName(std::string_view command)
@@ -324,12 +336,7 @@ public:
         }
         job_->input.reset();
         watch.waiting();
-        while (!hasEnded()) {
-            std::array<pollfd, 1> fds{{{job_->errors.get(), POLLIN, 0}}};
-            if (waitFor(fds, std::nullopt, watch)) {
-                drainErrors();
-            }
-        }
+        awaitEnd(std::nullopt, watch);
         if (job_->endedWell()) {
             job_.reset();
             sent_.clear();
@@ -448,14 +455,19 @@ private:
         return 0;
     }
 
-    void awaitEnd(Clock::time_point deadline, KeyWatch& watch)
+    // Until the spooler has ended or the deadline (none: until F10) has
+    // passed, its error output read meanwhile.
+    void awaitEnd(std::optional<Clock::time_point> deadline, KeyWatch& watch)
     {
         while (!hasEnded()) {
             std::array<pollfd, 1> fds{{{job_->errors.get(), POLLIN, 0}}};
-            const bool ready = waitFor(fds, std::min(deadline, Clock::now() + milliseconds(50)), watch);
-            if (ready) {
+            std::optional<Clock::time_point> until;
+            if (deadline) {
+                until = std::min(*deadline, Clock::now() + milliseconds(50));
+            }
+            if (waitFor(fds, until, watch)) {
                 drainErrors();
-            } else if (Clock::now() >= deadline) {
+            } else if (deadline && Clock::now() >= *deadline) {
                 return;
             }
         }
@@ -500,18 +512,13 @@ private:
             return true;
         }
         int status = 0;
-        for (;;) {
-            const pid_t done = ::waitpid(job_->pid, &status, WNOHANG);
-            if (done < 0 && errno == EINTR) {
-                continue;
-            }
-            if (done == 0) {
-                return false;
-            }
-            job_->status = done > 0 ? status : 0;
-            drainErrors();
-            return true;
+        const pid_t done = waitWithoutBlocking(job_->pid, &status);
+        if (done == 0) {
+            return false;
         }
+        job_->status = done > 0 ? status : 0;
+        drainErrors();
+        return true;
     }
 
     // The job failed: the spooler is stopped before it could take the
@@ -541,15 +548,7 @@ private:
 
     void reapEnded()
     {
-        std::erase_if(ended_, [](pid_t child) {
-            for (;;) {
-                const pid_t done = ::waitpid(child, nullptr, WNOHANG);
-                if (done < 0 && errno == EINTR) {
-                    continue;
-                }
-                return done != 0;
-            }
-        });
+        std::erase_if(ended_, [](pid_t child) { return waitWithoutBlocking(child, nullptr) != 0; });
     }
 
     std::string command_;
