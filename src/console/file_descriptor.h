@@ -1,9 +1,5 @@
 #pragma once
 
-#include "console/control.h"
-#include "console/system_errors.h"
-
-#include <cerrno>
 #include <utility>
 
 #include <unistd.h>
@@ -39,7 +35,5 @@ public:
 private:
     int fd_ = -1;
 };
-
-[[noreturn]] inline void raiseErrno() { raise(fileErrorNumber(errno)); }
 
 }  // namespace scalelist

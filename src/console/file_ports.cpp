@@ -6,6 +6,7 @@
 #include "console/error_reason.h"
 #include "console/errors.h"
 #include "console/file_descriptor.h"
+#include "console/system_errors.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -57,15 +58,6 @@ std::u32string foldedName(std::string_view name)
         name.remove_prefix(length);
     }
     return folded;
-}
-
-// The errno value behind an error code of the file system library.
-int errnoOf(std::error_code ec)
-{
-    if (ec.category() == std::generic_category() || ec.category() == std::system_category()) {
-        return ec.value();
-    }
-    return EIO;
 }
 
 [[noreturn]] void raiseFile(int errnoValue, const std::string& shown)

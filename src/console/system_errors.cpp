@@ -48,12 +48,14 @@ int fileErrorNumber(int errnoValue)
     return errors::deviceIoError;
 }
 
-int fileErrorNumber(std::error_code error)
+int errnoOf(std::error_code error)
 {
     if (error.category() == std::generic_category() || error.category() == std::system_category()) {
-        return fileErrorNumber(error.value());
+        return error.value();
     }
-    return errors::deviceIoError;
+    return EIO;
 }
+
+int fileErrorNumber(std::error_code error) { return fileErrorNumber(errnoOf(error)); }
 
 }  // namespace scalelist

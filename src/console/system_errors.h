@@ -8,4 +8,8 @@ namespace scalelist {
 int fileErrorNumber(int errnoValue);
 int fileErrorNumber(std::error_code error);
 
+// The errno value behind an error code of the file system library (EIO for
+// one of another kind).
+int errnoOf(std::error_code error);
+
 }  // namespace scalelist
