@@ -37,8 +37,7 @@ void writeChannelList(Program& program)
     const bool printer = printing(record);
     if (printer) {
         installDeviceErrorHandler(program, paperOutHandler);
-    }
-    if (!printer) {
+    } else {
         // A list whose writing fails is taken out of the file again.
         program.channel.beginFileList();
         program.console.render();
