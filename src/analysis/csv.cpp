@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -32,44 +31,6 @@ void appendCsvField(std::string& out, std::string_view text)
     }
     out += '"';
 }
-
-namespace {
-
-// value rounded to `Places` decimals, a decimal comma, a minus in front of
-// a negative value, no sign for a zero; returns the end.
-template <int Places>
-char* putDecimal(char* at, double value)
-{
-    constexpr unsigned long long unit = Places == 1 ? 10 : 100;
-    // Far beyond any figure; keeps the rounding within range.
-    constexpr double limit = 1e12;
-    if (!(std::fabs(value) <= limit)) {
-        *at++ = '?';
-        return at;
-    }
-    const double scaled = value * static_cast<double>(unit);
-    // Half away from zero, as llround, without the library call.
-    const auto magnitude = static_cast<unsigned long long>(std::fabs(scaled) + 0.5);
-    if (scaled < 0 && magnitude != 0) {
-        *at++ = '-';
-    }
-    char digits[24];
-    char* end = digits + sizeof digits;
-    char* first = end;
-    unsigned long long rest = magnitude;
-    for (int place = 0; place < Places; ++place) {
-        *--first = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-    }
-    *--first = ',';
-    do {
-        *--first = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-    } while (rest != 0);
-    return std::copy(first, end, at);
-}
-
-}  // namespace
 
 void appendCsvRows(std::string& out, const ListAnalysis& analysis)
 {

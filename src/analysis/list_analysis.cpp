@@ -4,7 +4,6 @@
 #include "analysis/normal_scale.h"
 #include "console/cp437.h"
 
-#include <charconv>
 #include <cmath>
 #include <utility>
 
@@ -30,24 +29,8 @@ ListAnalysis analyseList(const StoredList& list, std::string source, std::option
 
 void appendTenths(std::string& out, double value, bool signedPlus, char decimal)
 {
-    // Beyond this nothing is a figure or a deviation; it must not overflow.
-    constexpr double limit = 1e12;
-    if (!std::isfinite(value) || std::fabs(value) > limit) {
-        out += '?';
-        return;
-    }
-    const long long tenths = std::llround(value * 10);
-    if (tenths < 0) {
-        out += '-';
-    } else if (tenths > 0 && signedPlus) {
-        out += '+';
-    }
-    const unsigned long long magnitude = static_cast<unsigned long long>(tenths < 0 ? -tenths : tenths);
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, magnitude / 10).ptr;
-    out.append(digits, end);
-    out += decimal;
-    out += static_cast<char>('0' + magnitude % 10);
+    char text[32];
+    out.append(text, putDecimal<1>(text, value, decimal, signedPlus));
 }
 
 std::string tenthsText(double value, bool signedPlus, char decimal)
