@@ -7,12 +7,12 @@
 #include "console/console.h"
 #include "console/output_channel.h"
 #include "console/scripted_terminal.h"
-#include "console/system_devices.h"
+#include "entry/program.h"
 #include "entry/span_ratios.h"
 #include "output/printed_list.h"
 #include "output/printer_profile.h"
 #include "output/text_file.h"
-#include "program.h"
+#include "system/system_devices.h"
 
 #include <array>
 #include <cmath>

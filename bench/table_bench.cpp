@@ -5,10 +5,10 @@
 #include "console/convert.h"
 #include "console/output_channel.h"
 #include "console/scripted_terminal.h"
-#include "console/system_devices.h"
+#include "entry/program.h"
 #include "listing/table.h"
 #include "output/printer_profile.h"
-#include "program.h"
+#include "system/system_devices.h"
 
 #include <benchmark/benchmark.h>
 

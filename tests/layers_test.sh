@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every file of src/ includes only its own layer and those below it, so that
 # a dependency upward fails here even where the one include root lets it
-# compile. program.h belongs to the entry layer.
+# compile.
 set -euo pipefail
 
 # The check must catch what it is for: an upward include in a scratch tree.
@@ -21,13 +21,16 @@ fi
 
 src=${1:-$(dirname "$0")/../src}
 
+# system stands beside console on base; flow joins them.
 declare -A below=(
-    [console]="console"
-    [entry]="console entry program.h"
-    [listing]="console entry program.h listing"
-    [output]="console entry program.h listing output"
-    [flow]="console entry program.h listing output flow"
-    [analysis]="console entry program.h analysis"
+    [base]="base"
+    [console]="base console"
+    [system]="base system"
+    [entry]="base console entry"
+    [listing]="base console entry listing"
+    [output]="base console entry listing output"
+    [flow]="base console system entry listing output flow"
+    [analysis]="base console system entry analysis"
 )
 
 failures=0
@@ -47,11 +50,12 @@ check() {
 for file in "$src"/*/*.h "$src"/*/*.cpp "$src"/*.h; do
     [ -e "$file" ] || continue
     rel=${file#"$src"/}
-    if [[ $rel == */* ]]; then
-        layer=${rel%%/*}
-    else
-        layer=entry
+    if [[ $rel != */* ]]; then
+        echo "$file: stands in no layer" >&2
+        failures=$((failures + 1))
+        continue
     fi
+    layer=${rel%%/*}
     if [ -z "${below[$layer]+set}" ]; then
         echo "$file: src/$layer is no known layer" >&2
         failures=$((failures + 1))

@@ -2,7 +2,7 @@
 
 #include "analysis/footage.h"
 #include "analysis/normal_scale.h"
-#include "console/cp437.h"
+#include "base/cp437.h"
 
 #include <cmath>
 #include <utility>

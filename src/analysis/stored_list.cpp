@@ -1,7 +1,7 @@
 #include "analysis/stored_list.h"
 
 #include "analysis/footage.h"
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "entry/tone_names.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "console/console.h"
 
+#include "base/errors.h"
 #include "console/convert.h"
-#include "console/errors.h"
 
 #include <utility>
 

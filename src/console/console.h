@@ -1,7 +1,7 @@
 #pragma once
 
-#include "console/control.h"
-#include "console/devices.h"
+#include "base/control.h"
+#include "base/key_watch.h"
 #include "console/screen.h"
 #include "console/terminal.h"
 

@@ -1,7 +1,7 @@
 #include "console/convert.h"
 
-#include "console/control.h"
-#include "console/errors.h"
+#include "base/control.h"
+#include "base/errors.h"
 
 #include <algorithm>
 #include <cfloat>

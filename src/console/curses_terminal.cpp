@@ -1,7 +1,7 @@
 #include "console/curses_terminal.h"
 
-#include "console/control.h"
-#include "console/cp437.h"
+#include "base/control.h"
+#include "base/cp437.h"
 #include "console/key_table.h"
 #include "console/terminal_style.h"
 

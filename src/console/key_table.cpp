@@ -1,6 +1,6 @@
 #include "console/key_table.h"
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 
 #include <array>
 #include <string_view>

@@ -1,8 +1,8 @@
 #include "console/output_channel.h"
 
-#include "console/ascii.h"
-#include "console/control.h"
-#include "console/errors.h"
+#include "base/ascii.h"
+#include "base/control.h"
+#include "base/errors.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/ports.h"
 #include "console/console.h"
-#include "console/devices.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "console/screen.h"
 
-#include "console/control.h"
-#include "console/cp437.h"
-#include "console/errors.h"
+#include "base/control.h"
+#include "base/cp437.h"
+#include "base/errors.h"
 
 #include <algorithm>
 

@@ -1,7 +1,8 @@
 #include "entry/entry_page.h"
 
-#include "console/cp437.h"
-#include "console/error_reason.h"
+#include "base/cp437.h"
+#include "base/error_reason.h"
+#include "console/error_display.h"
 #include "entry/extension.h"
 #include "entry/field_editor.h"
 #include "entry/span_ratios.h"

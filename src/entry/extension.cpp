@@ -1,7 +1,7 @@
 #include "entry/extension.h"
 
+#include "base/errors.h"
 #include "console/convert.h"
-#include "console/errors.h"
 #include "entry/span_ratios.h"
 #include "entry/tone_names.h"
 

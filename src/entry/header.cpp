@@ -1,6 +1,6 @@
 #include "entry/header.h"
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "entry/field_editor.h"
 
 #include <array>

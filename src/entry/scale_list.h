@@ -1,8 +1,8 @@
 #pragma once
 
-#include "console/control.h"
+#include "base/control.h"
+#include "base/errors.h"
 #include "console/convert.h"
-#include "console/errors.h"
 
 #include <array>
 #include <string>

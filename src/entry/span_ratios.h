@@ -1,6 +1,6 @@
 #pragma once
 
-#include "program.h"
+#include "entry/program.h"
 
 namespace scalelist {
 

@@ -1,7 +1,7 @@
 #include "entry/tone_names.h"
 
-#include "console/control.h"
-#include "console/errors.h"
+#include "base/control.h"
+#include "base/errors.h"
 
 namespace scalelist {
 

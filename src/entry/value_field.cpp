@@ -1,7 +1,7 @@
 #include "entry/value_field.h"
 
 #include "console/convert.h"
-#include "console/error_reason.h"
+#include "console/error_display.h"
 #include "entry/field_editor.h"
 
 namespace scalelist {

@@ -1,7 +1,7 @@
 #include "flow/page_loop.h"
 
-#include "console/cp437.h"
-#include "console/errors.h"
+#include "base/cp437.h"
+#include "base/errors.h"
 #include "entry/entry_page.h"
 #include "entry/header.h"
 #include "flow/approval.h"

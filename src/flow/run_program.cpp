@@ -1,12 +1,12 @@
 #include "flow/run_program.h"
 
+#include "base/control.h"
 #include "console/console.h"
-#include "console/control.h"
 #include "console/curses_terminal.h"
 #include "console/output_channel.h"
-#include "console/system_devices.h"
-#include "console/system_settings.h"
 #include "flow/page_loop.h"
+#include "system/system_devices.h"
+#include "system/system_settings.h"
 
 #include <unistd.h>
 

@@ -1,7 +1,7 @@
 #include "flow/title.h"
 
+#include "base/cp437.h"
 #include "console/convert.h"
-#include "console/cp437.h"
 
 #include <string>
 

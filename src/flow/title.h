@@ -1,7 +1,7 @@
 #pragma once
 
-#include "console/control.h"
-#include "program.h"
+#include "base/control.h"
+#include "entry/program.h"
 
 namespace scalelist {
 

@@ -1,6 +1,6 @@
 #include "flow/yes_no.h"
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 
 #include <array>
 

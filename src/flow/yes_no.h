@@ -1,7 +1,7 @@
 #pragma once
 
 #include "console/console.h"
-#include "program.h"
+#include "entry/program.h"
 
 #include <initializer_list>
 #include <string>

@@ -1,6 +1,6 @@
 #include "listing/screen_list.h"
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "listing/table.h"
 
 #include <array>

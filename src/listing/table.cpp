@@ -1,8 +1,8 @@
 #include "listing/table.h"
 
+#include "base/cp437.h"
+#include "base/errors.h"
 #include "console/convert.h"
-#include "console/cp437.h"
-#include "console/errors.h"
 #include "console/output_channel.h"
 #include "entry/tone_names.h"
 

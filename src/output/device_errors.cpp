@@ -1,7 +1,7 @@
 #include "output/device_errors.h"
 
-#include "console/cp437.h"
-#include "console/error_reason.h"
+#include "base/cp437.h"
+#include "console/error_display.h"
 
 #include <string_view>
 

@@ -1,6 +1,6 @@
 #include "output/printed_list.h"
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "console/output_channel.h"
 #include "listing/table.h"
 #include "output/device_errors.h"

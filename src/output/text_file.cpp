@@ -1,7 +1,7 @@
 #include "output/text_file.h"
 
+#include "base/cp437.h"
 #include "console/convert.h"
-#include "console/cp437.h"
 #include "console/output_channel.h"
 
 namespace scalelist {

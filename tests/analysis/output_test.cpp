@@ -3,7 +3,7 @@
 #include "analysis/report.h"
 #include "analysis/svg.h"
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "stored_file.h"
 
 #include <gtest/gtest.h>

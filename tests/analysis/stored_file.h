@@ -4,7 +4,7 @@
 // text file, the printed list's file variant and the table writer), for the
 // analysis to read back.
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "entry/span_ratios.h"
 #include "output/printed_list.h"
 #include "output/text_file.h"

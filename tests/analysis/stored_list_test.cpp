@@ -1,6 +1,6 @@
 #include "analysis/stored_list.h"
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "stored_file.h"
 
 #include <gtest/gtest.h>

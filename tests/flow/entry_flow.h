@@ -5,7 +5,7 @@
 // {^F4} and {^5\r} are pressed or typed ahead: already waiting when the
 // program next looks at the keyboard, before it waits for a key.
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "support/test_program.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // An error that no handler takes ends the run: the message names the number
 // and its German text, and the program ends with status 1.
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "flow/output_fixture.h"
 #include "support/test_program.h"
 

@@ -6,7 +6,7 @@
 #include "entry_flow.h"
 #include "output_fixture.h"
 
-#include "console/error_reason.h"
+#include "base/error_reason.h"
 #include "output/printer_profile.h"
 
 #include <gtest/gtest.h>

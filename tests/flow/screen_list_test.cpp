@@ -1,6 +1,6 @@
 #include "listing/screen_list.h"
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "flow/output_fixture.h"
 #include "support/table_lines.h"
 #include "support/test_program.h"

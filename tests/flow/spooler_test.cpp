@@ -1,10 +1,10 @@
 #include "output_fixture.h"
 
-#include "console/error_reason.h"
-#include "console/printer_ports.h"
-#include "console/system_devices.h"
+#include "base/error_reason.h"
 #include "output/printed_list.h"
 #include "output/printer.h"
+#include "system/printer_ports.h"
+#include "system/system_devices.h"
 
 #include <gtest/gtest.h>
 

@@ -28,17 +28,17 @@
 //   C4 f        figure f, Return
 //   other       that byte as a key (letters, digits, Return, Backspace, ...)
 
+#include "base/control.h"
+#include "base/cp437.h"
+#include "base/errors.h"
 #include "console/console.h"
-#include "console/control.h"
-#include "console/cp437.h"
-#include "console/errors.h"
 #include "console/output_channel.h"
 #include "console/scripted_terminal.h"
+#include "entry/program.h"
 #include "entry/tone_names.h"
 #include "flow/page_loop.h"
 #include "flow/title.h"
 #include "output/printer_profile.h"
-#include "program.h"
 #include "support/fake_devices.h"
 
 #include <algorithm>

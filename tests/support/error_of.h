@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/control.h"
+#include "base/control.h"
 
 #include <functional>
 

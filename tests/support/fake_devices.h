@@ -57,11 +57,11 @@
 //   FakeDevices devices;
 //   OutputChannel channel{devices};
 
-#include "console/control.h"
-#include "console/devices.h"
-#include "console/error_reason.h"
-#include "console/errors.h"
-#include "console/system_devices.h"
+#include "base/control.h"
+#include "base/error_reason.h"
+#include "base/errors.h"
+#include "base/ports.h"
+#include "system/system_devices.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -3,14 +3,14 @@
 // A whole program on the scripted terminal with fake devices, fresh for each
 // test: a key script in, screen cells, record fields and device bytes out.
 
+#include "base/cp437.h"
 #include "console/console.h"
-#include "console/cp437.h"
 #include "console/output_channel.h"
 #include "console/scripted_terminal.h"
+#include "entry/program.h"
 #include "flow/page_loop.h"
 #include "flow/title.h"
 #include "output/printer_profile.h"
-#include "program.h"
 #include "support/fake_devices.h"
 
 #include <string>

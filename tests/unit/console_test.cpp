@@ -1,5 +1,5 @@
 #include "console/console.h"
-#include "console/control.h"
+#include "base/control.h"
 #include "console/scripted_terminal.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "console/convert.h"
-#include "console/control.h"
+#include "base/control.h"
 #include "support/error_of.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "console/error_reason.h"
+#include "base/error_reason.h"
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "console/output_channel.h"
 
-#include "console/control.h"
-#include "console/cp437.h"
+#include "base/control.h"
+#include "base/cp437.h"
 #include "support/error_of.h"
 #include "support/fake_devices.h"
 

@@ -1,4 +1,4 @@
-#include "console/printer_status.h"
+#include "system/printer_status.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "console/screen.h"
-#include "console/control.h"
-#include "console/cp437.h"
+#include "base/control.h"
+#include "base/cp437.h"
 
 #include <gtest/gtest.h>
 

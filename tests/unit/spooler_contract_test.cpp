@@ -3,9 +3,9 @@
 // what the flow tests and the fuzzer find with the fake holds for the
 // program with a real spooler.
 
-#include "console/cp437.h"
-#include "console/printer_ports.h"
-#include "console/system_devices.h"
+#include "base/cp437.h"
+#include "system/printer_ports.h"
+#include "system/system_devices.h"
 
 #include <gtest/gtest.h>
 #include "support/fake_devices.h"

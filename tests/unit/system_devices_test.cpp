@@ -1,9 +1,9 @@
-#include "console/system_devices.h"
+#include "system/system_devices.h"
 
-#include "console/control.h"
-#include "console/cp437.h"
+#include "base/control.h"
+#include "base/cp437.h"
 #include "console/output_channel.h"
-#include "console/printer_ports.h"
+#include "system/printer_ports.h"
 
 #include <gtest/gtest.h>
 #include "support/error_of.h"

@@ -1,7 +1,7 @@
 #include "listing/table.h"
 
-#include "console/control.h"
-#include "console/cp437.h"
+#include "base/control.h"
+#include "base/cp437.h"
 #include "console/output_channel.h"
 #include "support/table_lines.h"
 #include "support/test_program.h"

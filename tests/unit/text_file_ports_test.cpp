@@ -1,11 +1,11 @@
 // The text files on the real file system: the lock of a series, the cut
 // back, and the reason a failure carries.
 
-#include "console/control.h"
-#include "console/cp437.h"
-#include "console/error_reason.h"
+#include "base/control.h"
+#include "base/cp437.h"
+#include "base/error_reason.h"
 #include "console/output_channel.h"
-#include "console/system_devices.h"
+#include "system/system_devices.h"
 
 #include "support/files.h"
 

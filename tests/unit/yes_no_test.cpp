@@ -1,7 +1,7 @@
 #include "flow/yes_no.h"
 
+#include "base/cp437.h"
 #include "console/console.h"
-#include "console/cp437.h"
 #include "console/scripted_terminal.h"
 #include "support/test_program.h"
 

@@ -10,8 +10,6 @@
 
 namespace scalelist {
 
-class Console;
-
 // The German words for a system error code (UTF-8), e.g. "Zugriff
 // verweigert" for EACCES; a plain "Systemfehler <n>" for codes the table
 // lacks.
@@ -33,12 +31,7 @@ std::string reasonLine(std::string_view subject, std::string_view name, std::str
 // A line of its own: "<prefix><text>" cut to reasonWidth (CP437).
 std::string reasonText(std::string_view prefix, std::string_view text);
 
-inline constexpr int reasonRow = 19;
 inline constexpr int reasonWidth = 79;
-
-// Draws the reason of the error being handled in row 19 from column 1, in
-// dark grey on black; nothing when the error came without one.
-void showErrorReason(Console& console);
 
 // --- the text files -------------------------------------------------------
 

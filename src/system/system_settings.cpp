@@ -1,6 +1,6 @@
-#include "console/system_settings.h"
+#include "system/system_settings.h"
 
-#include "console/settings_file.h"
+#include "system/settings_file.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/system_devices.h"
+#include "system/system_devices.h"
 
 #include <filesystem>
 #include <optional>

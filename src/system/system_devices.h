@@ -1,7 +1,7 @@
 #pragma once
 
-#include "console/devices.h"
-#include "console/system_errors.h"
+#include "base/ports.h"
+#include "base/system_errors.h"
 
 #include <chrono>
 #include <filesystem>

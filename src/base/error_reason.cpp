@@ -1,8 +1,7 @@
-#include "console/error_reason.h"
+#include "base/error_reason.h"
 
-#include "console/console.h"
-#include "console/cp437.h"
-#include "console/errors.h"
+#include "base/cp437.h"
+#include "base/errors.h"
 
 #include <array>
 #include <cerrno>
@@ -123,16 +122,6 @@ std::string reasonLine(std::string_view subject, std::string_view name, std::str
 std::string reasonText(std::string_view prefix, std::string_view text)
 {
     return cut(printable(prefix) + printable(text));
-}
-
-void showErrorReason(Console& console)
-{
-    if (console.errorReason().empty()) {
-        return;
-    }
-    console.moveCursor(reasonRow, 1);
-    console.setColor(8, 0);
-    console.printText(console.errorReason());
 }
 
 std::string shownPath(const std::filesystem::path& path, const std::filesystem::path& home)

@@ -1,10 +1,10 @@
-#include "console/printer_ports.h"
+#include "system/printer_ports.h"
 
-#include "console/control.h"
-#include "console/error_reason.h"
-#include "console/errors.h"
-#include "console/file_descriptor.h"
-#include "console/printer_status.h"
+#include "base/control.h"
+#include "base/error_reason.h"
+#include "base/errors.h"
+#include "base/file_descriptor.h"
+#include "system/printer_status.h"
 
 #include <algorithm>
 #include <array>

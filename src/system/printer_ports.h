@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/devices.h"
+#include "base/ports.h"
 
 #include <chrono>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "console/printer_status.h"
+#include "system/printer_status.h"
 
-#include "console/errors.h"
+#include "base/errors.h"
 
 #include <linux/lp.h>
 

@@ -1,12 +1,12 @@
-#include "console/file_ports.h"
+#include "system/file_ports.h"
 
-#include "console/ascii.h"
-#include "console/control.h"
-#include "console/cp437.h"
-#include "console/error_reason.h"
-#include "console/errors.h"
-#include "console/file_descriptor.h"
-#include "console/system_errors.h"
+#include "base/ascii.h"
+#include "base/control.h"
+#include "base/cp437.h"
+#include "base/error_reason.h"
+#include "base/errors.h"
+#include "base/file_descriptor.h"
+#include "base/system_errors.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "console/settings_file.h"
+#include "system/settings_file.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,7 +1,7 @@
-#include "console/system_devices.h"
+#include "system/system_devices.h"
 
-#include "console/file_ports.h"
-#include "console/printer_ports.h"
+#include "system/file_ports.h"
+#include "system/printer_ports.h"
 
 #include <csignal>
 #include <utility>

@@ -1,6 +1,6 @@
-#include "console/system_errors.h"
+#include "base/system_errors.h"
 
-#include "console/errors.h"
+#include "base/errors.h"
 
 #include <cerrno>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/key_watch.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -8,7 +10,7 @@
 
 // The ports through which channel 1 reaches the outside world: the printer
 // "LPT1:" and the directory C:\TEMP\ with its text files. The real ones are in
-// system_devices.h; tests put in-memory ones in their place.
+// system/system_devices.h; tests put in-memory ones in their place.
 
 namespace scalelist {
 
@@ -23,20 +25,6 @@ struct PrinterWrite {
     std::size_t taken = 0;  // bytes that stand on the printer's line (the failure came after them)
     int error = 0;          // 0, 24, 27 or 57
     std::string reason;     // the reason line (CP437), empty when there is nothing to add
-};
-
-// What a wait on the printer watches besides the printer: the terminal, so
-// that F10 ends the program at once. A port polls descriptor() together with
-// its own descriptors and calls arrived() when it is readable or the wait
-// was interrupted by a signal; arrived() takes the keys in and may throw
-// (F10, a termination signal). waiting() comes before a wait that may be
-// long: the screen is brought up to date.
-class KeyWatch {
-public:
-    virtual ~KeyWatch() = default;
-    virtual int descriptor() const { return -1; }
-    virtual void arrived() {}
-    virtual void waiting() {}
 };
 
 // The printer while channel 1 is open on it. Creating one never fails and
