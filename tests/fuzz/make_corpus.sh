@@ -6,7 +6,8 @@ set -euo pipefail
 out="$(dirname "$0")/corpus"
 mkdir -p "$out"
 
-# Headers: deliverable and fault, error, n (two bytes, little endian, n - 1), attempts.
+# Headers: deliverable, fault (indices into the fuzzer's lists), n (two
+# bytes, little endian, n - 1), attempts.
 pcl='\x00\x00\x00\x00\x00'
 escp='\x01\x00\x00\x00\x00'
 F1='\xf1' F2='\xf2' F3='\xf3' F4='\xf4' F10='\xfa'
@@ -47,38 +48,38 @@ for d in pcl escp; do
     seed "$d-burst-f10-f1" "$h\ra${ahead}$(printf 'a%.0s' {1..62})${F10}b${F1}${ahead}Dom${F10}"
 done
 
-# Faults (PCL and ESC/P alternate).
-seed printer-timeout-at-10 "\x02\x00\x09\x00\x00$printed"
-seed printer-paper-out-at-300-thrice "\x03\x01\x2b\x01\x02$printed"
-seed printer-io-error-at-700-then-f10 "\x02\x02\xbb\x02\xff\r${header}${points}jj${F10}"
-seed printer-missing-twice "\x05\x00\x00\x00\x01$printed"
-seed printer-missing-f10 "\x04\x00\x00\x00\xff\r${header}${points}jj${F10}"
-seed file-disk-full-at-3 "\x06\x01\x02\x00\x00$filed"
-seed file-io-error-at-1 "\x07\x00\x00\x00\x00$filed"
-seed file-full-then-f10 "\x06\x01\x05\x00\x00\r${header}${points}jnj${two}\r${F10}"
-seed directory-blocked "\x09\x00\x00\x00\x00$filed"
-# The printer is a spooler (fault 5): byte 1 says how it fails.
-seed spooler-cannot-start-once "\x0a\x00\x00\x00\x00$printed"
-seed spooler-cannot-start-thrice "\x0b\x00\x00\x00\x02$printed"
-seed spooler-ends-badly-once "\x0a\x01\x00\x00\x00$printed"
-seed spooler-ends-badly-twice "\x0b\x01\x00\x00\x01$printed"
-seed spooler-stops-reading-at-300 "\x0a\x02\x2b\x01\x00$printed"
-seed spooler-stops-taking-at-2000-twice "\x0b\x03\xcf\x07\x01$printed"
-seed spooler-stops-reading-in-the-second-list "\x0a\x02\x00\x07\x00$printed"
-seed spooler-cannot-start-f10 "\x0b\x00\x00\x00\xff\r${header}${points}jj${F10}"
-seed spooler-ends-badly-f10 "\x0a\x01\x00\x00\xff\r${header}${points}jjjjj4\r${points}jnn${F10}"
-seed spooler-fails-then-f10-between-lists "\x0b\x02\x2b\x01\x00\r${header}${points}jjjjj4\r${F10}"
+# Faults (PCL and ESC/P alternate), by their index in the fuzzer's list.
+seed printer-timeout-at-10 "\x00\x01\x09\x00\x00$printed"
+seed printer-paper-out-at-300-thrice "\x01\x02\x2b\x01\x02$printed"
+seed printer-io-error-at-700-then-f10 "\x00\x03\xbb\x02\xff\r${header}${points}jj${F10}"
+seed printer-missing-twice "\x01\x04\x00\x00\x01$printed"
+seed printer-missing-f10 "\x00\x04\x00\x00\xff\r${header}${points}jj${F10}"
+seed file-disk-full-at-3 "\x00\x06\x02\x00\x00$filed"
+seed file-io-error-at-1 "\x01\x05\x00\x00\x00$filed"
+seed file-full-then-f10 "\x00\x06\x05\x00\x00\r${header}${points}jnj${two}\r${F10}"
+seed directory-blocked "\x01\x0e\x00\x00\x00$filed"
+# The printer is a spooler (faults 15 to 18: how it fails).
+seed spooler-cannot-start-once "\x00\x0f\x00\x00\x00$printed"
+seed spooler-cannot-start-thrice "\x01\x0f\x00\x00\x02$printed"
+seed spooler-ends-badly-once "\x00\x10\x00\x00\x00$printed"
+seed spooler-ends-badly-twice "\x01\x10\x00\x00\x01$printed"
+seed spooler-stops-reading-at-300 "\x00\x11\x2b\x01\x00$printed"
+seed spooler-stops-taking-at-2000-twice "\x01\x12\xcf\x07\x01$printed"
+seed spooler-stops-reading-in-the-second-list "\x00\x11\x00\x07\x00$printed"
+seed spooler-cannot-start-f10 "\x01\x0f\x00\x00\xff\r${header}${points}jj${F10}"
+seed spooler-ends-badly-f10 "\x00\x10\x00\x00\xff\r${header}${points}jjjjj4\r${points}jnn${F10}"
+seed spooler-fails-then-f10-between-lists "\x01\x11\x2b\x01\x00\r${header}${points}jjjjj4\r${F10}"
 twoPrinted="\r${header}${points}jjjjj4\r${points}jnnn\r${header}${points}jjnnj"
-seed spooler-two-series-ends-badly-thrice "\x0b\x01\x00\x00\x02$twoPrinted"
-seed spooler-two-series-stops-reading-at-1500 "\x0a\x02\xdb\x05\x01$twoPrinted"
+seed spooler-two-series-ends-badly-thrice "\x01\x10\x00\x00\x02$twoPrinted"
+seed spooler-two-series-stops-reading-at-1500 "\x00\x11\xdb\x05\x01$twoPrinted"
 # A short first series, so that only the jobs of the second one reach byte 800.
-seed spooler-stops-reading-in-the-second-series "\x0a\x02\x1f\x03\x01\r${header}C\r155,25\rH\r80\r\r\rjjnnn\r${header}${points}jjnnj"
-seed spooler-fails-then-f10-ahead "\x0a\x01\x00\x00\x00\r${header}${points}jjjjj4\r${points}jnn${ahead}j${F10}${ahead}"
+seed spooler-stops-reading-in-the-second-series "\x00\x11\x1f\x03\x01\r${header}C\r155,25\rH\r80\r\r\rjjnnn\r${header}${points}jjnnj"
+seed spooler-fails-then-f10-ahead "\x00\x10\x00\x00\x00\r${header}${points}jjjjj4\r${points}jnn${ahead}j${F10}${ahead}"
 
 # Inputs the fuzzer found that once failed a check wrongly or that show a
 # rule the checks must follow.
 # The date's tab after a partly printed title: the partial copy counts.
-seed printer-timeout-in-the-title "\x02\x00\x45\x00\x00$printed"
+seed printer-timeout-in-the-title "\x00\x01\x45\x00\x00$printed"
 # A figure too wide for its cell: a table row goes on in the next line.
 seed file-figure-too-wide "\x00\x00\x00\x00\x00\r${header}C\r155155\rh3\r12,5\r\r\rjnjnnj"
 # The heading typed into the header's texts.

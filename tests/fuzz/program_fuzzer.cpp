@@ -3,14 +3,11 @@
 // fault. After every input the checks below hold, or the target aborts.
 //
 // Input: five header bytes, then the key stream.
-//   byte 0  bit 0: the deliverable (0 PCL, 1 ESC/P); bits 1..3: the fault
-//           (1 printer error, 2 printer missing, 3 file write error,
-//           4 directory blocked, 5 the printer is a failing spooler,
-//           anything else none)
-//   byte 1  the error: 24/27/57 for the printer, 57/61/67/68/70/71/72/75/76
-//           for the file; for the spooler how it fails (0 it cannot start,
-//           1 it ends with status 1 once its input is closed, 2 it stops
-//           reading at byte n of a job, 3 it stops taking bytes there)
+//   byte 0  the deliverable: an index into `deliverables` (past the end: the
+//           first)
+//   byte 1  the fault: an index into `faults` below (past the end: none);
+//           the list only grows at its end, so a stored input keeps its
+//           meaning
 //   byte 2-3  n, little endian, plus 1: the printer byte or the file write
 //             that fails, or the byte of each job where the spooler stops
 //   byte 4  attempts the printer refuses, or jobs the spooler fails (1..16;
@@ -86,17 +83,43 @@ void check(bool ok, const char* what, const std::string& detail = {})
 }
 
 enum class FaultKind { None, PrinterError, PrinterMissing, FileWrite, DirectoryBlocked, Spooler };
-enum class SpoolerFailure { CannotStart, EndsBadly, StopsReading, StopsTaking };
+enum class SpoolerFailure { None, CannotStart, EndsBadly, StopsReading, StopsTaking };
 
 struct Fault {
     FaultKind kind = FaultKind::None;
     int error = 0;
+    // How the printer fails when it is a spooler (the fake one, with the
+    // real port's jobs).
+    SpoolerFailure spoolerFailure = SpoolerFailure::None;
     std::size_t at = 1;
     long attempts = FakeDevices::forever;
-    // The printer is a spooler (the fake one, with the real port's jobs).
-    bool spooler = false;
-    SpoolerFailure spoolerFailure = SpoolerFailure::CannotStart;
 };
+
+// Every fault an input can choose, by its index. New faults go at the end.
+constexpr Fault faults[] = {
+    {FaultKind::None},
+    {FaultKind::PrinterError, errors::deviceTimeout},
+    {FaultKind::PrinterError, errors::paperOut},
+    {FaultKind::PrinterError, errors::deviceIoError},
+    {FaultKind::PrinterMissing, errors::deviceTimeout},
+    {FaultKind::FileWrite, errors::deviceIoError},
+    {FaultKind::FileWrite, errors::diskFull},
+    {FaultKind::FileWrite, errors::tooManyFiles},
+    {FaultKind::FileWrite, errors::deviceUnavailable},
+    {FaultKind::FileWrite, errors::permissionDenied},
+    {FaultKind::FileWrite, errors::diskNotReady},
+    {FaultKind::FileWrite, errors::diskMediaError},
+    {FaultKind::FileWrite, errors::pathFileAccessError},
+    {FaultKind::FileWrite, errors::pathNotFound},
+    {FaultKind::DirectoryBlocked},
+    {FaultKind::Spooler, 0, SpoolerFailure::CannotStart},
+    {FaultKind::Spooler, 0, SpoolerFailure::EndsBadly},
+    {FaultKind::Spooler, 0, SpoolerFailure::StopsReading},
+    {FaultKind::Spooler, 0, SpoolerFailure::StopsTaking},
+};
+
+// The deliverables an input can choose, by its index.
+constexpr const Deliverable* deliverables[] = {&pclDeliverable, &escpDeliverable};
 
 bool printerFault(const Fault& fault)
 {
@@ -125,11 +148,6 @@ struct Input {
     std::vector<Item> keys;
 };
 
-constexpr std::array<int, 9> fileErrors{
-    errors::deviceIoError,    errors::diskFull,     errors::tooManyFiles,   errors::deviceUnavailable,
-    errors::permissionDenied, errors::diskNotReady, errors::diskMediaError, errors::pathFileAccessError,
-    errors::pathNotFound};
-
 constexpr std::array<std::string_view, 14> noToneNames{"",   "X", "cc",  "h4",  "C0",   "c#", "Cs1",
                                                        "H3", "b", "c1 ", " c1", "\x81", "cs", "Ds1"};
 
@@ -155,35 +173,15 @@ Input decode(std::span<const std::uint8_t> data)
     std::copy_n(data.begin(), std::min(data.size(), header.size()), header.begin());
     data = data.subspan(std::min(data.size(), header.size()));
 
-    input.deliverable = (header[0] & 1) != 0 ? &escpDeliverable : &pclDeliverable;
+    input.deliverable = header[0] < std::size(deliverables) ? deliverables[header[0]] : deliverables[0];
     Fault& fault = input.fault;
-    fault.at = 1 + (header[2] | static_cast<std::size_t>(header[3]) << 8);
-    fault.attempts = header[4] == 0xFF ? FakeDevices::forever : header[4] % 16 + 1;
-    switch ((header[0] >> 1) & 7) {
-    case 1:
-        fault.kind = FaultKind::PrinterError;
-        fault.error = printerErrors[header[1] % printerErrors.size()];
-        break;
-    case 2:
-        fault.kind = FaultKind::PrinterMissing;
-        fault.error = errors::deviceTimeout;
-        fault.at = 1;
-        break;
-    case 3:
-        fault.kind = FaultKind::FileWrite;
-        fault.error = fileErrors[header[1] % fileErrors.size()];
-        break;
-    case 4:
-        fault.kind = FaultKind::DirectoryBlocked;
-        break;
-    case 5:
-        fault.kind = FaultKind::Spooler;
-        fault.spooler = true;
-        fault.spoolerFailure = static_cast<SpoolerFailure>(header[1] % 4);
-        break;
-    default:
-        break;
+    if (header[1] < std::size(faults)) {
+        fault = faults[header[1]];
     }
+    fault.at = fault.kind == FaultKind::PrinterMissing
+                   ? 1
+                   : 1 + (header[2] | static_cast<std::size_t>(header[3]) << 8);
+    fault.attempts = header[4] == 0xFF ? FakeDevices::forever : header[4] % 16 + 1;
 
     bool ahead = false;
     int idle = 0;
@@ -372,7 +370,7 @@ std::string lower(std::string text)
 
 void arm(FakeDevices& devices, const Fault& fault)
 {
-    if (fault.spooler) {
+    if (fault.kind == FaultKind::Spooler) {
         devices.useSpooler();
     }
     switch (fault.kind) {
@@ -401,6 +399,8 @@ void arm(FakeDevices& devices, const Fault& fault)
             break;
         case SpoolerFailure::StopsTaking:
             devices.failSpoolerWriteAt(fault.at, fault.attempts, errors::deviceTimeout);
+            break;
+        case SpoolerFailure::None:
             break;
         }
         break;
@@ -885,9 +885,8 @@ int testOneInput(std::span<const std::uint8_t> data)
         describe("fault-free", clean);
         checkOutcome(input, none, clean);
         checkPrinterBytes(input.fault, outcome, clean);
-    } else if (input.fault.spooler) {
-        Fault none;
-        none.spooler = true;
+    } else if (input.fault.kind == FaultKind::Spooler) {
+        const Fault none{FaultKind::Spooler};
         const Outcome clean = run(input, none);
         describe("fault-free", clean);
         checkOutcome(input, none, clean);
