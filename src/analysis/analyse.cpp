@@ -6,6 +6,7 @@
 #include "analysis/report.h"
 #include "analysis/stored_list.h"
 #include "analysis/svg.h"
+#include "base/system_errors.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -115,20 +116,6 @@ std::optional<std::string> parse(std::span<const std::string_view> arguments, Op
     return std::nullopt;
 }
 
-std::string errorText(int error)
-{
-    switch (error) {
-    case ENOENT:
-        return "Datei nicht gefunden";
-    case EACCES:
-        return "keine Leseberechtigung";
-    case EISDIR:
-        return "ist ein Verzeichnis";
-    default:
-        return std::strerror(error);
-    }
-}
-
 // Reads a file (or standard input for "-") into the reader in pieces;
 // false with the reason when it cannot be read.
 bool readInto(const std::string& name, StoredListReader& reader, std::string& reason)
@@ -136,7 +123,7 @@ bool readInto(const std::string& name, StoredListReader& reader, std::string& re
     const bool standardInput = name == "-";
     const int fd = standardInput ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        reason = errorText(errno);
+        reason = systemErrorWords(errno);
         return false;
     }
     // Small enough to stay in the cache between the read and the parse.
@@ -149,7 +136,7 @@ bool readInto(const std::string& name, StoredListReader& reader, std::string& re
             continue;
         }
         if (got < 0) {
-            reason = errorText(errno);
+            reason = systemErrorWords(errno);
             readable = false;
             break;
         }
@@ -244,7 +231,7 @@ bool writeWhole(const std::string& name, const std::string& text, std::string& r
 {
     std::FILE* file = std::fopen(name.c_str(), "wb");
     if (file == nullptr) {
-        reason = errorText(errno);
+        reason = systemErrorWords(errno);
         return false;
     }
     const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
@@ -254,7 +241,7 @@ bool writeWhole(const std::string& name, const std::string& text, std::string& r
         error = errno;
     }
     if (!written || !closed) {
-        reason = errorText(error);
+        reason = systemErrorWords(error);
         return false;
     }
     return true;
@@ -298,7 +285,8 @@ int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std:
     int status = printer.allRead ? 0 : 1;
     sink.flush();
     if (std::fflush(out) != 0 || sink.failed()) {
-        std::fprintf(err, "%s: Ausgabe nicht geschrieben: %s\n", programName, std::strerror(errno));
+        std::fprintf(err, "%s: Ausgabe nicht geschrieben: %s\n", programName,
+                     systemErrorWords(errno).c_str());
         status = 1;
     }
     if (options.svgFile) {

@@ -2,47 +2,12 @@
 
 #include "base/cp437.h"
 #include "base/errors.h"
+#include "base/system_errors.h"
 
-#include <array>
 #include <cerrno>
 
 namespace scalelist {
 namespace {
-
-struct ErrnoWords {
-    int errnoValue;
-    std::string_view words;
-};
-
-constexpr std::array<ErrnoWords, 27> errnoWords{{
-    {EACCES, "Zugriff verweigert"},
-    {EPERM, "Vorgang nicht erlaubt"},
-    {ENOENT, "nicht vorhanden"},
-    {ENOTDIR, "ein Teil des Pfades ist kein Verzeichnis"},
-    {EISDIR, "ist ein Verzeichnis"},
-    {EEXIST, "ist schon vorhanden"},
-    {ELOOP, "zu viele symbolische Verweise"},
-    {ENAMETOOLONG, "Name zu lang"},
-    {EROFS, "Datenträger schreibgeschützt"},
-    {ETXTBSY, "wird gerade benutzt"},
-    {EBUSY, "Gerät belegt"},
-    {ENOSPC, "Datenträger voll"},
-    {EDQUOT, "Speicherkontingent erschöpft"},
-    {EFBIG, "Datei zu groß"},
-    {EMFILE, "zu viele offene Dateien"},
-    {ENFILE, "zu viele offene Dateien im System"},
-    {ENXIO, "Gerät nicht angeschlossen"},
-    {ENODEV, "Gerät nicht vorhanden"},
-    {ENOMEDIUM, "kein Datenträger eingelegt"},
-    {EIO, "Ein-/Ausgabefehler"},
-    {ENOMEM, "nicht genügend Speicher"},
-    {EPIPE, "Empfänger hat beendet"},
-    {EAGAIN, "Gerät nimmt keine Daten an"},
-    {ETIMEDOUT, "Zeitüberschreitung"},
-    {EINTR, "unterbrochen"},
-    {ECONNREFUSED, "Verbindung abgelehnt"},
-    {ENOEXEC, "Programm nicht ausführbar"},
-}};
 
 // Screen-safe CP437: no control bytes, which the screen would show as glyphs
 // and a spooler may well write.
@@ -69,16 +34,6 @@ std::string cut(std::string text)
 }
 
 }  // namespace
-
-std::string systemErrorWords(int errnoValue)
-{
-    for (const auto& entry : errnoWords) {
-        if (entry.errnoValue == errnoValue) {
-            return std::string(entry.words);
-        }
-    }
-    return "Systemfehler " + std::to_string(errnoValue);
-}
 
 std::string printerErrorWords(int errnoValue)
 {

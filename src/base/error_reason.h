@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/system_errors.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -9,11 +11,6 @@
 // without a German locale.
 
 namespace scalelist {
-
-// The German words for a system error code (UTF-8), e.g. "Zugriff
-// verweigert" for EACCES; a plain "Systemfehler <n>" for codes the table
-// lacks.
-std::string systemErrorWords(int errnoValue);
 
 // The words for a system error code of the printer device: for a device the
 // user may not open, with the usual cure.

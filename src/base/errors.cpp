@@ -1,7 +1,5 @@
 #include "base/errors.h"
 
-#include <array>
-
 namespace scalelist::errors {
 namespace {
 
@@ -10,7 +8,7 @@ struct ErrorName {
     std::string_view text;
 };
 
-constexpr std::array<ErrorName, 20> errorNames{{
+constexpr ErrorName errorNames[] = {
     {illegalFunctionCall, "Unzulässiger Funktionsaufruf"},
     {overflow, "Überlauf"},
     {outOfMemory, "Nicht genügend Speicher"},
@@ -31,7 +29,7 @@ constexpr std::array<ErrorName, 20> errorNames{{
     {diskMediaError, "Datenträgerfehler"},
     {pathFileAccessError, "Fehler beim Pfad-/Dateizugriff"},
     {pathNotFound, "Pfad nicht gefunden"},
-}};
+};
 
 }  // namespace
 

@@ -89,12 +89,6 @@ bool waitFor(std::array<pollfd, N>& fds, std::optional<Clock::time_point> deadli
     }
 }
 
-int printerWriteError(int errnoValue)
-{
-    // The parallel-port driver reports paper out as a full device.
-    return errnoValue == ENOSPC ? errors::paperOut : errors::deviceIoError;
-}
-
 // A port that sends whole units; a single byte is a unit of one.
 class WholeUnitPrinter : public PrinterPort {
 public:
@@ -170,7 +164,7 @@ private:
         if (status != 0) {
             return {done, status, reason(printerStatusWords(status))};
         }
-        return {done, printerWriteError(error), reason(printerErrorWords(error))};
+        return {done, printerErrorNumber(error), reason(printerErrorWords(error))};
     }
 
     // Without O_CREAT, a regular file that does not exist is a printer that

@@ -2,6 +2,9 @@
 
 #include "system/settings_file.h"
 
+#include "base/file_descriptor.h"
+#include "base/system_errors.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
@@ -39,39 +42,9 @@ fs::path homeDirectory()
     return ".";
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor()
-    {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 [[noreturn]] void unreadable(const fs::path& file, int errnoValue)
 {
-    std::string reason;
-    switch (errnoValue) {
-    case EACCES:
-    case EPERM:
-        reason = "keine Leseberechtigung";
-        break;
-    case EISDIR:
-        reason = "ist ein Verzeichnis";
-        break;
-    default:
-        reason = "Lesefehler " + std::to_string(errnoValue);
-        break;
-    }
-    throw SettingsError(file.string() + ": nicht lesbar (" + reason + ")");
+    throw SettingsError(file.string() + ": nicht lesbar (" + systemErrorWords(errnoValue) + ")");
 }
 
 }  // namespace
@@ -79,7 +52,7 @@ private:
 std::optional<std::string> readSettingsFile(const fs::path& file)
 {
     // Non-blocking, so that a FIFO in its place cannot hold up the start.
-    const Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    const FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (fd.get() < 0) {
         if (errno == ENOENT || errno == ENOTDIR) {
             return std::nullopt;

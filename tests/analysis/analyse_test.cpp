@@ -137,7 +137,7 @@ TEST_F(AnalyseTest, WhatCannotBeReadIsNamedAndTheRestGoesOn)
     const std::string missing = (dir / "fehlt.txt").string();
     const Outcome r = run({missing, bad, dir.string(), good});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "scalelist-analyse: " + missing + ": Datei nicht gefunden\n" +
+    EXPECT_EQ(r.err, "scalelist-analyse: " + missing + ": nicht vorhanden\n" +
                          "scalelist-analyse: " + bad + ":5: die Zelle C \"1OO.0\" ist keine Mensurangabe\n" +
                          "scalelist-analyse: " + dir.string() + ": ist ein Verzeichnis\n");
     EXPECT_NE(r.out.find("Mensurliste aus " + bad + ", Zeile 10\n"), std::string::npos);
@@ -173,7 +173,7 @@ TEST_F(AnalyseTest, PictureIntoAFile)
 
     const Outcome unwritable = run({dom, "--svg=" + (dir / "fehlt" / "bild.svg").string()});
     EXPECT_EQ(unwritable.status, 1);
-    EXPECT_NE(unwritable.err.find("Bild nicht geschrieben: Datei nicht gefunden"), std::string::npos);
+    EXPECT_NE(unwritable.err.find("Bild nicht geschrieben: nicht vorhanden"), std::string::npos);
 }
 
 }  // namespace

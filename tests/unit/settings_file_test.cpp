@@ -198,7 +198,7 @@ TEST(ResolveDeviceSettings, ABadLineNamesFileAndLine)
 TEST(ResolveDeviceSettings, AnUnreadableFileStopsTheStart)
 {
     const auto unreadable = [](const fs::path& file) -> std::optional<std::string> {
-        throw SettingsError(file.string() + ": nicht lesbar (keine Leseberechtigung)");
+        throw SettingsError(file.string() + ": nicht lesbar (Zugriff verweigert)");
     };
     const auto noEnvironment = [](std::string_view) -> std::optional<std::string> { return std::nullopt; };
     EXPECT_THROW(resolveDeviceSettings("/etc", noEnvironment, home, unreadable), SettingsError);

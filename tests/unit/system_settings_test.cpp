@@ -82,7 +82,7 @@ TEST_F(SettingsFileOnDisk, AnUnreadableFileIsAnError)
     std::ofstream(root / "scalelist.conf") << "temp = /srv\n";
     fs::permissions(root / "scalelist.conf", fs::perms::none);
     EXPECT_EQ(errorReading(root / "scalelist.conf"),
-              (root / "scalelist.conf").string() + ": nicht lesbar (keine Leseberechtigung)");
+              (root / "scalelist.conf").string() + ": nicht lesbar (Zugriff verweigert)");
 }
 
 }  // namespace
