@@ -3,49 +3,81 @@
 #include "base/errors.h"
 
 #include <cerrno>
+#include <string_view>
 
 namespace scalelist {
 namespace {
 
-struct ErrnoNumber {
+// What the program makes of one code. A number of 0 takes the device's
+// default, the input/output failure.
+struct SystemError {
     int errnoValue;
-    int number;
+    std::string_view words;
+    int file = 0;
+    int printer = 0;
 };
 
-constexpr ErrnoNumber fileErrors[] = {
-    {ENOENT, errors::pathNotFound},
-    {ENOTDIR, errors::pathNotFound},
-    {EACCES, errors::pathFileAccessError},
-    {EPERM, errors::pathFileAccessError},
-    {EISDIR, errors::pathFileAccessError},
-    {ELOOP, errors::pathFileAccessError},
-    {ENAMETOOLONG, errors::pathFileAccessError},
-    {EEXIST, errors::pathFileAccessError},
-    {EROFS, errors::permissionDenied},
-    {ETXTBSY, errors::permissionDenied},
-    {EBUSY, errors::permissionDenied},
-    {ENOSPC, errors::diskFull},
-    {EDQUOT, errors::diskFull},
-    {EFBIG, errors::diskFull},
-    {EMFILE, errors::tooManyFiles},
-    {ENFILE, errors::tooManyFiles},
-    {ENXIO, errors::deviceUnavailable},
-    {ENODEV, errors::deviceUnavailable},
-    {ENOMEDIUM, errors::diskNotReady},
-    {EIO, errors::deviceIoError},
-    {ENOMEM, errors::outOfMemory},
+constexpr SystemError systemErrors[] = {
+    {EACCES, "Zugriff verweigert", errors::pathFileAccessError},
+    {EPERM, "Vorgang nicht erlaubt", errors::pathFileAccessError},
+    {ENOENT, "nicht vorhanden", errors::pathNotFound},
+    {ENOTDIR, "ein Teil des Pfades ist kein Verzeichnis", errors::pathNotFound},
+    {EISDIR, "ist ein Verzeichnis", errors::pathFileAccessError},
+    {EEXIST, "ist schon vorhanden", errors::pathFileAccessError},
+    {ELOOP, "zu viele symbolische Verweise", errors::pathFileAccessError},
+    {ENAMETOOLONG, "Name zu lang", errors::pathFileAccessError},
+    {EROFS, "Datenträger schreibgeschützt", errors::permissionDenied},
+    {ETXTBSY, "wird gerade benutzt", errors::permissionDenied},
+    {EBUSY, "Gerät belegt", errors::permissionDenied},
+    // The parallel-port driver reports paper out as a full device.
+    {ENOSPC, "Datenträger voll", errors::diskFull, errors::paperOut},
+    {EDQUOT, "Speicherkontingent erschöpft", errors::diskFull},
+    {EFBIG, "Datei zu groß", errors::diskFull},
+    {EMFILE, "zu viele offene Dateien", errors::tooManyFiles},
+    {ENFILE, "zu viele offene Dateien im System", errors::tooManyFiles},
+    {ENXIO, "Gerät nicht angeschlossen", errors::deviceUnavailable},
+    {ENODEV, "Gerät nicht vorhanden", errors::deviceUnavailable},
+    {ENOMEDIUM, "kein Datenträger eingelegt", errors::diskNotReady},
+    {EIO, "Ein-/Ausgabefehler", errors::deviceIoError},
+    {ENOMEM, "nicht genügend Speicher", errors::outOfMemory},
+    {EPIPE, "Empfänger hat beendet"},
+    {EAGAIN, "Gerät nimmt keine Daten an", 0, errors::deviceTimeout},
+    {ETIMEDOUT, "Zeitüberschreitung", 0, errors::deviceTimeout},
+    {EINTR, "unterbrochen"},
+    {ECONNREFUSED, "Verbindung abgelehnt"},
+    {ENOEXEC, "Programm nicht ausführbar"},
 };
+
+const SystemError* find(int errnoValue)
+{
+    for (const SystemError& entry : systemErrors) {
+        if (entry.errnoValue == errnoValue) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
 
 }  // namespace
 
+std::string systemErrorWords(int errnoValue)
+{
+    if (const SystemError* entry = find(errnoValue)) {
+        return std::string(entry->words);
+    }
+    return "Systemfehler " + std::to_string(errnoValue);
+}
+
 int fileErrorNumber(int errnoValue)
 {
-    for (const ErrnoNumber& entry : fileErrors) {
-        if (entry.errnoValue == errnoValue) {
-            return entry.number;
-        }
-    }
-    return errors::deviceIoError;
+    const SystemError* entry = find(errnoValue);
+    return entry != nullptr && entry->file != 0 ? entry->file : errors::deviceIoError;
+}
+
+int printerErrorNumber(int errnoValue)
+{
+    const SystemError* entry = find(errnoValue);
+    return entry != nullptr && entry->printer != 0 ? entry->printer : errors::deviceIoError;
 }
 
 int errnoOf(std::error_code error)
