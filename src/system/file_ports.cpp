@@ -120,24 +120,31 @@ void checkFileName(std::string_view name, const std::string& shown)
     }
 }
 
-// Writes all bytes; 0, or the errno value of the failure (ENOSPC when the
-// file system takes nothing).
-int writeAll(int fd, std::string_view bytes)
+struct Written {
+    std::size_t bytes = 0;
+    int failure = 0;  // 0, or the errno value (ENOSPC when the file system takes nothing)
+};
+
+// Writes all bytes, or as many as go before a failure.
+Written writeAll(int fd, std::string_view bytes)
 {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    Written written;
+    while (written.bytes < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written.bytes, bytes.size() - written.bytes);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            return errno;
+            written.failure = errno;
+            return written;
         }
         if (n == 0) {
-            return ENOSPC;
+            written.failure = ENOSPC;
+            return written;
         }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
+        written.bytes += static_cast<std::size_t>(n);
     }
-    return 0;
+    return written;
 }
 
 void syncDirectory(const fs::path& directory)
@@ -189,7 +196,8 @@ void keepBackup(const fs::path& directory, const std::string& name, mode_t mode,
                 break;
             }
             if (const int failure =
-                    writeAll(copy.get(), std::string_view(buffer.data(), static_cast<std::size_t>(n)))) {
+                    writeAll(copy.get(), std::string_view(buffer.data(), static_cast<std::size_t>(n)))
+                        .failure) {
                 raiseBackup(failure, shownBackup);
             }
             offset += n;
@@ -244,20 +252,19 @@ public:
     SystemFile(const SystemFile&) = delete;
     SystemFile& operator=(const SystemFile&) = delete;
 
-    void write(std::string_view bytes) override
+    PortResult write(std::string_view bytes) override
     {
         if (!fd_) {
-            raise(errors::deviceIoError);
+            return {0, errors::deviceIoError, {}};
         }
-        if (const int failure = writeAll(fd_.get(), bytes)) {
-            raiseFile(failure, shown_);
-        }
+        const auto [written, failure] = writeAll(fd_.get(), bytes);
+        return failure != 0 ? failed(failure, written) : PortResult{written, 0, {}};
     }
 
-    void truncate(std::uint64_t length) override
+    PortResult truncate(std::uint64_t length) override
     {
         if (!fd_) {
-            raise(errors::deviceIoError);
+            return {0, errors::deviceIoError, {}};
         }
         const auto offset = static_cast<off_t>(length);
         int result = 0;
@@ -265,14 +272,15 @@ public:
             result = ::ftruncate(fd_.get(), offset);
         } while (result != 0 && errno == EINTR);
         if (result != 0 || ::lseek(fd_.get(), offset, SEEK_SET) != offset) {
-            raiseFile(errno, shown_);
+            return failed(errno);
         }
+        return {};
     }
 
-    void close() override
+    PortResult close() override
     {
         if (!fd_) {
-            return;
+            return {};
         }
         int failure = 0;
         if (::fsync(fd_.get()) != 0 && errno != EINVAL) {
@@ -282,12 +290,15 @@ public:
         if (::close(fd_.release()) != 0 && failure == 0 && errno != EINTR) {
             failure = errno;
         }
-        if (failure != 0) {
-            raiseFile(failure, shown_);
-        }
+        return failure != 0 ? failed(failure) : PortResult{};
     }
 
 private:
+    PortResult failed(int errnoValue, std::size_t written = 0) const
+    {
+        return {written, fileErrorNumber(errnoValue), fileReason(shown_, systemErrorWords(errnoValue))};
+    }
+
     FileDescriptor fd_;
     std::string shown_;
 };

@@ -400,36 +400,38 @@ private:
         {
         }
 
-        void write(std::string_view bytes) override
+        PortResult write(std::string_view bytes) override
         {
             failure_.observe("write");
             if (failure_.armed) {
                 if (failure_.untilFailure == 0) {
                     failure_.armed = false;
+                    PortResult part;
                     if (failure_.partly) {
-                        real_->write(bytes.substr(0, bytes.size() / 2));
+                        part = real_->write(bytes.substr(0, bytes.size() / 2));
                     }
-                    raise(failure_.error, "Datei Test: Fehler " + std::to_string(failure_.error));
+                    return {part.taken, failure_.error,
+                            "Datei Test: Fehler " + std::to_string(failure_.error)};
                 }
                 --failure_.untilFailure;
             }
-            real_->write(bytes);
+            return real_->write(bytes);
         }
 
-        void truncate(std::uint64_t length) override
+        PortResult truncate(std::uint64_t length) override
         {
             failure_.observe("truncate");
             if (failure_.cutFailures > 0) {
                 --failure_.cutFailures;
-                raise(57, "Datei Test: Fehler 57");
+                return {0, 57, "Datei Test: Fehler 57"};
             }
-            real_->truncate(length);
+            return real_->truncate(length);
         }
 
-        void close() override
+        PortResult close() override
         {
             failure_.observe("close");
-            real_->close();
+            return real_->close();
         }
 
     private:

@@ -319,8 +319,8 @@ protected:
     void writeFile(const std::string& dosName, std::string_view bytes)
     {
         auto file = devices->openOutputFile(dosName);
-        file->write(bytes);
-        file->close();
+        expectDone(file->write(bytes));
+        expectDone(file->close());
     }
 
     fs::path temp() const { return root / "TEMP"; }
@@ -461,8 +461,8 @@ TEST_F(SystemTextFiles, EmptiedFileKeepsItsContentAsBackup)
     auto file = devices->openOutputFile("C:\\TEMP\\STADTKIR.TXT");
     EXPECT_EQ(readAll(temp() / "Stadtkir.TXT"), "");
     EXPECT_EQ(readAll(temp() / "STADTKIR.bak"), "erste Serie");
-    file->write("zweite Serie");
-    file->close();
+    expectDone(file->write("zweite Serie"));
+    expectDone(file->close());
     EXPECT_EQ(namesIn(temp()), (std::vector<std::string>{"STADTKIR.bak", "Stadtkir.TXT"}));
     EXPECT_EQ(readAll(temp() / "Stadtkir.TXT"), "zweite Serie");
 }

@@ -7,6 +7,7 @@
 #include "console/output_channel.h"
 #include "system/system_devices.h"
 
+#include "support/error_of.h"
 #include "support/files.h"
 
 #include <gtest/gtest.h>
@@ -100,7 +101,7 @@ TEST_F(TextFilePorts, FileOfASeriesIsRefusedToASecondProgramAndLeftAlone)
         }
 
         auto series = first->openOutputFile("C:\\TEMP\\Dom.TXT");
-        series->write("erste Liste\r\n");
+        expectDone(series->write("erste Liste\r\n"));
         const auto refused = failureOf([&] { second->openOutputFile(c.secondName); });
         ASSERT_TRUE(refused);
         EXPECT_EQ(refused->number, 70);
@@ -108,8 +109,8 @@ TEST_F(TextFilePorts, FileOfASeriesIsRefusedToASecondProgramAndLeftAlone)
 
         // Not emptied, not backed up again: the first writes on undisturbed.
         EXPECT_EQ(readAll(temp() / "Dom.TXT"), "erste Liste\r\n");
-        series->write("zweite Liste\r\n");
-        series->close();
+        expectDone(series->write("zweite Liste\r\n"));
+        expectDone(series->close());
         EXPECT_EQ(readAll(temp() / "Dom.TXT"), "erste Liste\r\nzweite Liste\r\n");
         if (c.before != nullptr) {
             EXPECT_EQ(readAll(temp() / "Dom.BAK"), c.before);
@@ -119,8 +120,8 @@ TEST_F(TextFilePorts, FileOfASeriesIsRefusedToASecondProgramAndLeftAlone)
 
         // Once the series has ended, the file is free for the next one.
         auto next = second->openOutputFile(c.secondName);
-        next->write("neu");
-        next->close();
+        expectDone(next->write("neu"));
+        expectDone(next->close());
         EXPECT_EQ(readAll(temp() / "Dom.TXT"), "neu");
         EXPECT_EQ(readAll(temp() / "Dom.BAK"), "erste Liste\r\nzweite Liste\r\n");
     }
@@ -157,12 +158,12 @@ TEST_F(TextFilePorts, LockHoldsAgainstAnotherProcessUntilItsSeriesEnds)
         try {
             auto devices = makeSystemDevices(DeviceSettings{"", temp(), home});
             auto file = devices->openOutputFile("C:\\TEMP\\Dom.TXT");
-            file->write("Liste des anderen\r\n");
+            expectDone(file->write("Liste des anderen\r\n"));
             char go = 0;
             (void)!::write(fromChild[1], "o", 1);
             (void)!::read(toChild[0], &go, 1);
-            file->write("zweite des anderen\r\n");
-            file->close();
+            expectDone(file->write("zweite des anderen\r\n"));
+            expectDone(file->close());
             status = 0;
         } catch (...) {
         }
@@ -186,17 +187,17 @@ TEST_F(TextFilePorts, LockHoldsAgainstAnotherProcessUntilItsSeriesEnds)
     EXPECT_EQ(readAll(temp() / "Dom.TXT"), "Liste des anderen\r\nzweite des anderen\r\n");
 
     // The lock ends with the process that held it.
-    first->openOutputFile("C:\\TEMP\\DOM.txt")->close();
+    expectDone(first->openOutputFile("C:\\TEMP\\DOM.txt")->close());
     EXPECT_EQ(readAll(temp() / "Dom.TXT"), "");
 }
 
 TEST_F(TextFilePorts, CutBackGoesOnWritingWhereTheFileEnds)
 {
     auto file = first->openOutputFile("C:\\TEMP\\Dom.TXT");
-    file->write("ganze Liste|halbe Li");
-    file->truncate(12);
-    file->write("neue Liste");
-    file->close();
+    expectDone(file->write("ganze Liste|halbe Li"));
+    expectDone(file->truncate(12));
+    expectDone(file->write("neue Liste"));
+    expectDone(file->close());
     EXPECT_EQ(readAll(temp() / "Dom.TXT"), "ganze Liste|neue Liste");
 }
 
@@ -258,15 +259,15 @@ TEST_F(TextFilePorts, FileAtTheSizeLimitFailsLikeAFullDisk)
     rlimit limit = previous;
     limit.rlim_cur = 16;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-    file->write("ganze Liste|");
-    const auto failure = failureOf([&] { file->write("halbe Liste"); });
+    expectDone(file->write("ganze Liste|"));
+    const PortResult failure = file->write("halbe Liste");
     ::setrlimit(RLIMIT_FSIZE, &previous);
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->number, 61);
-    EXPECT_EQ(failure->reason, "Datei ~/TEMP/Dom.TXT: Datei zu groß");
+    EXPECT_EQ(failure.taken, 4u);
+    EXPECT_EQ(failure.error, 61);
+    EXPECT_EQ(failure.reason, "Datei ~/TEMP/Dom.TXT: Datei zu groß"_cp437);
     EXPECT_EQ(readAll(temp() / "Dom.TXT"), "ganze Liste|halb");
-    file->truncate(12);
-    file->close();
+    expectDone(file->truncate(12));
+    expectDone(file->close());
     EXPECT_EQ(readAll(temp() / "Dom.TXT"), "ganze Liste|");
 }
 
