@@ -115,14 +115,6 @@ std::int64_t coarseMilliseconds()
     return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-void closeFd(int& fd)
-{
-    if (fd >= 0) {
-        ::close(fd);
-        fd = -1;
-    }
-}
-
 // Words joined by a no-break space stay on one line.
 std::wstring sizeNoticeText()
 {
@@ -219,11 +211,11 @@ void CursesTerminal::takeSignals()
     if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
         throw std::runtime_error("keine Pipe für die Signale");
     }
-    wakeRead_ = fds[0];
-    wakeWrite_ = fds[1];
+    wakeRead_ = FileDescriptor(fds[0]);
+    wakeWrite_ = FileDescriptor(fds[1]);
     signalState.termination = 0;
     signalState.resized = 0;
-    signalState.wakeFd = wakeWrite_;
+    signalState.wakeFd = wakeWrite_.get();
 
     struct sigaction action {};
     action.sa_handler = onSignal;
@@ -388,7 +380,7 @@ std::optional<KeyEvent> CursesTerminal::readKey(int timeoutMs)
 
 void CursesTerminal::waitForInput(int timeoutMs)
 {
-    std::array<pollfd, 2> fds{{{STDIN_FILENO, POLLIN, 0}, {wakeRead_, POLLIN, 0}}};
+    std::array<pollfd, 2> fds{{{STDIN_FILENO, POLLIN, 0}, {wakeRead_.get(), POLLIN, 0}}};
     const int ready = ::poll(fds.data(), fds.size(), timeoutMs);
     lastLook_ = coarseMilliseconds();
     if (ready < 0) {
@@ -400,7 +392,7 @@ void CursesTerminal::waitForInput(int timeoutMs)
     }
     if ((fds[1].revents & POLLIN) != 0) {
         char drain[64];
-        while (::read(wakeRead_, drain, sizeof drain) > 0) {
+        while (::read(wakeRead_.get(), drain, sizeof drain) > 0) {
         }
         checkSignals();
     }
@@ -622,8 +614,8 @@ void CursesTerminal::releaseSignals()
     for (std::size_t i = 0; i < caughtSignals.size(); ++i) {
         sigaction(caughtSignals[i], &oldActions_[i], nullptr);
     }
-    closeFd(wakeRead_);
-    closeFd(wakeWrite_);
+    wakeRead_.reset();
+    wakeWrite_.reset();
 }
 
 }  // namespace scalelist

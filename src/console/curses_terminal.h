@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/file_descriptor.h"
 #include "console/key_table.h"
 #include "console/screen.h"
 #include "console/terminal.h"
@@ -68,8 +69,8 @@ private:
     void redrawAll();
     void drawCell(int row, int column, const Cell& cell);
 
-    int wakeRead_ = -1;
-    int wakeWrite_ = -1;
+    FileDescriptor wakeRead_;
+    FileDescriptor wakeWrite_;
     std::array<struct sigaction, 5> oldActions_{};
     bool active_ = false;
     bool alternateScreen_ = false;
