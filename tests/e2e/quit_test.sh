@@ -104,9 +104,10 @@ done
 
 # SIGINT: bash takes the program's end by it as its own interrupt, so the
 # rest of the command line is dropped; its $? is 130.
+prompt_is_last() { [ "$(screen_text | sed '/^ *$/d' | tail -n 1)" = "$PROMPT" ]; }
 interrupted_line() {
     local token=$1
-    wait_until "the prompt after the interrupted line" test "$(row_text 3)" = "$PROMPT"
+    wait_until "the prompt after the interrupted line" prompt_is_last
     [ "$(row_text 1)" = "before-$token" ] || fail "$token: row 1 is '$(row_text 1)', expected the line from before"
     screen_lacks "exit-$token=" || fail "$token: the command line went on after the interrupt"
     keys "echo exit-$token=\$?" Enter
