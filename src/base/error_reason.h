@@ -21,8 +21,8 @@ std::string printerErrorWords(int errnoValue);
 std::string printerStatusWords(int error);
 
 // "<subject> <name>: <words>" in CP437, at most reasonWidth characters: a
-// name too long for the line loses its start to ".." and keeps its end (the
-// file name). Characters that CP437 lacks show as "?".
+// path too long for the line loses its start up to a "/" to "..." and keeps
+// its end (".../lock/Dom.TXT"). Characters that CP437 lacks show as "?".
 std::string reasonLine(std::string_view subject, std::string_view name, std::string_view words);
 
 // A line of its own: "<prefix><text>" cut to reasonWidth (CP437).

@@ -4,6 +4,13 @@
 
 set -euo pipefail
 
+# Without tmux these tests cannot run here: skipped (77), as a packager's
+# build without the test tools expects, not failed.
+if ! command -v tmux >/dev/null; then
+    echo "SKIP: tmux is missing (Debian: tmux)"
+    exit 77
+fi
+
 PCL=${1:?usage: $0 scalelist-pcl scalelist-escp}
 ESCP=${2:?usage: $0 scalelist-pcl scalelist-escp}
 PCL=$(realpath "$PCL")

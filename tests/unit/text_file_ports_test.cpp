@@ -296,9 +296,7 @@ TEST(ShownPath, LongPathKeepsTheFileNameInTheReasonLine)
 {
     const std::string path = "~/" + std::string(100, 'v') + "/Orgel.TXT";
     const std::string line = fileReason(path, "Datenträger voll");
-    EXPECT_EQ(line.size(), 79U);
-    EXPECT_EQ(line.substr(0, 8), "Datei ..");
-    EXPECT_TRUE(line.ends_with("vvv/Orgel.TXT: Datentr\x84ger voll")) << line;
+    EXPECT_EQ(line, "Datei .../Orgel.TXT: Datentr\x84ger voll");
 }
 
 }  // namespace
