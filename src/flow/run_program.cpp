@@ -1,9 +1,9 @@
 #include "flow/run_program.h"
 
 #include "base/control.h"
+#include "base/system_errors.h"
 #include "console/console.h"
 #include "console/curses_terminal.h"
-#include "console/error_reason.h"
 #include "console/output_channel.h"
 #include "flow/page_loop.h"
 #include "system/system_devices.h"

@@ -99,9 +99,11 @@ start_program() {
 
 # start_status_session COLUMNS ROWS COMMAND: COMMAND (through sh, quoted with
 # single quotes inside) and its exit status kept for exit_status.
+# The keeping shell ignores the terminal's signals (the program catches them
+# all the same), so that it outlives a program that ends by its signal.
 start_status_session() {
     rm -f "$E2E_DIR/status"
-    start_session "$1" "$2" "sh -c '$3'; echo \$? > $E2E_DIR/status"
+    start_session "$1" "$2" "trap \"\" INT QUIT; sh -c '$3'; echo \$? > $E2E_DIR/status"
 }
 
 # start_shell [COLUMNS ROWS]: a plain bash in the pane, for commands typed

@@ -84,7 +84,7 @@ def literals(paths):
 
 def check(quoted, program_literals, words_literals):
     """None when the program can show `quoted`, else why not. The words of a
-    reason are the literals of error_reason.*; they count as a message only
+    reason are the literals of error_reason.*, errors.* and system_errors.*; they count as a message only
     where another source shows them as one."""
     stripped = {lit.strip() for lit in program_literals}
     if quoted in words_literals:
@@ -119,7 +119,7 @@ def check(quoted, program_literals, words_literals):
 sources = sorted(p for p in (root / "src").rglob("*") if p.suffix in (".cpp", ".h"))
 # The words of a reason line and the texts of the error numbers, which the
 # program shows only after what failed or after the error's number.
-words_files = [p for p in sources if p.stem in ("error_reason", "errors")]
+words_files = [p for p in sources if p.stem in ("error_reason", "errors", "system_errors")]
 program_literals = literals(sources)
 elsewhere = {lit.strip() for lit in literals([p for p in sources if p not in words_files])}
 # The words of the tables and constants, not the subjects of the lines.
