@@ -43,6 +43,9 @@ std::string backupReason(std::string_view path, std::string_view words);
 
 // The words for a text file that another scalelist holds for its series.
 inline constexpr std::string_view lockedFileWords = "wird von einem anderen scalelist geschrieben";
+// The words for a text file or backup whose name is a symbolic link, which
+// the program never follows: in a shared directory it may point anywhere.
+inline constexpr std::string_view symbolicLinkWords = "ist eine symbolische Verknüpfung";
 inline constexpr std::string_view notADirectoryWords = "ist kein Verzeichnis";
 inline constexpr std::string_view notARegularFileWords = "ist keine gewöhnliche Datei";
 inline constexpr std::string_view unusableNameWords = "als Dateiname nicht möglich";

@@ -43,6 +43,13 @@ public:
     // The bytes of one output unit, in one go, the status asked after them.
     // A port that works byte by byte need not override it.
     virtual PrinterWrite write(std::string_view bytes, KeyWatch& watch);
+    // After the last unit of a list: the program goes on only once a
+    // spooler has taken every byte written so far, has ended, or has had a
+    // moment for it. A spooler that has ended is a failure of the last
+    // write, reported like one of write(); that write's bytes are then no
+    // part of the series, so that sending its unit again puts them into the
+    // new job once.
+    virtual PrinterWrite settle(KeyWatch& /*watch*/) { return {}; }
     // The end of a series: a spooler's job is complete once the spooler has
     // ended well; a failure there is reported like one of write(), and the
     // next write() or finish() sends the whole series again.

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace scalelist {
 
@@ -47,6 +49,7 @@ OutputChannel::Unit::Unit(OutputChannel& channel) : channel_(channel), outermost
 {
     if (outermost_) {
         channel_.inUnit_ = true;
+        channel_.lastUnitColumn_.reset();
         channel_.dropPending();
     }
 }
@@ -188,6 +191,21 @@ void OutputChannel::closeChannel()
     }
 }
 
+void OutputChannel::settle()
+{
+    // Only right after a unit that was sent: the port takes back its write.
+    const std::optional<int> unitBegan = std::exchange(lastUnitColumn_, std::nullopt);
+    if (kind_ != ChannelKind::Printer || !unitBegan) {
+        return;
+    }
+    PrinterWrite settled = printer_->settle(watch());
+    if (settled.error != 0) {
+        // The unit's bytes no longer stand on the printer's line.
+        printerColumn_ = *unitBegan;
+        raise(settled.error, std::move(settled.reason));
+    }
+}
+
 void OutputChannel::beginFileList()
 {
     if (kind_ != ChannelKind::File) {
@@ -268,6 +286,7 @@ void OutputChannel::sendPending()
         dropPending();
         raise(sent.error, std::move(sent.reason));
     }
+    lastUnitColumn_ = unitColumn_;
     dropPending();
 }
 

@@ -29,6 +29,18 @@ void writeTexts(OutputChannel& channel, std::initializer_list<std::string_view> 
     }
 }
 
+// The last unit of a list, with the check of a spooler's job in its step: a
+// spooler that has failed on the list is found before the program goes on,
+// and the unit is sent again with the new job.
+template <class Body>
+void lastListUnit(Console& console, OutputChannel& channel, Body&& body)
+{
+    console.step([&] {
+        channel.unit(body);
+        channel.settle();
+    });
+}
+
 }  // namespace
 
 void writeChannelList(Program& program)
@@ -94,18 +106,24 @@ void endChannelList(Program& program)
 {
     auto& console = program.console;
     auto& record = program.record;
+    auto& channel = program.channel;
 
-    outputUnit(console, program.channel, [&] { program.channel.writeLineEnd(); });
-    if (record.fileAnswer == "j") {
+    const bool onPrinter = record.fileAnswer != "j";
+    if (onPrinter) {
+        // Counted before it is sent: whether an eject follows tells which
+        // unit ends the list.
+        countPrintedLine(record);
+    }
+    const bool ejects = onPrinter && record.printedLines > pageLineLimit;
+    if (!ejects) {
+        lastListUnit(console, channel, [&] { channel.writeLineEnd(); });
         return;
     }
-    countPrintedLine(record);
-    if (record.printedLines > pageLineLimit) {
-        installDeviceErrorHandler(program, feedKeyHandler);
-        // No line end: the next list's title follows the eject directly.
-        outputUnit(console, program.channel, [&] { program.channel.writeText(record.pageEject); });
-        record.printedLines = 0;
-    }
+    outputUnit(console, channel, [&] { channel.writeLineEnd(); });
+    installDeviceErrorHandler(program, feedKeyHandler);
+    // No line end: the next list's title follows the eject directly.
+    lastListUnit(console, channel, [&] { channel.writeText(record.pageEject); });
+    record.printedLines = 0;
 }
 
 }  // namespace scalelist

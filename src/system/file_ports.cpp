@@ -75,6 +75,16 @@ std::u32string foldedName(std::string_view name)
     raise(fileErrorNumber(errnoValue), backupReason(shown, systemErrorWords(errnoValue)));
 }
 
+// A link in the place of the file or its backup is refused as a file that
+// another program holds: it and what it points to stay as they are.
+[[noreturn]] void raiseLink(const std::string& reason) { raise(errors::permissionDenied, reason); }
+
+bool isLink(const fs::path& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 // A name in the directory as a reason line shows it.
 std::string shownIn(const fs::path& directory, std::string_view name, const fs::path& home)
 {
@@ -166,12 +176,21 @@ void keepBackup(const fs::path& directory, const std::string& name, mode_t mode,
     const std::string stem = endsWithLetters(name, ".TXT") ? name.substr(0, name.size() - 4) : name;
     const std::string backupName = existingName(directory, stem + ".BAK", home).value_or(stem + ".BAK");
     const std::string shownBackup = shownIn(directory, backupName, home);
+    // The rename below would only replace the link, but the link may be
+    // someone's on purpose: left alone, and the file not emptied.
+    if (isLink(directory / backupName)) {
+        raiseLink(backupReason(shownBackup, symbolicLinkWords));
+    }
 
     FileDescriptor own;
     int source = readable;
     if (source < 0) {
-        own = FileDescriptor(::open((directory / name).c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
+        own =
+            FileDescriptor(::open((directory / name).c_str(), O_RDONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
         if (!own) {
+            if (errno == ELOOP && isLink(directory / name)) {
+                raiseLink(fileReason(shownIn(directory, name, home), symbolicLinkWords));
+            }
             raiseFile(errno, shownIn(directory, name, home));
         }
         source = own.get();
@@ -308,8 +327,14 @@ FileDescriptor emptyExisting(const fs::path& directory, const std::string& name,
     const std::string shown = shownIn(directory, name, home);
     // O_NONBLOCK so that a FIFO of that name cannot hold the program; it
     // does nothing for a regular file.
-    FileDescriptor fd(::open((directory / name).c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    // O_NOFOLLOW: a link planted in a shared directory must not make the
+    // program empty the file it points to.
+    FileDescriptor fd(
+        ::open((directory / name).c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
     if (!fd) {
+        if (errno == ELOOP && isLink(directory / name)) {
+            raiseLink(fileReason(shown, symbolicLinkWords));
+        }
         raiseFile(errno, shown);
     }
     struct stat info {};
@@ -323,7 +348,8 @@ FileDescriptor emptyExisting(const fs::path& directory, const std::string& name,
     // file lets us read it: a second opening would end the lock with its
     // closing on a file system that emulates flock with record locks (NFS).
     bool readable = false;
-    if (FileDescriptor both(::open((directory / name).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (FileDescriptor both(
+            ::open((directory / name).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
         both) {
         struct stat same {};
         if (::fstat(both.get(), &same) == 0 && same.st_dev == info.st_dev && same.st_ino == info.st_ino) {

@@ -127,6 +127,75 @@ TEST_F(TextFilePorts, FileOfASeriesIsRefusedToASecondProgramAndLeftAlone)
     }
 }
 
+// A symbolic link in the place of the file or its backup, as someone else
+// may plant one in a shared directory, is never followed: refused as a file
+// that another program holds, the link and its target left as they were.
+TEST_F(TextFilePorts, SymbolicLinkInTheDirectoryIsRefusedAndLeftAlone)
+{
+    const fs::path outside = home / "meister";
+    struct Case {
+        const char* name;
+        const char* textFile;  // the name of the link, or of a file "alte Serie" when backupLinked
+        bool backupLinked;
+        fs::path target;
+        std::string reason;
+    };
+    const std::vector<Case> cases{
+        {"link to a file outside", "Dom.TXT", false, outside / ".profile",
+         "Datei ~/TEMP/Dom.TXT: ist eine symbolische Verknüpfung"},
+        {"dangling link", "Dom.TXT", false, outside / "fehlt",
+         "Datei ~/TEMP/Dom.TXT: ist eine symbolische Verknüpfung"},
+        {"link in another case", "DOM.txt", false, outside / ".profile",
+         "Datei ~/TEMP/DOM.txt: ist eine symbolische Verknüpfung"},
+        {"link in the backup's place", "Dom.TXT", true, outside / ".profile",
+         "Sicherung ~/TEMP/Dom.BAK: ist eine symbolische Verknüpfung"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(temp());
+        fs::remove_all(outside);
+        fs::create_directory(temp());
+        fs::create_directory(outside);
+        std::ofstream(outside / ".profile") << "PATH=$HOME/bin:$PATH\n";
+        const fs::path link = temp() / (c.backupLinked ? "Dom.BAK" : c.textFile);
+        fs::create_symlink(c.target, link);
+        if (c.backupLinked) {
+            std::ofstream(temp() / c.textFile) << "alte Serie";
+        }
+
+        const auto refused = failureOf([&] { first->openOutputFile("C:\\TEMP\\Dom.TXT"); });
+        EXPECT_TRUE(refused);
+        if (refused) {
+            EXPECT_EQ(refused->number, 70);
+            EXPECT_EQ(refused->reason, c.reason);
+        }
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(fs::read_symlink(link), c.target);
+        EXPECT_EQ(readAll(outside / ".profile"), "PATH=$HOME/bin:$PATH\n");
+        EXPECT_EQ(namesIn(outside), std::vector<std::string>{".profile"}) << "nothing made beside the target";
+        if (c.backupLinked) {
+            EXPECT_EQ(readAll(temp() / c.textFile), "alte Serie") << "not emptied";
+            EXPECT_EQ(namesIn(temp()), (std::vector<std::string>{"Dom.BAK", "Dom.TXT"}));
+        } else {
+            EXPECT_EQ(namesIn(temp()), std::vector<std::string>{c.textFile});
+        }
+    }
+}
+
+// Only the file's own name is not followed: the directory may be a link.
+TEST_F(TextFilePorts, DirectoryThatIsALinkIsUsed)
+{
+    const fs::path shared = home / "werkstatt";
+    fs::create_directory(shared);
+    fs::create_directory_symlink(shared, home / "TEMP-Link");
+    std::ofstream(shared / "Dom.TXT") << "alte Serie";
+    auto file = devicesIn(home / "TEMP-Link")->openOutputFile("C:\\TEMP\\Dom.TXT");
+    file->write("neu");
+    file->close();
+    EXPECT_EQ(readAll(shared / "Dom.TXT"), "neu");
+    EXPECT_EQ(readAll(shared / "Dom.BAK"), "alte Serie");
+}
+
 TEST_F(TextFilePorts, TwoChannelsOnOneFile)
 {
     OutputChannel a{*first};
