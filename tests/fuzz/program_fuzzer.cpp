@@ -83,7 +83,7 @@ void check(bool ok, const char* what, const std::string& detail = {})
 }
 
 enum class FaultKind { None, PrinterError, PrinterMissing, FileWrite, DirectoryBlocked, Spooler };
-enum class SpoolerFailure { None, CannotStart, EndsBadly, StopsReading, StopsTaking };
+enum class SpoolerFailure { None, CannotStart, EndsBadly, StopsReading, StopsTaking, EndsAtOnce };
 
 struct Fault {
     FaultKind kind = FaultKind::None;
@@ -116,6 +116,7 @@ constexpr Fault faults[] = {
     {FaultKind::Spooler, 0, SpoolerFailure::EndsBadly},
     {FaultKind::Spooler, 0, SpoolerFailure::StopsReading},
     {FaultKind::Spooler, 0, SpoolerFailure::StopsTaking},
+    {FaultKind::Spooler, 0, SpoolerFailure::EndsAtOnce},
 };
 
 // The deliverables an input can choose, by its index.
@@ -399,6 +400,9 @@ void arm(FakeDevices& devices, const Fault& fault)
             break;
         case SpoolerFailure::StopsTaking:
             devices.failSpoolerWriteAt(fault.at, fault.attempts, errors::deviceTimeout);
+            break;
+        case SpoolerFailure::EndsAtOnce:
+            devices.failSpoolerAtOnce(fault.attempts);
             break;
         case SpoolerFailure::None:
             break;

@@ -190,8 +190,8 @@ TEST_F(TextFilePorts, DirectoryThatIsALinkIsUsed)
     fs::create_directory_symlink(shared, home / "TEMP-Link");
     std::ofstream(shared / "Dom.TXT") << "alte Serie";
     auto file = devicesIn(home / "TEMP-Link")->openOutputFile("C:\\TEMP\\Dom.TXT");
-    file->write("neu");
-    file->close();
+    expectDone(file->write("neu"));
+    expectDone(file->close());
     EXPECT_EQ(readAll(shared / "Dom.TXT"), "neu");
     EXPECT_EQ(readAll(shared / "Dom.BAK"), "alte Serie");
 }
