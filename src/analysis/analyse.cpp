@@ -3,9 +3,12 @@
 #include "analysis/csv.h"
 #include "analysis/footage.h"
 #include "analysis/list_analysis.h"
+#include "analysis/pipe_settings.h"
+#include "analysis/pipes.h"
 #include "analysis/report.h"
 #include "analysis/stored_list.h"
 #include "analysis/svg.h"
+#include "console/system_settings.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -31,6 +34,9 @@ struct Options {
     std::optional<std::string> svgFile;
     std::optional<double> footage;
     bool csv = false;
+    bool pipes = false;
+    PipeOptions pipeOptions;
+    PipeSettings pipeSettings;  // resolved with the files once the arguments are right
     bool help = false;
     bool version = false;
 };
@@ -41,6 +47,7 @@ void printHelp(std::FILE* out)
                  "%s - Mensurlisten mit der Normalmensur vergleichen\n"
                  "\n"
                  "Aufruf: %s [--csv] [--svg BILD.svg] [--footage FUSSZAHL] DATEI...\n"
+                 "        %s --pipes [--csv] [PFEIFEN-OPTIONEN] [--footage ...] DATEI...\n"
                  "        %s --help | --version\n"
                  "\n"
                  "Liest die Textdateien, die scalelist-pcl und scalelist-escp schreiben, und zeigt\n"
@@ -51,12 +58,17 @@ void printHelp(std::FILE* out)
                  "                      Tabellenkalkulation (Semikolon, Dezimalkomma)\n"
                  "  --svg BILD.svg      ein Bild aller Listen gegen die Normalmensur schreiben\n"
                  "  --footage FUSSZAHL  diese Fußzahl für jede Liste (z. B. 8 oder \"2 2/3\")\n"
+                 "  --pipes             statt des Vergleichs die Maße jeder Pfeife: Frequenz,\n"
+                 "                      Umfang, Platte, Labium, Aufschnitt, Kernspalte, Länge\n"
                  "  --help              diese Hilfe\n"
                  "  --version           Name und Version\n"
                  "\n"
+                 "Pfeifen-Optionen (mit --pipes; die Zahlen auch in scalelist.conf):\n"
+                 "%s"
+                 "\n"
                  "Rückgabewert: 0 alles gelesen, 1 eine Datei oder Liste nicht lesbar,\n"
-                 "2 falscher Aufruf.\n",
-                 programName, programName, programName);
+                 "2 falscher Aufruf oder falsche Einstellung.\n",
+                 programName, programName, programName, programName, pipeOptionsHelp().c_str());
 }
 
 // Returns the wrong argument's message, if there is one.
@@ -79,7 +91,7 @@ std::optional<std::string> parse(std::span<const std::string_view> arguments, Op
             name = argument.substr(0, equals);
             value = argument.substr(equals + 1);
         }
-        const bool takesValue = name == "--svg" || name == "--footage";
+        const bool takesValue = name == "--svg" || name == "--footage" || pipeOptionTakesValue(name);
         if (!takesValue && value) {
             return "\"" + std::string(name) + "\" nimmt keinen Wert";
         }
@@ -95,6 +107,12 @@ std::optional<std::string> parse(std::span<const std::string_view> arguments, Op
             options.version = true;
         } else if (name == "--csv") {
             options.csv = true;
+        } else if (name == "--pipes") {
+            options.pipes = true;
+        } else if (isPipeOption(name)) {
+            if (auto wrong = takePipeOption(name, value, options.pipeOptions)) {
+                return wrong;
+            }
         } else if (name == "--svg") {
             if (value->empty()) {
                 return std::string("zu \"--svg\" fehlt der Dateiname");
@@ -109,10 +127,28 @@ std::optional<std::string> parse(std::span<const std::string_view> arguments, Op
             return "unbekanntes Argument \"" + std::string(argument) + "\"";
         }
     }
+    if (options.pipes && options.svgFile) {
+        return std::string("\"--pipes\" und \"--svg\" gehen nicht zusammen");
+    }
+    if (options.pipeOptions.any && !options.pipes) {
+        return std::string("die Pfeifen-Optionen gelten nur mit \"--pipes\"");
+    }
     if (!options.help && !options.version && options.files.empty()) {
         return std::string("keine Datei angegeben");
     }
     return std::nullopt;
+}
+
+// The pipe settings from the files and the options; the message of one
+// that cannot be used.
+std::optional<std::string> resolvePipes(Options& options, const PipeConfiguration& configuration)
+{
+    try {
+        const std::vector<SettingsEntry> entries = configuration();
+        return resolvePipeSettings(entries, options.pipeOptions, options.pipeSettings);
+    } catch (const SettingsError& error) {
+        return std::string(error.what());
+    }
 }
 
 std::string errorText(int error)
@@ -199,6 +235,15 @@ public:
 
     void list(const StoredList& list) override
     {
+        if (options_.pipes) {
+            if (options_.csv) {
+                appendPipeCsvRows(sink_.text(), list, options_.footage, options_.pipeSettings);
+            } else {
+                appendPipeReport(sink_.text(), list, file, options_.footage, options_.pipeSettings);
+            }
+            sink_.flushIfFull();
+            return;
+        }
         const StoredList* read = &list;
         if (options_.svgFile) {
             read = &kept_.emplace_back(list);
@@ -264,6 +309,12 @@ bool writeWhole(const std::string& name, const std::string& text, std::string& r
 
 int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std::FILE* err)
 {
+    return runAnalyse(arguments, out, err, pipeSettingEntriesFromConfiguration);
+}
+
+int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std::FILE* err,
+               const PipeConfiguration& pipeConfiguration)
+{
     Options options;
     if (const auto wrong = parse(arguments, options)) {
         std::fprintf(err, "%s: %s (Hilfe mit --help)\n", programName, wrong->c_str());
@@ -278,8 +329,17 @@ int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std:
         return 0;
     }
 
+    if (options.pipes) {
+        if (const auto wrong = resolvePipes(options, pipeConfiguration)) {
+            std::fprintf(err, "%s: %s\n", programName, wrong->c_str());
+            return 2;
+        }
+    }
+
     Sink sink(out);
-    if (options.csv) {
+    if (options.csv && options.pipes) {
+        appendPipeCsvHeader(sink.text());
+    } else if (options.csv) {
         appendCsvHeader(sink.text());
     }
     ListPrinter printer(options, sink, err);
