@@ -54,8 +54,8 @@ void appendCsvRows(std::string& out, const ListAnalysis& analysis)
 
     // The normal diameters of the list's tones, one power for the list.
     const double first = analysis.footage ? normalDiameter(startSemitone(*analysis.footage)) : 0;
-    static const std::array<double, 60> fallPerTone = [] {
-        std::array<double, 60> fall{};
+    static const std::array<double, toneCount> fallPerTone = [] {
+        std::array<double, toneCount> fall{};
         for (std::size_t k = 0; k < fall.size(); ++k) {
             fall[k] = std::exp2(-static_cast<double>(k) / halvingSemitones);
         }

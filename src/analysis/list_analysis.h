@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/stored_list.h"
+#include "entry/tone_names.h"
 
 #include <algorithm>
 #include <array>
@@ -16,8 +17,8 @@ struct ListAnalysis {
     std::string source;  // the file it was read from, as named
     // Feet; nothing when the list's footage does not read and none was given.
     std::optional<double> footage;
-    bool footageGiven = false;                           // from the command line, not the list
-    std::array<std::optional<double>, 60> deviations{};  // HT per tone 1..60
+    bool footageGiven = false;                                  // from the command line, not the list
+    std::array<std::optional<double>, toneCount> deviations{};  // HT per tone 1..60
 
     std::optional<double> deviationAt(int toneNo) const
     {
