@@ -6,6 +6,7 @@
 #include "analysis/report.h"
 #include "analysis/stored_list.h"
 #include "analysis/svg.h"
+#include "analysis/text_buffer.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -167,7 +168,7 @@ bool readInto(const std::string& name, StoredListReader& reader, std::string& re
 class Sink {
 public:
     explicit Sink(std::FILE* out) : out_(out) {}
-    std::string& text() { return text_; }
+    TextBuffer& text() { return text_; }
     void flushIfFull()
     {
         if (text_.size() >= flushSize) {
@@ -176,7 +177,7 @@ public:
     }
     void flush()
     {
-        if (!text_.empty() && std::fwrite(text_.data(), 1, text_.size(), out_) != text_.size()) {
+        if (text_.size() != 0 && std::fwrite(text_.view().data(), 1, text_.size(), out_) != text_.size()) {
             failed_ = true;
         }
         text_.clear();
@@ -185,7 +186,7 @@ public:
 
 private:
     std::FILE* out_;
-    std::string text_;
+    TextBuffer text_;
     bool failed_ = false;
 };
 
@@ -207,7 +208,9 @@ public:
         if (options_.csv) {
             appendCsvRows(sink_.text(), analysis);
         } else {
-            appendReport(sink_.text(), analysis);
+            report_.clear();
+            appendReport(report_, analysis);
+            sink_.text().append(report_);
         }
         sink_.flushIfFull();
         if (options_.svgFile) {
@@ -238,6 +241,7 @@ private:
     Sink& sink_;
     std::FILE* err_;
     std::deque<StoredList> kept_;
+    std::string report_;
 };
 
 bool writeWhole(const std::string& name, const std::string& text, std::string& reason)

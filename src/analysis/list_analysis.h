@@ -28,10 +28,13 @@ struct ListAnalysis {
 
 ListAnalysis analyseList(const StoredList& list, std::string source, std::optional<double> givenFootage);
 
+// The most characters putDecimal writes.
+inline constexpr std::size_t decimalRoom = 24;
+
 // value rounded half away from zero to `Places` decimals, with `decimal`
 // between, "-" in front of a negative one, "+" in front of a positive one
 // when signedPlus, no sign for a zero, "?" beyond any figure; written from
-// `at` on (at most 24 characters), returns the end.
+// `at` on (at most decimalRoom characters), returns the end.
 template <int Places>
 char* putDecimal(char* at, double value, char decimal = ',', bool signedPlus = false)
 {
