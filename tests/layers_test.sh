@@ -27,7 +27,7 @@ declare -A below=(
     [listing]="console entry program.h listing"
     [output]="console entry program.h listing output"
     [flow]="console entry program.h listing output flow"
-    [analysis]="console entry program.h analysis"
+    [analysis]="console entry program.h listing analysis"
 )
 
 failures=0

@@ -8,6 +8,7 @@
 #include "analysis/report.h"
 #include "analysis/stored_list.h"
 #include "analysis/svg.h"
+#include "analysis/text_buffer.h"
 #include "console/system_settings.h"
 
 #include <fcntl.h>
@@ -203,7 +204,7 @@ bool readInto(const std::string& name, StoredListReader& reader, std::string& re
 class Sink {
 public:
     explicit Sink(std::FILE* out) : out_(out) {}
-    std::string& text() { return text_; }
+    TextBuffer& text() { return text_; }
     void flushIfFull()
     {
         if (text_.size() >= flushSize) {
@@ -212,7 +213,7 @@ public:
     }
     void flush()
     {
-        if (!text_.empty() && std::fwrite(text_.data(), 1, text_.size(), out_) != text_.size()) {
+        if (text_.size() != 0 && std::fwrite(text_.view().data(), 1, text_.size(), out_) != text_.size()) {
             failed_ = true;
         }
         text_.clear();
@@ -221,7 +222,7 @@ public:
 
 private:
     std::FILE* out_;
-    std::string text_;
+    TextBuffer text_;
     bool failed_ = false;
 };
 
@@ -239,7 +240,9 @@ public:
             if (options_.csv) {
                 appendPipeCsvRows(sink_.text(), list, options_.footage, options_.pipeSettings);
             } else {
-                appendPipeReport(sink_.text(), list, file, options_.footage, options_.pipeSettings);
+                report_.clear();
+                appendPipeReport(report_, list, file, options_.footage, options_.pipeSettings);
+                sink_.text().append(report_);
             }
             sink_.flushIfFull();
             return;
@@ -252,7 +255,9 @@ public:
         if (options_.csv) {
             appendCsvRows(sink_.text(), analysis);
         } else {
-            appendReport(sink_.text(), analysis);
+            report_.clear();
+            appendReport(report_, analysis);
+            sink_.text().append(report_);
         }
         sink_.flushIfFull();
         if (options_.svgFile) {
@@ -283,6 +288,7 @@ private:
     Sink& sink_;
     std::FILE* err_;
     std::deque<StoredList> kept_;
+    std::string report_;
 };
 
 bool writeWhole(const std::string& name, const std::string& text, std::string& reason)

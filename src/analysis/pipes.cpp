@@ -313,116 +313,126 @@ void appendPipeReport(std::string& out, const StoredList& list, std::string_view
 namespace scalelist {
 namespace {
 
+// The texts of one list that every row of it repeats behind its figures:
+// the build and the settings.
+struct PipeCsvList {
+    std::string build;
+    std::array<std::string, 8> settings;  // as the columns from "Stimmton" on
+};
+
 // One row of the CSV form.
-struct PipeRow {
-    const StoredList* list = nullptr;
+struct PipeTone {
+    const PipeCsvList* list = nullptr;
     int toneNo = 0;
     const StoredCell* cell = nullptr;
     std::optional<double> frequency;  // none without a footage
     std::optional<PipeFigures> pipe;
-    const std::string* build = nullptr;
-    const PipeSettings* settings = nullptr;
 };
-
-struct PipeCsvColumn {
-    std::string_view name;
-    void (*write)(std::string& out, const PipeRow& row);
-};
-
-template <int Places>
-void appendNumber(std::string& out, std::optional<double> value)
-{
-    if (value) {
-        char text[32];
-        out.append(text, putDecimal<Places>(text, *value));
-    }
-}
 
 // Exactly, with a decimal comma: a fraction as its value, for a spreadsheet.
-void appendSetting(std::string& out, const SettingValue& setting)
+std::string settingField(const SettingValue& setting)
 {
     char text[64];
     const auto result = std::to_chars(text, text + sizeof text, setting.value, std::chars_format::fixed);
     std::replace(text, result.ptr, '.', ',');
-    out.append(text, result.ptr);
+    return std::string(text, result.ptr);
 }
 
-void appendTitlePart(std::string& out, std::string_view cp437) { appendCsvField(out, utf8(cp437)); }
+void writeTitlePart(TextBuffer& out, std::string_view cp437) { appendCsvField(out, utf8(cp437)); }
 
-constexpr std::array<PipeCsvColumn, 23> pipeCsvColumns{{
-    {"Orgel", [](std::string& out, const PipeRow& row) { appendTitlePart(out, row.list->title.organ); }},
-    {"Werk", [](std::string& out, const PipeRow& row) { appendTitlePart(out, row.list->title.division); }},
-    {"Register", [](std::string& out, const PipeRow& row) { appendTitlePart(out, row.list->title.stop); }},
+constexpr std::array<CsvColumn<StoredList>, 5> pipeListColumns{{
+    {"Orgel", [](TextBuffer& out, const StoredList& list) { writeTitlePart(out, list.title.organ); }},
+    {"Werk", [](TextBuffer& out, const StoredList& list) { writeTitlePart(out, list.title.division); }},
+    {"Register", [](TextBuffer& out, const StoredList& list) { writeTitlePart(out, list.title.stop); }},
     // The foot mark keeps a spreadsheet from taking "8/9" for a date.
     {"Fußzahl",
-     [](std::string& out, const PipeRow& row) { appendCsvField(out, footageText(row.list->title.footage)); }},
-    {"Datum", [](std::string& out, const PipeRow& row) { appendTitlePart(out, row.list->title.date); }},
-    {"Ton", [](std::string& out, const PipeRow& row) { out += toneName(row.toneNo); }},
-    {"Frequenz (Hz)", [](std::string& out, const PipeRow& row) { appendNumber<2>(out, row.frequency); }},
-    {"Durchmesser (mm)", [](std::string& out, const PipeRow& row) { out += figureText(*row.cell); }},
-    {"Umfang (mm)",
-     [](std::string& out, const PipeRow& row) {
-         appendNumber<1>(out, row.pipe ? std::optional(row.pipe->circumference) : std::nullopt);
-     }},
-    {"Plattenbreite (mm)",
-     [](std::string& out, const PipeRow& row) {
-         appendNumber<1>(out, row.pipe ? row.pipe->plate : std::nullopt);
-     }},
-    {"Labienbreite (mm)",
-     [](std::string& out, const PipeRow& row) {
-         appendNumber<1>(out, row.pipe ? std::optional(row.pipe->mouthWidth) : std::nullopt);
-     }},
-    {"Aufschnitt (mm)",
-     [](std::string& out, const PipeRow& row) {
-         appendNumber<1>(out, row.pipe ? std::optional(row.pipe->cutup) : std::nullopt);
-     }},
-    {"Kernspalte (mm)",
-     [](std::string& out, const PipeRow& row) {
-         appendNumber<2>(out, row.pipe ? std::optional(row.pipe->flue) : std::nullopt);
-     }},
-    {"Körperlänge (mm)",
-     [](std::string& out, const PipeRow& row) {
-         appendNumber<1>(out, row.pipe ? row.pipe->length : std::nullopt);
-     }},
-    {"Bauart", [](std::string& out, const PipeRow& row) { out += *row.build; }},
-    {"Stimmton (Hz)", [](std::string& out, const PipeRow& row) { appendSetting(out, row.settings->pitch); }},
-    {"Temperatur (°C)",
-     [](std::string& out, const PipeRow& row) { appendSetting(out, row.settings->temperature); }},
-    {"Winddruck (mm WS)",
-     [](std::string& out, const PipeRow& row) { appendSetting(out, row.settings->wind); }},
-    // The mouth fraction does not apply to a wooden pipe.
-    {"Labium",
-     [](std::string& out, const PipeRow& row) {
-         if (!row.settings->wood) {
-             appendSetting(out, row.settings->mouth);
+     [](TextBuffer& out, const StoredList& list) { appendCsvField(out, footageText(list.title.footage)); }},
+    {"Datum", [](TextBuffer& out, const StoredList& list) { writeTitlePart(out, list.title.date); }},
+}};
+
+template <int Places>
+void writeNumber(TextBuffer& out, std::optional<double> value)
+{
+    if (value) {
+        out.advance(putDecimal<Places>(out.room(decimalRoom), *value));
+    }
+}
+
+// A figure of the pipe, none where the pipe has no figures.
+template <int Places, double PipeFigures::*field>
+void writeFigure(TextBuffer& out, const PipeTone& row)
+{
+    if (row.pipe) {
+        writeNumber<Places>(out, (*row.pipe).*field);
+    }
+}
+
+template <int Places, std::optional<double> PipeFigures::*field>
+void writeOptionalFigure(TextBuffer& out, const PipeTone& row)
+{
+    if (row.pipe) {
+        writeNumber<Places>(out, (*row.pipe).*field);
+    }
+}
+
+template <std::size_t Index>
+void writeSetting(TextBuffer& out, const PipeTone& row)
+{
+    out.append(row.list->settings[Index]);
+}
+
+constexpr std::array<CsvColumn<PipeTone>, 18> pipeToneColumns{{
+    // The tone names and the figures are letters, digits, a sign and a
+    // comma: never quoted.
+    {"Ton", [](TextBuffer& out, const PipeTone& row) { out.append(toneName(row.toneNo)); }},
+    {"Frequenz (Hz)", [](TextBuffer& out, const PipeTone& row) { writeNumber<2>(out, row.frequency); }},
+    {"Durchmesser (mm)",
+     [](TextBuffer& out, const PipeTone& row) {
+         const std::string_view figure = row.cell->figureText();
+         char* at = out.room(figure.size());
+         for (const char c : figure) {
+             *at++ = c == '.' ? ',' : c;
          }
+         out.advance(at);
      }},
-    {"Aufschnittverhältnis",
-     [](std::string& out, const PipeRow& row) { appendSetting(out, row.settings->cutup); }},
-    {"Intonationszahl",
-     [](std::string& out, const PipeRow& row) { appendSetting(out, row.settings->intonation); }},
-    {"Wandstärke (mm)", [](std::string& out, const PipeRow& row) { appendSetting(out, row.settings->wall); }},
-    {"Lötzugabe (mm)", [](std::string& out, const PipeRow& row) { appendSetting(out, row.settings->seam); }},
+    {"Umfang (mm)", writeFigure<1, &PipeFigures::circumference>},
+    {"Plattenbreite (mm)", writeOptionalFigure<1, &PipeFigures::plate>},
+    {"Labienbreite (mm)", writeFigure<1, &PipeFigures::mouthWidth>},
+    {"Aufschnitt (mm)", writeFigure<1, &PipeFigures::cutup>},
+    {"Kernspalte (mm)", writeFigure<2, &PipeFigures::flue>},
+    {"Körperlänge (mm)", writeOptionalFigure<1, &PipeFigures::length>},
+    {"Bauart", [](TextBuffer& out, const PipeTone& row) { out.append(row.list->build); }},
+    {"Stimmton (Hz)", writeSetting<0>},
+    {"Temperatur (°C)", writeSetting<1>},
+    {"Winddruck (mm WS)", writeSetting<2>},
+    // Empty for wood: the mouth is as wide as the pipe.
+    {"Labium", writeSetting<3>},
+    {"Aufschnittverhältnis", writeSetting<4>},
+    {"Intonationszahl", writeSetting<5>},
+    {"Wandstärke (mm)", writeSetting<6>},
+    {"Lötzugabe (mm)", writeSetting<7>},
 }};
 
 }  // namespace
 
-void appendPipeCsvHeader(std::string& out)
+void appendPipeCsvHeader(TextBuffer& out)
 {
-    out += "\xEF\xBB\xBF";
-    for (std::size_t i = 0; i < pipeCsvColumns.size(); ++i) {
-        out += pipeCsvColumns[i].name;
-        out += i + 1 < pipeCsvColumns.size() ? ";" : "\r\n";
-    }
+    appendCsvHeader<StoredList, PipeTone>(out, pipeListColumns, pipeToneColumns);
 }
 
-void appendPipeCsvRows(std::string& out, const StoredList& list, std::optional<double> givenFootage,
+void appendPipeCsvRows(TextBuffer& out, const StoredList& list, std::optional<double> givenFootage,
                        const PipeSettings& settings)
 {
     const PipeKind kind = pipeKind(list.title.stop, settings);
-    const std::string build = buildText(kind, settings.wood);
+    PipeCsvList texts{
+        buildText(kind, settings.wood),
+        {settingField(settings.pitch), settingField(settings.temperature), settingField(settings.wind),
+         settings.wood ? std::string() : settingField(settings.mouth), settingField(settings.cutup),
+         settingField(settings.intonation), settingField(settings.wall), settingField(settings.seam)}};
+    CsvGroupFields fields;
+    fields.set<StoredList>(pipeListColumns, list);
     const std::optional<double> footage = givenFootage ? givenFootage : readFootage(list.title.footage);
-    PipeRow row{&list, 0, nullptr, std::nullopt, std::nullopt, &build, &settings};
+    PipeTone row{&texts, 0, nullptr, std::nullopt, std::nullopt};
     for (int tone = list.firstTone; tone <= list.lastTone(); ++tone) {
         row.toneNo = tone;
         row.cell = list.cell(tone);
@@ -433,10 +443,7 @@ void appendPipeCsvRows(std::string& out, const StoredList& list, std::optional<d
             row.frequency = toneFrequency(tone, *footage, settings.pitch.value);
             row.pipe = pipeFigures(row.cell->figure, *row.frequency, kind.build, settings);
         }
-        for (std::size_t i = 0; i < pipeCsvColumns.size(); ++i) {
-            pipeCsvColumns[i].write(out, row);
-            out += i + 1 < pipeCsvColumns.size() ? ";" : "\r\n";
-        }
+        appendCsvRow<pipeToneColumns>(out, fields, row);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "analysis/pipe_settings.h"
 #include "analysis/stored_list.h"
+#include "analysis/text_buffer.h"
 
 #include <optional>
 #include <string>
@@ -67,8 +68,8 @@ void appendPipeReport(std::string& out, const StoredList& list, std::string_view
                       std::optional<double> givenFootage, const PipeSettings& settings);
 
 // The header of the CSV form (with the byte-order mark) and a row per tone.
-void appendPipeCsvHeader(std::string& out);
-void appendPipeCsvRows(std::string& out, const StoredList& list, std::optional<double> givenFootage,
+void appendPipeCsvHeader(TextBuffer& out);
+void appendPipeCsvRows(TextBuffer& out, const StoredList& list, std::optional<double> givenFootage,
                        const PipeSettings& settings);
 
 }  // namespace scalelist
