@@ -230,7 +230,7 @@ private:
 class ListPrinter : public StoredListSink {
 public:
     ListPrinter(const Options& options, Sink& sink, std::FILE* err)
-        : options_(options), sink_(sink), err_(err)
+        : options_(options), sink_(sink), err_(err), pipeCsv_(options.pipeSettings)
     {
     }
 
@@ -238,7 +238,7 @@ public:
     {
         if (options_.pipes) {
             if (options_.csv) {
-                appendPipeCsvRows(sink_.text(), list, options_.footage, options_.pipeSettings);
+                pipeCsv_.appendRows(sink_.text(), list, options_.footage);
             } else {
                 report_.clear();
                 appendPipeReport(report_, list, file, options_.footage, options_.pipeSettings);
@@ -289,6 +289,7 @@ private:
     std::FILE* err_;
     std::deque<StoredList> kept_;
     std::string report_;
+    PipeCsv pipeCsv_;
 };
 
 bool writeWhole(const std::string& name, const std::string& text, std::string& reason)
@@ -344,7 +345,7 @@ int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std:
 
     Sink sink(out);
     if (options.csv && options.pipes) {
-        appendPipeCsvHeader(sink.text());
+        PipeCsv::appendHeader(sink.text());
     } else if (options.csv) {
         appendCsvHeader(sink.text());
     }

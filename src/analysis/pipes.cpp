@@ -9,7 +9,10 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 namespace scalelist {
 namespace {
@@ -87,50 +90,66 @@ std::string buildText(const PipeKind& kind, bool wood)
 
 double toneFrequency(int toneNo, double footage, double pitch)
 {
-    return pitch * std::exp2(static_cast<double>(toneNo - a1Tone) / 12) * 8 / footage;
+    // Equal temperament: 2^(k/12) for each tone k semitones from a1.
+    static const std::array<double, toneCount> fromA1 = [] {
+        std::array<double, toneCount> factors{};
+        for (std::size_t k = 0; k < factors.size(); ++k) {
+            factors[k] = std::exp2((static_cast<double>(k) + 1 - a1Tone) / 12);
+        }
+        return factors;
+    }();
+    return pitch * fromA1[static_cast<std::size_t>(toneNo - 1)] * 8 / footage;
 }
 
 double speedOfSound(double temperature) { return 331.3 * std::sqrt(1 + temperature / 273.15); }
 
-std::optional<PipeFigures> pipeFigures(double figure, double frequency, PipeBuild build,
-                                       const PipeSettings& settings)
+PipeCalculator::PipeCalculator(const PipeSettings& settings, PipeBuild build)
+{
+    constexpr double pi = std::numbers::pi;
+    wood_ = settings.wood;
+    circumference_ = wood_ ? 4 : pi;
+    mouth_ = wood_ ? 1 : settings.mouth.value * pi;
+    cutup_ = settings.cutup.value * mouth_;
+    wall_ = settings.wall.value;
+    seam_ = settings.seam.value;
+    // The cross-section S, and with it S / sqrt(S_M) and sqrt(S), grow with
+    // D: the corrections are Ising's formulas taken at D = 1, times D.
+    const double section = wood_ ? 1 : pi / 4;
+    correction_ = mouthCorrection * section / std::sqrt(mouth_ * cutup_);
+    if (build == PipeBuild::open) {
+        correction_ += endCorrection * std::sqrt(section);
+    }
+    // d = I² f² ρ H³ / (2 P) with H in m, P in Pa; here H in mm, d in mm.
+    const double pressure = settings.wind.value * waterColumnPascal;
+    const double intonation = settings.intonation.value;
+    flue_ = intonation * intonation * airDensity / (2 * pressure) * 1e-6;
+    // c / (2f) or, stopped, c / (4f), in mm.
+    wave_ = speedOfSound(settings.temperature.value) * 1000 / (build == PipeBuild::open ? 2 : 4);
+}
+
+std::optional<PipeFigures> PipeCalculator::figures(double figure, double frequency) const
 {
     if (!(figure > 0)) {
         return std::nullopt;
     }
-    constexpr double pi = std::numbers::pi;
-    // SI inside: m, Pa, s.
-    const double d = figure / 1000;
     PipeFigures pipe;
-    double section = 0;
-    double mouth = 0;
-    if (settings.wood) {
-        section = d * d;
-        mouth = d;
-        pipe.circumference = 4 * figure;
-    } else {
-        section = pi * d * d / 4;
-        mouth = settings.mouth.value * pi * d;
-        pipe.circumference = pi * figure;
-        pipe.plate = pi * (figure + settings.wall.value) + settings.seam.value;
+    pipe.circumference = circumference_ * figure;
+    if (!wood_) {
+        pipe.plate = std::numbers::pi * (figure + wall_) + seam_;
     }
-    const double cutup = settings.cutup.value * mouth;
-    const double pressure = settings.wind.value * waterColumnPascal;
-    const double intonation = settings.intonation.value;
-    const double flue =
-        intonation * intonation * frequency * frequency * airDensity * cutup * cutup * cutup / (2 * pressure);
-    const double c = speedOfSound(settings.temperature.value);
-    const double mouthEnd = mouthCorrection * section / std::sqrt(mouth * cutup);
-    const double length = build == PipeBuild::open
-                              ? c / (2 * frequency) - mouthEnd - endCorrection * std::sqrt(section)
-                              : c / (4 * frequency) - mouthEnd;
-    pipe.mouthWidth = mouth * 1000;
-    pipe.cutup = cutup * 1000;
-    pipe.flue = flue * 1000;
-    if (length > 0) {
-        pipe.length = length * 1000;
+    pipe.mouthWidth = mouth_ * figure;
+    pipe.cutup = cutup_ * figure;
+    pipe.flue = flue_ * frequency * frequency * pipe.cutup * pipe.cutup * pipe.cutup;
+    if (const double length = wave_ / frequency - correction_ * figure; length > 0) {
+        pipe.length = length;
     }
     return pipe;
+}
+
+std::optional<PipeFigures> pipeFigures(double figure, double frequency, PipeBuild build,
+                                       const PipeSettings& settings)
+{
+    return PipeCalculator(settings, build).figures(figure, frequency);
 }
 
 namespace {
@@ -219,6 +238,7 @@ std::string kindText(const PipeKind& kind, const PipeSettings& settings)
 void appendPipeTable(std::string& out, const StoredList& list, double footage, PipeBuild build,
                      const PipeSettings& settings, RowMarks& marks)
 {
+    const PipeCalculator calculator(settings, build);
     out += tableTop;
     out += settings.wood ? woodHead : roundHead;
     out += unitHead;
@@ -233,7 +253,7 @@ void appendPipeTable(std::string& out, const StoredList& list, double footage, P
             out += tableSeparator;
         }
         const double frequency = toneFrequency(tone, footage, settings.pitch.value);
-        const std::optional<PipeFigures> pipe = pipeFigures(cell->figure, frequency, build, settings);
+        const std::optional<PipeFigures> pipe = calculator.figures(cell->figure, frequency);
         out += "║ ";
         std::string name(toneName(tone));
         name.resize(columns[0].width - 1, ' ');
@@ -313,11 +333,39 @@ void appendPipeReport(std::string& out, const StoredList& list, std::string_view
 namespace scalelist {
 namespace {
 
+// A short field, copied in one move of constant size.
+struct ShortField {
+    static constexpr std::size_t room = 24;
+    std::array<char, room> bytes{};
+    std::size_t size = 0;
+
+    ShortField() = default;
+    explicit ShortField(std::string_view text)
+        : size(std::min(text.size(), room))  // settings and builds are far shorter
+    {
+        std::copy_n(text.begin(), size, bytes.begin());
+    }
+    void appendTo(TextBuffer& out) const
+    {
+        std::memcpy(out.room(room), bytes.data(), room);
+        out.advance(out.end() + size);
+    }
+};
+
 // The texts of one list that every row of it repeats behind its figures:
 // the build and the settings.
 struct PipeCsvList {
-    std::string build;
-    std::array<std::string, 8> settings;  // as the columns from "Stimmton" on
+    ShortField build;
+    std::array<ShortField, 8> settings;  // as the columns from "Stimmton" on
+};
+
+// The fields of a figure that are the same on every tone: a list has few
+// different figures, a file of many lists not many more.
+struct FigureFields {
+    ShortField circumference;
+    ShortField plate;
+    ShortField mouth;
+    ShortField cutup;
 };
 
 // One row of the CSV form.
@@ -325,9 +373,17 @@ struct PipeTone {
     const PipeCsvList* list = nullptr;
     int toneNo = 0;
     const StoredCell* cell = nullptr;
-    std::optional<double> frequency;  // none without a footage
+    const ShortField* frequency = nullptr;       // none without a footage
+    const FigureFields* figureFields = nullptr;  // none where the pipe has no figures
     std::optional<PipeFigures> pipe;
 };
+
+template <int Places>
+ShortField numberField(std::optional<double> value)
+{
+    char text[decimalRoom];
+    return ShortField(value ? std::string_view(text, putDecimal<Places>(text, *value)) : std::string_view());
+}
 
 // Exactly, with a decimal comma: a fraction as its value, for a spreadsheet.
 std::string settingField(const SettingValue& setting)
@@ -358,34 +414,30 @@ void writeNumber(TextBuffer& out, std::optional<double> value)
     }
 }
 
-// A figure of the pipe, none where the pipe has no figures.
-template <int Places, double PipeFigures::*field>
-void writeFigure(TextBuffer& out, const PipeTone& row)
+template <ShortField FigureFields::*field>
+void writeFigureField(TextBuffer& out, const PipeTone& row)
 {
-    if (row.pipe) {
-        writeNumber<Places>(out, (*row.pipe).*field);
-    }
-}
-
-template <int Places, std::optional<double> PipeFigures::*field>
-void writeOptionalFigure(TextBuffer& out, const PipeTone& row)
-{
-    if (row.pipe) {
-        writeNumber<Places>(out, (*row.pipe).*field);
+    if (row.figureFields != nullptr) {
+        (row.figureFields->*field).appendTo(out);
     }
 }
 
 template <std::size_t Index>
 void writeSetting(TextBuffer& out, const PipeTone& row)
 {
-    out.append(row.list->settings[Index]);
+    row.list->settings[Index].appendTo(out);
 }
 
 constexpr std::array<CsvColumn<PipeTone>, 18> pipeToneColumns{{
     // The tone names and the figures are letters, digits, a sign and a
     // comma: never quoted.
     {"Ton", [](TextBuffer& out, const PipeTone& row) { out.append(toneName(row.toneNo)); }},
-    {"Frequenz (Hz)", [](TextBuffer& out, const PipeTone& row) { writeNumber<2>(out, row.frequency); }},
+    {"Frequenz (Hz)",
+     [](TextBuffer& out, const PipeTone& row) {
+         if (row.frequency != nullptr) {
+             row.frequency->appendTo(out);
+         }
+     }},
     {"Durchmesser (mm)",
      [](TextBuffer& out, const PipeTone& row) {
          const std::string_view figure = row.cell->figureText();
@@ -395,13 +447,23 @@ constexpr std::array<CsvColumn<PipeTone>, 18> pipeToneColumns{{
          }
          out.advance(at);
      }},
-    {"Umfang (mm)", writeFigure<1, &PipeFigures::circumference>},
-    {"Plattenbreite (mm)", writeOptionalFigure<1, &PipeFigures::plate>},
-    {"Labienbreite (mm)", writeFigure<1, &PipeFigures::mouthWidth>},
-    {"Aufschnitt (mm)", writeFigure<1, &PipeFigures::cutup>},
-    {"Kernspalte (mm)", writeFigure<2, &PipeFigures::flue>},
-    {"Körperlänge (mm)", writeOptionalFigure<1, &PipeFigures::length>},
-    {"Bauart", [](TextBuffer& out, const PipeTone& row) { out.append(row.list->build); }},
+    {"Umfang (mm)", writeFigureField<&FigureFields::circumference>},
+    {"Plattenbreite (mm)", writeFigureField<&FigureFields::plate>},
+    {"Labienbreite (mm)", writeFigureField<&FigureFields::mouth>},
+    {"Aufschnitt (mm)", writeFigureField<&FigureFields::cutup>},
+    {"Kernspalte (mm)",
+     [](TextBuffer& out, const PipeTone& row) {
+         if (row.pipe) {
+             writeNumber<2>(out, row.pipe->flue);
+         }
+     }},
+    {"Körperlänge (mm)",
+     [](TextBuffer& out, const PipeTone& row) {
+         if (row.pipe) {
+             writeNumber<1>(out, row.pipe->length);
+         }
+     }},
+    {"Bauart", [](TextBuffer& out, const PipeTone& row) { row.list->build.appendTo(out); }},
     {"Stimmton (Hz)", writeSetting<0>},
     {"Temperatur (°C)", writeSetting<1>},
     {"Winddruck (mm WS)", writeSetting<2>},
@@ -415,36 +477,110 @@ constexpr std::array<CsvColumn<PipeTone>, 18> pipeToneColumns{{
 
 }  // namespace
 
-void appendPipeCsvHeader(TextBuffer& out)
+struct PipeCsv::Fields {
+    // The figures of the lists are tenths of a mm, nearly all below 1000.
+    static constexpr std::size_t figureCacheSize = 10000;
+
+    explicit Fields(const PipeSettings& run)
+        : settings(run), settingFields{ShortField(settingField(run.pitch)),
+                                       ShortField(settingField(run.temperature)),
+                                       ShortField(settingField(run.wind)),
+                                       ShortField(run.wood ? "" : settingField(run.mouth)),
+                                       ShortField(settingField(run.cutup)),
+                                       ShortField(settingField(run.intonation)),
+                                       ShortField(settingField(run.wall)),
+                                       ShortField(settingField(run.seam))}
+    {
+    }
+
+    const std::array<ShortField, toneCount>& frequencyFields(double footage);
+    const FigureFields& figureFields(double figure, const PipeFigures& pipe, FigureFields& own);
+
+    PipeSettings settings;
+    std::array<ShortField, 8> settingFields;
+    std::vector<std::pair<double, std::array<ShortField, toneCount>>> frequencies;  // per footage
+    std::vector<FigureFields> figureCache;
+    std::vector<bool> figureCached;
+};
+
+PipeCsv::PipeCsv(const PipeSettings& settings) : fields_(std::make_unique<Fields>(settings)) {}
+
+PipeCsv::~PipeCsv() = default;
+
+void PipeCsv::appendHeader(TextBuffer& out)
 {
     appendCsvHeader<StoredList, PipeTone>(out, pipeListColumns, pipeToneColumns);
 }
 
-void appendPipeCsvRows(TextBuffer& out, const StoredList& list, std::optional<double> givenFootage,
-                       const PipeSettings& settings)
+void PipeCsv::appendRows(TextBuffer& out, const StoredList& list, std::optional<double> givenFootage)
 {
+    const PipeSettings& settings = fields_->settings;
     const PipeKind kind = pipeKind(list.title.stop, settings);
-    PipeCsvList texts{
-        buildText(kind, settings.wood),
-        {settingField(settings.pitch), settingField(settings.temperature), settingField(settings.wind),
-         settings.wood ? std::string() : settingField(settings.mouth), settingField(settings.cutup),
-         settingField(settings.intonation), settingField(settings.wall), settingField(settings.seam)}};
+    const PipeCsvList texts{ShortField(buildText(kind, settings.wood)), fields_->settingFields};
     CsvGroupFields fields;
     fields.set<StoredList>(pipeListColumns, list);
     const std::optional<double> footage = givenFootage ? givenFootage : readFootage(list.title.footage);
-    PipeTone row{&texts, 0, nullptr, std::nullopt, std::nullopt};
+    const std::array<ShortField, toneCount>* frequencies =
+        footage ? &fields_->frequencyFields(*footage) : nullptr;
+    const PipeCalculator calculator(settings, kind.build);
+    PipeTone row{&texts, 0, nullptr, nullptr, nullptr, std::nullopt};
+    FigureFields ownFields;
     for (int tone = list.firstTone; tone <= list.lastTone(); ++tone) {
         row.toneNo = tone;
         row.cell = list.cell(tone);
         if (row.cell == nullptr) {
             continue;
         }
-        if (footage) {
-            row.frequency = toneFrequency(tone, *footage, settings.pitch.value);
-            row.pipe = pipeFigures(row.cell->figure, *row.frequency, kind.build, settings);
+        if (frequencies != nullptr) {
+            const double frequency = toneFrequency(tone, *footage, settings.pitch.value);
+            row.frequency = &(*frequencies)[static_cast<std::size_t>(tone - 1)];
+            row.pipe = calculator.figures(row.cell->figure, frequency);
+            row.figureFields =
+                row.pipe ? &fields_->figureFields(row.cell->figure, *row.pipe, ownFields) : nullptr;
         }
         appendCsvRow<pipeToneColumns>(out, fields, row);
     }
+}
+
+const std::array<ShortField, toneCount>& PipeCsv::Fields::frequencyFields(double footage)
+{
+    for (const auto& [known, texts] : frequencies) {
+        if (known == footage) {
+            return texts;
+        }
+    }
+    auto& [known, texts] = frequencies.emplace_back();
+    known = footage;
+    for (int tone = 1; tone <= toneCount; ++tone) {
+        texts[static_cast<std::size_t>(tone - 1)] =
+            numberField<2>(toneFrequency(tone, footage, settings.pitch.value));
+    }
+    return texts;
+}
+
+const FigureFields& PipeCsv::Fields::figureFields(double figure, const PipeFigures& pipe, FigureFields& own)
+{
+    const auto fill = [&pipe](FigureFields& fields) {
+        fields = FigureFields{numberField<1>(pipe.circumference), numberField<1>(pipe.plate),
+                              numberField<1>(pipe.mouthWidth), numberField<1>(pipe.cutup)};
+    };
+    // A figure off the tenths has its fields written for it alone.
+    const double tenths = figure * 10;
+    const double whole = std::round(tenths);
+    if (whole >= 1 && whole < static_cast<double>(figureCacheSize) && std::fabs(tenths - whole) < 1e-6) {
+        const auto index = static_cast<std::size_t>(whole);
+        if (figureCache.empty()) {
+            figureCache.resize(figureCacheSize);
+            figureCached.resize(figureCacheSize);
+        }
+        if (!figureCached[index]) {
+            fill(figureCache[index]);
+            figureCached[index] = true;
+        }
+        return figureCache[index];
+    }
+    fill(own);
+    return own;
 }
 
 }  // namespace scalelist

@@ -4,6 +4,7 @@
 #include "analysis/stored_list.h"
 #include "analysis/text_buffer.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,7 +57,27 @@ struct PipeFigures {
     std::optional<double> length;  // none where it comes out 0 or less
 };
 
-// Nothing for a figure of 0 or less.
+// The formulas with the settings and the build put together once, so that
+// each pipe takes a few products.
+class PipeCalculator {
+public:
+    PipeCalculator(const PipeSettings& settings, PipeBuild build);
+    // Nothing for a figure of 0 or less.
+    std::optional<PipeFigures> figures(double figure, double frequency) const;
+
+private:
+    bool wood_ = false;
+    double circumference_ = 0;  // each per mm of the figure
+    double mouth_ = 0;
+    double cutup_ = 0;
+    double correction_ = 0;  // Ising's mouth and end corrections
+    double wall_ = 0;
+    double seam_ = 0;
+    double flue_ = 0;  // the flue over f² H³
+    double wave_ = 0;  // c/2 or c/4, in mm/s
+};
+
+// One pipe's figures; nothing for a figure of 0 or less.
 std::optional<PipeFigures> pipeFigures(double figure, double frequency, PipeBuild build,
                                        const PipeSettings& settings);
 
@@ -67,9 +88,22 @@ std::optional<PipeFigures> pipeFigures(double figure, double frequency, PipeBuil
 void appendPipeReport(std::string& out, const StoredList& list, std::string_view source,
                       std::optional<double> givenFootage, const PipeSettings& settings);
 
-// The header of the CSV form (with the byte-order mark) and a row per tone.
-void appendPipeCsvHeader(TextBuffer& out);
-void appendPipeCsvRows(TextBuffer& out, const StoredList& list, std::optional<double> givenFootage,
-                       const PipeSettings& settings);
+// The CSV form with the settings of a run.
+class PipeCsv {
+public:
+    explicit PipeCsv(const PipeSettings& settings);
+    ~PipeCsv();
+    PipeCsv(const PipeCsv&) = delete;
+    PipeCsv& operator=(const PipeCsv&) = delete;
 
+    // The byte-order mark and the header row.
+    static void appendHeader(TextBuffer& out);
+    // A row per tone of the list; givenFootage is --footage.
+    void appendRows(TextBuffer& out, const StoredList& list, std::optional<double> givenFootage);
+
+private:
+    // The fields that the rows of a run share, written once.
+    struct Fields;
+    std::unique_ptr<Fields> fields_;
+};
 }  // namespace scalelist
