@@ -184,34 +184,51 @@ struct RowMarks {
     bool tooWide = false;
 };
 
-void appendCell(std::string& out, std::string_view text, std::size_t width, RowMarks& marks)
-{
-    if (text.size() + 1 > width) {
-        text = tooWide;
-        marks.tooWide = true;
-    }
-    out.append(width - 1 - text.size(), ' ');
-    out += text;
-    out += ' ';
-}
+// A row is written into one piece of memory and appended whole: a row of
+// small appends costs several times as much.
+class RowWriter {
+public:
+    explicit RowWriter(RowMarks& marks) : marks_(marks) {}
 
-void appendNumberCell(std::string& out, std::optional<double> value, const Column& column, RowMarks& marks)
-{
-    char text[32];
-    std::string_view shown = "-";
-    if (value) {
-        char* end = column.places == 2 ? putDecimal<2>(text, *value) : putDecimal<1>(text, *value);
-        shown = std::string_view(text, static_cast<std::size_t>(end - text));
+    void text(std::string_view text)
+    {
+        std::memcpy(at_, text.data(), text.size());
+        at_ += text.size();
     }
-    appendCell(out, shown, column.width, marks);
-}
+    // Right-aligned, one blank before the border.
+    void cell(std::string_view shown, std::size_t width)
+    {
+        if (shown.size() + 1 > width) {
+            shown = tooWide;
+            marks_.tooWide = true;
+        }
+        const std::size_t blanks = width - 1 - shown.size();
+        std::memset(at_, ' ', blanks);
+        at_ += blanks;
+        text(shown);
+        *at_++ = ' ';
+    }
+    void number(std::optional<double> value, const Column& column)
+    {
+        char digits[decimalRoom];
+        std::string_view shown = "-";
+        if (value) {
+            char* end = column.places == 2 ? putDecimal<2>(digits, *value) : putDecimal<1>(digits, *value);
+            shown = std::string_view(digits, static_cast<std::size_t>(end - digits));
+        }
+        cell(shown, column.width);
+    }
+    void appendTo(std::string& out) const
+    {
+        out.append(line_.data(), static_cast<std::size_t>(at_ - line_.data()));
+    }
 
-std::string figureText(const StoredCell& cell)
-{
-    std::string text(cell.figureText());
-    std::replace(text.begin(), text.end(), '.', ',');
-    return text;
-}
+private:
+    RowMarks& marks_;
+    // 79 columns of at most 3 bytes each.
+    std::array<char, 3 * 80> line_{};
+    char* at_ = line_.data();
+};
 
 std::string footageText(const std::string& footage)
 {
@@ -254,14 +271,18 @@ void appendPipeTable(std::string& out, const StoredList& list, double footage, P
         }
         const double frequency = toneFrequency(tone, footage, settings.pitch.value);
         const std::optional<PipeFigures> pipe = calculator.figures(cell->figure, frequency);
-        out += "║ ";
-        std::string name(toneName(tone));
-        name.resize(columns[0].width - 1, ' ');
-        out += name;
-        out += "│";
-        appendNumberCell(out, frequency, columns[1], marks);
-        out += "│";
-        appendCell(out, figureText(*cell), columns[2].width, marks);
+        RowWriter row(marks);
+        row.text("║ ");
+        std::string_view name = toneName(tone);
+        row.text(name);
+        row.text(std::string_view("    ").substr(0, columns[0].width - 1 - name.size()));
+        row.text("│");
+        row.number(frequency, columns[1]);
+        row.text("│");
+        char figure[sizeof cell->text];
+        const std::string_view written = cell->figureText();
+        std::replace_copy(written.begin(), written.end(), figure, '.', ',');
+        row.cell(std::string_view(figure, written.size()), columns[2].width);
         std::array<std::optional<double>, 6> figures{};
         if (pipe) {
             figures = {pipe->circumference, pipe->plate, pipe->mouthWidth,
@@ -271,10 +292,11 @@ void appendPipeTable(std::string& out, const StoredList& list, double footage, P
             marks.noFigure = true;
         }
         for (std::size_t i = 0; i < figures.size(); ++i) {
-            out += "│";
-            appendNumberCell(out, figures[i], columns[i + 3], marks);
+            row.text("│");
+            row.number(figures[i], columns[i + 3]);
         }
-        out += "║\n";
+        row.text("║\n");
+        row.appendTo(out);
     }
     out += tableBottom;
 }
