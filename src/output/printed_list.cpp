@@ -1,8 +1,8 @@
 #include "output/printed_list.h"
 
-#include "base/cp437.h"
 #include "console/output_channel.h"
 #include "listing/table.h"
+#include "listing/table_format.h"
 #include "output/device_errors.h"
 #include "output/printer_profile.h"
 #include "output/text_file.h"
@@ -17,7 +17,7 @@ namespace {
 // More lines than this on a printer page eject it after the list.
 constexpr float pageLineLimit = 50;
 constexpr int printerDateColumn = 77;
-constexpr int fileDateColumn = 72;
+constexpr int fileDateColumn = table_format::titleDateColumn;
 
 bool printing(const ScaleList& record) { return record.printAnswer == "j"; }
 
@@ -75,7 +75,7 @@ void writeListTitle(Program& program)
     auto& console = program.console;
     auto& channel = program.channel;
     const auto& record = program.record;
-    const std::string heading = " MENSURLISTE FÜR: "_cp437;
+    const std::string& heading = table_format::cp437Texts().titlePrefix;
 
     if (printing(record)) {
         outputUnit(console, channel, [&] {
