@@ -180,7 +180,8 @@ CursesTerminal::CursesTerminal()
     if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
         throw std::runtime_error("Ein- und Ausgabe müssen ein Terminal sein");
     }
-    // Before ncurses starts, which converts its text to the locale's set.
+    // ncursesw converts its text to the locale's set: the locale comes
+    // first, and a refusal leaves the terminal untouched.
     const CharacterSetChoice characters = takeTerminalLocale();
     if (!characters.mode) {
         throw std::runtime_error(characters.refusal);

@@ -355,7 +355,7 @@ struct TransmitCase {
     std::string sent;
 };
 
-TEST(KeySequenceTest, TheKeypadStaysNumericTheCursorKeysDoNot)
+TEST(KeySequenceTest, TheKeypadTransmitStringKeepsTheKeypadNumeric)
 {
     const std::vector<TransmitCase> cases = {
         {"vt100 and xterm", "\x1b[?1h\x1b=", "\x1b[?1h\x1b>"},
