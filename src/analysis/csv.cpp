@@ -16,18 +16,26 @@ void writeUtf8Field(TextBuffer& out, std::string_view cp437) { appendCsvField(ou
 // The foot mark keeps a spreadsheet from taking "8/9" for a date.
 void writeFootage(TextBuffer& out, const ListAnalysis& analysis)
 {
-    std::string footage = utf8(analysis.list->title.footage);
-    if (!footage.empty() && footage.back() != '\'') {
-        footage += '\'';
-    }
-    appendCsvField(out, footage);
+    appendCsvField(out, footageWithMark(analysis.list->title.footage));
 }
 
-constexpr std::array<CsvColumn<ListAnalysis>, 5> listColumns{{
+// The footage the deviations were computed with: the one given on the
+// command line, or the list's where it reads.
+void writeFootageUsed(TextBuffer& out, const ListAnalysis& analysis)
+{
+    if (analysis.footageGiven) {
+        appendCsvField(out, std::string(analysis.footageText) + "'");
+    } else if (analysis.footage) {
+        writeFootage(out, analysis);
+    }
+}
+
+constexpr std::array<CsvColumn<ListAnalysis>, 6> listColumns{{
     {"Orgel", [](TextBuffer& out, const ListAnalysis& a) { writeUtf8Field(out, a.list->title.organ); }},
     {"Werk", [](TextBuffer& out, const ListAnalysis& a) { writeUtf8Field(out, a.list->title.division); }},
     {"Register", [](TextBuffer& out, const ListAnalysis& a) { writeUtf8Field(out, a.list->title.stop); }},
     {"Fußzahl", writeFootage},
+    {"Fußzahl gerechnet", writeFootageUsed},
     {"Datum", [](TextBuffer& out, const ListAnalysis& a) { writeUtf8Field(out, a.list->title.date); }},
 }};
 
@@ -53,9 +61,16 @@ void writeFigure(TextBuffer& out, const Tone& row)
     out.advance(at);
 }
 
-void writeNormal(TextBuffer& out, const Tone& row)
+// The normal diameter, or against a reference the reference's figure at
+// the same pitch.
+void writeBaseline(TextBuffer& out, const Tone& row)
 {
-    if (row.analysis->footage) {
+    if (row.analysis->reference != nullptr) {
+        if (const StoredCell* cell = row.analysis->referenceCell(row.toneNo);
+            cell != nullptr && row.analysis->referenceRefusal.empty() && row.analysis->footage) {
+            writeFigure(out, Tone{row.analysis, row.toneNo, cell, 0});
+        }
+    } else if (row.analysis->footage) {
         out.advance(putDecimal<2>(out.room(decimalRoom), row.normal));
     }
 }
@@ -70,7 +85,7 @@ void writeDeviation(TextBuffer& out, const Tone& row)
 constexpr std::array<CsvColumn<Tone>, 4> toneColumns{{
     {"Ton", writeTone},
     {"Mensur (mm)", writeFigure},
-    {"Normalmensur (mm)", writeNormal},
+    {"Normalmensur (mm)", writeBaseline},
     {"HT", writeDeviation},
 }};
 
@@ -92,7 +107,16 @@ void appendCsvField(TextBuffer& out, std::string_view text)
     out.append('"');
 }
 
-void appendCsvHeader(TextBuffer& out) { appendCsvHeader<ListAnalysis, Tone>(out, listColumns, toneColumns); }
+void appendCsvHeader(TextBuffer& out, bool againstReference)
+{
+    if (!againstReference) {
+        appendCsvHeader<ListAnalysis, Tone>(out, listColumns, toneColumns);
+        return;
+    }
+    auto columns = toneColumns;
+    columns[2].name = "Bezug (mm)";
+    appendCsvHeader<ListAnalysis, Tone>(out, listColumns, columns);
+}
 
 void appendCsvRows(TextBuffer& out, const ListAnalysis& analysis)
 {

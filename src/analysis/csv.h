@@ -119,8 +119,9 @@ struct Tone {
 
 }  // namespace analysis_csv
 
-// The byte-order mark and the header row of the analysis' CSV.
-void appendCsvHeader(TextBuffer& out);
+// The byte-order mark and the header row of the analysis' CSV; against a
+// reference list, its figure stands in place of the normal diameter.
+void appendCsvHeader(TextBuffer& out, bool againstReference = false);
 
 // One row for each tone of the list that has a figure.
 void appendCsvRows(TextBuffer& out, const ListAnalysis& analysis);

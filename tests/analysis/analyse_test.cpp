@@ -150,14 +150,15 @@ TEST_F(AnalyseTest, CsvInsteadOfTheTables)
     const std::string dom = file("dom.txt", storedFile({prinzipal, mixtur}));
     const Outcome r = run({"--csv", dom});
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(r.out.starts_with("\xEF\xBB\xBFOrgel;Werk;Register;Fußzahl;Datum;Ton;"));
-    EXPECT_NE(r.out.find("\r\nDom;HW;Prinzipal;8';03.07.00;C;155,5;155,50;0,0\r\n"), std::string::npos);
-    EXPECT_NE(r.out.find("\r\nDom;HW;Mixtur;4-5f';03.07.00;C;100,0;;\r\n"), std::string::npos);
+    EXPECT_TRUE(r.out.starts_with("\xEF\xBB\xBFOrgel;Werk;Register;Fußzahl;Fußzahl gerechnet;Datum;Ton;"));
+    EXPECT_NE(r.out.find("\r\nDom;HW;Prinzipal;8';8';03.07.00;C;155,5;155,50;0,0\r\n"), std::string::npos);
+    EXPECT_NE(r.out.find("\r\nDom;HW;Mixtur;4-5f';;03.07.00;C;100,0;;\r\n"), std::string::npos);
     EXPECT_EQ(r.out.find("Mensurliste aus"), std::string::npos);
 
-    const Outcome given = run({"--csv", "--footage", "4", dom});
-    EXPECT_NE(given.out.find("\r\nDom;HW;Prinzipal;8';03.07.00;C;155,5;92,46;12,0\r\n"), std::string::npos);
-    EXPECT_NE(given.out.find("\r\nDom;HW;Mixtur;4-5f';03.07.00;C;100,0;92,46;1,8\r\n"), std::string::npos);
+    const Outcome given = run({"--csv", "--footage", " 4' ", dom});
+    EXPECT_NE(given.out.find("\r\nDom;HW;Prinzipal;8';4';03.07.00;C;155,5;92,46;12,0\r\n"),
+              std::string::npos);
+    EXPECT_NE(given.out.find("\r\nDom;HW;Mixtur;4-5f';4';03.07.00;C;100,0;92,46;1,8\r\n"), std::string::npos);
 }
 
 TEST_F(AnalyseTest, PictureIntoAFile)

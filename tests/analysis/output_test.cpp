@@ -64,11 +64,20 @@ struct Analysed {
     {
         for (const auto& list : read.lists) {
             lists.push_back(analyseList(list, "dom.txt", footage));
+            lists.back().footageText = footageText;
         }
     }
     ReadResult read;
+    std::string footageText = "2";
     std::vector<ListAnalysis> lists;
 };
+
+std::string report(const ListAnalysis& analysis)
+{
+    TextBuffer out;
+    appendReport(out, analysis);
+    return std::string(out.view());
+}
 
 const TypedList normal{"Dom", "HW", "Prinzipal", "8", {{1, 155.5F}, {60, 12.04F}}};
 const TypedList narrower{"Dom", "HW", "Eng", "8", {{1, 142.6F}, {60, 11.04F}}};
@@ -76,8 +85,7 @@ const TypedList narrower{"Dom", "HW", "Eng", "8", {{1, 142.6F}, {60, 11.04F}}};
 TEST(Report, TableWithDeviationsAndSummary)
 {
     const Analysed a({{"St. Marien", "Positiv", "Quinte", "2 2/3", {{5, 70}, {27, 30.5F}}}});
-    std::string out;
-    appendReport(out, a.lists.front());
+    const std::string out = report(a.lists.front());
     const auto l = lines(out);
     const std::vector<std::string> head{
         "Mensurliste aus dom.txt, Zeile 1",
@@ -108,16 +116,14 @@ TEST(Report, TableWithDeviationsAndSummary)
 TEST(Report, FootageThatDoesNotReadShowsTheFiguresAndSaysWhy)
 {
     const Analysed a({{"Dom", "HW", "Mixtur", "4-5f", {{1, 100}, {13, 55}}}});
-    std::string out;
-    appendReport(out, a.lists.front());
+    std::string out = report(a.lists.front());
     EXPECT_EQ(out.find("║  HT │"), std::string::npos);
     EXPECT_NE(out.find("║ Gr. │100,0│"), std::string::npos);
     EXPECT_NE(out.find("  Fußzahl \"4-5f\" nicht lesbar"), std::string::npos);
     EXPECT_NE(out.find("  C bis c:   halbiert auf dem "), std::string::npos);
 
     const Analysed given({{"Dom", "HW", "Mixtur", "4-5f", {{1, 100}, {13, 55}}}}, 2.0);
-    out.clear();
-    appendReport(out, given.lists.front());
+    out = report(given.lists.front());
     EXPECT_NE(out.find("║  HT │"), std::string::npos);
     EXPECT_NE(out.find("--footage"), std::string::npos);
 }
@@ -125,8 +131,7 @@ TEST(Report, FootageThatDoesNotReadShowsTheFiguresAndSaysWhy)
 TEST(Report, FiguresOfZeroOrLessHaveNoDeviation)
 {
     const Analysed a({{"Dom", "HW", "Leer", "8", {{1, 0.04F}, {3, 0.04F}}}});
-    std::string out;
-    appendReport(out, a.lists.front());
+    const std::string out = report(a.lists.front());
     EXPECT_NE(out.find("║ Gr. │  0,0│  0,0│  0,0│     │"), std::string::npos);
     EXPECT_NE(out.find("║  HT │  -  │  -  │  -  │     │"), std::string::npos);
 }
@@ -143,11 +148,12 @@ TEST(Csv, RowsForASpreadsheet)
     const std::string out(buffer.view());
     const auto rows = lines(out, "\r\n");
     const std::vector<std::string> expected{
-        "\xEF\xBB\xBFOrgel;Werk;Register;Fußzahl;Datum;Ton;Mensur (mm);Normalmensur (mm);HT",
-        "\"Dom; \"\"alt\"\"\";HW;Prinzipal;8';03.07.00;c1;55,0;54,98;0,0",
-        "\"Dom; \"\"alt\"\"\";HW;Prinzipal;8';03.07.00;cs1;50,0;52,65;-1,2",
-        "Dom;;Mixtur;4-5f';03.07.00;C;0,0;;",
-        "Dom;;Mixtur;4-5f';03.07.00;Cs;0,0;;",
+        "\xEF\xBB\xBFOrgel;Werk;Register;Fußzahl;Fußzahl gerechnet;Datum;Ton;Mensur (mm);Normalmensur "
+        "(mm);HT",
+        "\"Dom; \"\"alt\"\"\";HW;Prinzipal;8';8';03.07.00;c1;55,0;54,98;0,0",
+        "\"Dom; \"\"alt\"\"\";HW;Prinzipal;8';8';03.07.00;cs1;50,0;52,65;-1,2",
+        "Dom;;Mixtur;4-5f';;03.07.00;C;0,0;;",
+        "Dom;;Mixtur;4-5f';;03.07.00;Cs;0,0;;",
     };
     EXPECT_EQ(rows, expected);
     EXPECT_TRUE(out.ends_with("\r\n"));

@@ -322,6 +322,21 @@ TEST(StoredLists, BadInputNamesItsLineAndTheNextListIsRead)
          edited([](auto& l) { l.insert(l.begin() + 7, "Notiz: neu intoniert 1998"); }),
          {},
          {"Oktave", "Flöte", "Prinzipal"}},
+        {"text after the last list",
+         edited([](auto& l) {
+             l.push_back("Notiz: neu intoniert 1998");
+             l.push_back("zweite Zeile");
+         }),
+         {30},
+         {"Oktave", "Flöte", "Prinzipal"}},
+        {"a title cut inside its first bytes",
+         joined(good) + " MENSURL",
+         {30},
+         {"Oktave", "Flöte", "Prinzipal"}},
+        {"a title cut inside its first bytes, then a list",
+         edited([](auto& l) { l.insert(l.begin() + 7, " MENSURLIS"); }),
+         {8},
+         {"Oktave", "Flöte", "Prinzipal"}},
         {"no list at all", "Notiz\r\n\r\n", {0}, {}},
         {"an empty file", "", {0}, {}},
     };
