@@ -230,9 +230,11 @@ struct KeptList {
 class ListPrinter : public StoredListSink {
 public:
     ListPrinter(const Options& options, Sink& sink, std::FILE* err)
-        : options_(options), sink_(sink), err_(err)
+        : options_(options), sink_(sink), err_(err), csv_(options.reference.has_value())
     {
     }
+
+    void startCsv() { csv_.appendHeader(sink_.text()); }
 
     void list(const StoredList& list) override
     {
@@ -255,7 +257,7 @@ public:
     void print(const ListAnalysis& analysis)
     {
         if (options_.csv) {
-            appendCsvRows(sink_.text(), analysis);
+            csv_.appendRows(sink_.text(), analysis);
         } else {
             appendReport(sink_.text(), analysis);
         }
@@ -286,6 +288,7 @@ private:
     const Options& options_;
     Sink& sink_;
     std::FILE* err_;
+    AnalysisCsv csv_;
     std::deque<KeptList> kept_;
 };
 
@@ -395,7 +398,7 @@ int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std:
     Sink sink(out);
     ListPrinter printer(options, sink, err);
     if (options.csv && !options.reference) {
-        appendCsvHeader(sink.text());
+        printer.startCsv();
     }
     for (const std::string& name : options.files) {
         printer.file = name;
@@ -433,7 +436,7 @@ int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std:
         reference = Reference{&referenceList.list, referenceList.source, *referenceAnalysis.footage,
                               "gegen " + stopLabel(referenceList.list.title)};
         if (options.csv) {
-            appendCsvHeader(sink.text(), true);
+            printer.startCsv();
         }
         for (const KeptList& list : kept) {
             ListAnalysis analysis = analyseList(list.list, list.source, options.footage);

@@ -65,13 +65,11 @@ void writeFigure(TextBuffer& out, const Tone& row)
 // the same pitch.
 void writeBaseline(TextBuffer& out, const Tone& row)
 {
-    if (row.analysis->reference != nullptr) {
-        if (const StoredCell* cell = row.analysis->referenceCell(row.toneNo);
-            cell != nullptr && row.analysis->referenceRefusal.empty() && row.analysis->footage) {
-            writeFigure(out, Tone{row.analysis, row.toneNo, cell, 0});
-        }
-    } else if (row.analysis->footage) {
-        out.advance(putDecimal<2>(out.room(decimalRoom), row.normal));
+    if (row.analysis->reference == nullptr) {
+        out.append(row.normal);
+    } else if (const StoredCell* cell = row.analysis->referenceCell(row.toneNo);
+               cell != nullptr && row.analysis->referenceRefusal.empty() && row.analysis->footage) {
+        writeFigure(out, Tone{row.analysis, row.toneNo, cell, {}});
     }
 }
 
@@ -107,38 +105,59 @@ void appendCsvField(TextBuffer& out, std::string_view text)
     out.append('"');
 }
 
-void appendCsvHeader(TextBuffer& out, bool againstReference)
+void AnalysisCsv::appendHeader(TextBuffer& out) const
 {
-    if (!againstReference) {
+    if (!againstReference_) {
         appendCsvHeader<ListAnalysis, Tone>(out, listColumns, toneColumns);
         return;
     }
     auto columns = toneColumns;
-    columns[2].name = "Bezug (mm)";
+    for (auto& column : columns) {
+        if (column.write == writeBaseline) {
+            column.name = "Bezug (mm)";
+        }
+    }
     appendCsvHeader<ListAnalysis, Tone>(out, listColumns, columns);
 }
 
-void appendCsvRows(TextBuffer& out, const ListAnalysis& analysis)
+const AnalysisCsv::NormalTexts& AnalysisCsv::normalTexts(double footage)
+{
+    for (const NormalTexts& known : normals_) {
+        if (known.footage == footage) {
+            return known;
+        }
+    }
+    // More footages than an organ has are made anew each time.
+    constexpr std::size_t kept = 32;
+    if (normals_.size() == kept) {
+        normals_.pop_back();
+    }
+    NormalTexts& made = normals_.emplace_back();
+    made.footage = footage;
+    // One power for the footage, then a factor per tone.
+    const double first = normalDiameter(startSemitone(footage));
+    for (std::size_t k = 0; k < made.texts.size(); ++k) {
+        char text[decimalRoom];
+        const double fall = std::exp2(-static_cast<double>(k) / halvingSemitones);
+        made.texts[k].assign(text, putDecimal<2>(text, first * fall));
+    }
+    return made;
+}
+
+void AnalysisCsv::appendRows(TextBuffer& out, const ListAnalysis& analysis)
 {
     const StoredList& list = *analysis.list;
-    CsvGroupFields fields;
-    fields.set<ListAnalysis>(listColumns, analysis);
-
-    // The normal diameters of the list's tones, one power for the list.
-    const double first = analysis.footage ? normalDiameter(startSemitone(*analysis.footage)) : 0;
-    static const std::array<double, toneCount> fallPerTone = [] {
-        std::array<double, toneCount> fall{};
-        for (std::size_t k = 0; k < fall.size(); ++k) {
-            fall[k] = std::exp2(-static_cast<double>(k) / halvingSemitones);
-        }
-        return fall;
-    }();
-    Tone row{&analysis, 0, nullptr, 0};
+    fields_.set<ListAnalysis>(listColumns, analysis);
+    const NormalTexts* normal =
+        analysis.footage && analysis.reference == nullptr ? &normalTexts(*analysis.footage) : nullptr;
+    Tone row{&analysis, 0, nullptr, {}};
     for (int tone = list.firstTone; tone <= list.lastTone(); ++tone) {
         row.toneNo = tone;
         row.cell = list.cell(tone);
-        row.normal = first * fallPerTone[static_cast<std::size_t>(tone - 1)];
-        appendCsvRow<toneColumns>(out, fields, row);
+        if (normal != nullptr) {
+            row.normal = normal->texts[static_cast<std::size_t>(tone - 1)];
+        }
+        appendCsvRow<toneColumns>(out, fields_, row);
     }
 }
 

@@ -83,8 +83,12 @@ char* putDecimal(char* at, double value, char decimal = ',', bool signedPlus = f
             *at++ = '+';
         }
     }
-    char digits[24];
-    char* end = digits + sizeof digits;
+    // Written from the end, into the room the digits take.
+    int wholeDigits = 1;
+    for (unsigned long long whole = magnitude / unit; whole >= 10; whole /= 10) {
+        ++wholeDigits;
+    }
+    char* const end = at + wholeDigits + 1 + Places;
     char* first = end;
     unsigned long long rest = magnitude;
     for (int place = 0; place < Places; ++place) {
@@ -96,7 +100,7 @@ char* putDecimal(char* at, double value, char decimal = ',', bool signedPlus = f
         *--first = static_cast<char>('0' + rest % 10);
         rest /= 10;
     } while (rest != 0);
-    return std::copy(first, end, at);
+    return end;
 }
 
 // The tenths of a value, rounded, as "12,3" ("12.3" with a point): "-" in

@@ -18,19 +18,12 @@ constexpr auto cellWidth = static_cast<std::size_t>(table_format::cellWidth);
 
 const table_format::TableTexts& texts() { return table_format::utf8Texts(); }
 
-// The table's rows are written whole: each line has a fixed length.
-void put(char*& at, std::string_view text)
-{
-    std::memcpy(at, text.data(), text.size());
-    at += text.size();
-}
-
 void appendLine(TextBuffer& out, std::string_view line)
 {
     char* at = out.room(line.size() + 1);
-    put(at, line);
-    *at++ = '\n';
-    out.advance(at);
+    std::memcpy(at, line.data(), line.size());
+    at[line.size()] = '\n';
+    out.advance(at + line.size() + 1);
 }
 
 // Code page 437 text as UTF-8, straight into the buffer.
@@ -70,82 +63,108 @@ void appendHt(TextBuffer& out, std::optional<double> ht)
     }
 }
 
-// A figure as it stands in the list, with a decimal comma.
-void putFigure(char*& at, const StoredCell& cell)
+// A figure as it stands in the list, with a decimal comma: five characters.
+void putFigure(char* cell, const StoredCell& figure)
 {
-    for (const char c : cell.text) {
-        *at++ = c == '.' ? ',' : c;
+    std::memcpy(cell, figure.text.data(), cellWidth);
+    for (std::size_t i = 0; i < cellWidth; ++i) {
+        if (cell[i] == '.') {
+            cell[i] = ',';
+        }
     }
 }
 
-void putDeviation(char*& at, std::optional<double> ht)
+// A deviation right-aligned in its five characters: one decimal up to
+// 99,9, whole beyond.
+void putDeviation(char* cell, std::optional<double> ht)
 {
     if (!ht) {
-        put(at, "  -  ");
+        std::memcpy(cell, "  -  ", cellWidth);
         return;
     }
-    char text[decimalRoom];
-    char* end = putDecimal<1>(text, *ht, ',', true);
-    auto length = static_cast<std::size_t>(end - text);
-    if (length > cellWidth) {
+    char text[cellWidth + decimalRoom];
+    std::memset(text, ' ', cellWidth);
+    const char* end = putDecimal<1>(text + cellWidth, *ht, ',', true);
+    if (end - text > static_cast<std::ptrdiff_t>(2 * cellWidth)) {
         // Beyond ±99,9 only whole half tones fit; far beyond, the cell saturates.
         constexpr double widest = 9999;
         const long whole = std::lround(std::fmax(-widest, std::fmin(widest, *ht)));
         const std::string wholeText = (whole > 0 ? "+" : "") + std::to_string(whole);
-        length = wholeText.size();
-        std::memcpy(text, wholeText.data(), length);
+        std::memcpy(text + 2 * cellWidth - wholeText.size(), wholeText.data(), wholeText.size());
+        end = text + 2 * cellWidth;
     }
-    std::memset(at, ' ', cellWidth - length);
-    std::memcpy(at + cellWidth - length, text, length);
-    at += cellWidth;
+    std::memcpy(cell, end - cellWidth, cellWidth);
 }
 
-constexpr std::string_view blankCell = "     ";
+// The rows as the format lays them out with blank cells, and where each
+// cell starts: a row is one copy of its template with its cells written
+// over it.
+struct RowTemplates {
+    std::array<std::string, table_format::octaves> figures;
+    std::string deviations;
+    std::array<std::size_t, tonesPerOctave> cellAt{};
+};
+
+std::string rowTemplate(const table_format::TableTexts& t, std::string_view opening,
+                        std::array<std::size_t, tonesPerOctave>& cellAt)
+{
+    std::string row(opening);
+    for (std::size_t position = 0; position < tonesPerOctave; ++position) {
+        cellAt[position] = row.size();
+        row.append(cellWidth, ' ');
+        row += position + 1 < tonesPerOctave ? t.rule : t.rowEnd;
+    }
+    return row + '\n';
+}
+
+const RowTemplates& rowTemplates()
+{
+    static const RowTemplates templates = [] {
+        const table_format::TableTexts& t = texts();
+        RowTemplates made;
+        for (std::size_t octave = 0; octave < made.figures.size(); ++octave) {
+            made.figures[octave] = rowTemplate(t, t.openings[octave], made.cellAt);
+        }
+        made.deviations = rowTemplate(t, t.opening("  HT "), made.cellAt);
+        return made;
+    }();
+    return templates;
+}
 
 void appendTable(TextBuffer& out, const ListAnalysis& analysis)
 {
     const StoredList& list = *analysis.list;
     const bool withDeviations = analysis.footage.has_value() && analysis.referenceRefusal.empty();
     const table_format::TableTexts& t = texts();
-    static const std::string deviationOpening = t.opening("  HT ");
+    const RowTemplates& rows = rowTemplates();
     appendLine(out, t.top);
     appendLine(out, t.head);
     const int firstOctave = (list.firstTone - 1) / tonesPerOctave;
     const int lastOctave = (list.lastTone() - 1) / tonesPerOctave;
-    // A row: its opening, per cell the cell and a frame character, a line end.
-    const std::size_t rowRoom = deviationOpening.size() + tonesPerOctave * (cellWidth + t.rowEnd.size()) + 1;
     for (int octave = firstOctave; octave <= lastOctave; ++octave) {
         appendLine(out, t.separator);
         const int firstOfOctave = octave * tonesPerOctave + 1;
-        char* at = out.room(rowRoom);
-        put(at, t.openings[static_cast<std::size_t>(octave)]);
-        for (int position = 0; position < tonesPerOctave; ++position) {
-            const StoredCell* cell = list.cell(firstOfOctave + position);
-            if (cell != nullptr) {
-                putFigure(at, *cell);
-            } else {
-                put(at, blankCell);
+        const std::string& figures = rows.figures[static_cast<std::size_t>(octave)];
+        char* row = out.room(figures.size());
+        std::memcpy(row, figures.data(), figures.size());
+        for (std::size_t position = 0; position < tonesPerOctave; ++position) {
+            if (const StoredCell* cell = list.cell(firstOfOctave + static_cast<int>(position))) {
+                putFigure(row + rows.cellAt[position], *cell);
             }
-            put(at, position + 1 < tonesPerOctave ? t.rule : t.rowEnd);
         }
-        *at++ = '\n';
-        out.advance(at);
+        out.advance(row + figures.size());
         if (!withDeviations) {
             continue;
         }
-        at = out.room(rowRoom);
-        put(at, deviationOpening);
-        for (int position = 0; position < tonesPerOctave; ++position) {
-            const int tone = firstOfOctave + position;
+        row = out.room(rows.deviations.size());
+        std::memcpy(row, rows.deviations.data(), rows.deviations.size());
+        for (std::size_t position = 0; position < tonesPerOctave; ++position) {
+            const int tone = firstOfOctave + static_cast<int>(position);
             if (list.cell(tone) != nullptr) {
-                putDeviation(at, analysis.deviationAt(tone));
-            } else {
-                put(at, blankCell);
+                putDeviation(row + rows.cellAt[position], analysis.deviationAt(tone));
             }
-            put(at, position + 1 < tonesPerOctave ? t.rule : t.rowEnd);
         }
-        *at++ = '\n';
-        out.advance(at);
+        out.advance(row + rows.deviations.size());
     }
     appendLine(out, t.bottom);
 }
@@ -261,8 +280,7 @@ void appendSummary(TextBuffer& out, const ListAnalysis& analysis)
 std::string deviationCell(double ht)
 {
     char text[cellWidth];
-    char* at = text;
-    putDeviation(at, ht);
+    putDeviation(text, ht);
     return std::string(text, cellWidth);
 }
 

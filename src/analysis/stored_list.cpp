@@ -387,14 +387,6 @@ void Reader::finish(int lastLine)
 
 std::string_view StoredCell::figureText() const { return trim(std::string_view(text.data(), text.size())); }
 
-const StoredCell* StoredList::cell(int toneNo) const
-{
-    if (toneNo < firstTone || toneNo > lastTone()) {
-        return nullptr;
-    }
-    return &cells[static_cast<std::size_t>(toneNo - firstTone)];
-}
-
 TitleParts splitTitle(std::string_view title)
 {
     TitleParts parts;

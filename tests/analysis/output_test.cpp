@@ -141,9 +141,10 @@ TEST(Csv, RowsForASpreadsheet)
     const Analysed a({{"Dom; \"alt\"", "HW", "Prinzipal", "8", {{25, 54.98F}, {26, 50}}},
                       {"Dom", "", "Mixtur", "4-5f", {{1, 0.04F}, {2, 0.04F}}}});
     TextBuffer buffer;
-    appendCsvHeader(buffer);
+    AnalysisCsv csv;
+    csv.appendHeader(buffer);
     for (const auto& list : a.lists) {
-        appendCsvRows(buffer, list);
+        csv.appendRows(buffer, list);
     }
     const std::string out(buffer.view());
     const auto rows = lines(out, "\r\n");
