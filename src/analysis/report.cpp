@@ -90,6 +90,7 @@ void putDeviation(char* cell, std::optional<double> ht)
         constexpr double widest = 9999;
         const long whole = std::lround(std::fmax(-widest, std::fmin(widest, *ht)));
         const std::string wholeText = (whole > 0 ? "+" : "") + std::to_string(whole);
+        std::memset(text + cellWidth, ' ', cellWidth);
         std::memcpy(text + 2 * cellWidth - wholeText.size(), wholeText.data(), wholeText.size());
         end = text + 2 * cellWidth;
     }
