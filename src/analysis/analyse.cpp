@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -35,6 +36,8 @@ struct Options {
     std::vector<std::string> files;
     std::optional<std::string> svgFile;
     std::optional<double> footage;
+    std::string footageText;  // as given, without blanks around it and its foot mark
+    std::optional<std::string> reference;
     bool csv = false;
     bool pipes = false;
     PipeOptions pipeOptions;
@@ -48,29 +51,38 @@ void printHelp(std::FILE* out)
     std::fprintf(out,
                  "%s - Mensurlisten mit der Normalmensur vergleichen\n"
                  "\n"
-                 "Aufruf: %s [--csv] [--svg BILD.svg] [--footage FUSSZAHL] DATEI...\n"
-                 "        %s --pipes [--csv] [PFEIFEN-OPTIONEN] [--footage ...] DATEI...\n"
-                 "        %s --help | --version\n"
+                 "Aufruf: %s [--csv] [--svg BILD.svg] [--footage FUSSZAHL]\n"
+                 "        [--reference LISTE] [--] DATEI...\n"
+                 "        %s --pipes [--csv] [PFEIFEN-OPTIONEN]\n"
+                 "        [--footage FUSSZAHL] [--] DATEI...\n"
+                 "        %s -h | --help | --version\n"
                  "\n"
-                 "Liest die Textdateien, die scalelist-pcl und scalelist-escp schreiben, und zeigt\n"
-                 "jede Liste mit der Abweichung jedes Tons von der Normalmensur (155,5 mm bei 8' C,\n"
-                 "halbiert auf dem 17. Ton) in Halbtönen (HT).\n"
+                 "Liest die Textdateien, die scalelist-pcl und scalelist-escp schreiben, und\n"
+                 "zeigt jede Liste mit der Abweichung jedes Tons von der Normalmensur (155,5 mm\n"
+                 "bei 8' C, halbiert auf dem 17. Ton) in Halbtönen (HT).\n"
                  "\n"
                  "  --csv               statt der Tabellen eine Zeile je Ton für eine\n"
                  "                      Tabellenkalkulation (Semikolon, Dezimalkomma)\n"
                  "  --svg BILD.svg      ein Bild aller Listen gegen die Normalmensur schreiben\n"
                  "  --footage FUSSZAHL  diese Fußzahl für jede Liste (z. B. 8 oder \"2 2/3\")\n"
+                 "  --reference LISTE   jede Liste gegen diese statt gegen die Normalmensur:\n"
+                 "                      ein Registername (\"Prinzipal\"), ORGEL/WERK/REGISTER\n"
+                 "                      oder die Nummer der Liste in der Lesefolge (1, 2, ...);\n"
+                 "                      HT = 16 log2(d / d_Bezug) bei gleicher Tonhöhe\n"
                  "  --pipes             statt des Vergleichs die Maße jeder Pfeife: Frequenz,\n"
                  "                      Umfang, Platte, Labium, Aufschnitt, Kernspalte, Länge\n"
-                 "  --help              diese Hilfe\n"
+                 "  -h, --help          diese Hilfe\n"
                  "  --version           Name und Version\n"
+                 "  --                  was folgt, sind Dateien; \"-\" liest die Standardeingabe\n"
                  "\n"
                  "Pfeifen-Optionen (mit --pipes; die Zahlen auch in scalelist.conf):\n"
                  "%s"
                  "\n"
-                 "Rückgabewert: 0 alles gelesen, 1 eine Datei oder Liste nicht lesbar,\n"
-                 "2 falscher Aufruf oder falsche Einstellung.\n",
-                 programName, programName, programName, programName, pipeOptionsHelp().c_str());
+                 "Rückgabewert: 0 alles gelesen, 1 eine Datei oder Liste nicht lesbar oder eine\n"
+                 "Ausgabe nicht geschrieben, 2 falscher Aufruf oder falsche Einstellung.\n"
+                 "\n"
+                 "Mehr in der Handbuchseite: man %s\n",
+                 programName, programName, programName, programName, pipeOptionsHelp().c_str(), programName);
 }
 
 // Returns the wrong argument's message, if there is one.
@@ -93,7 +105,8 @@ std::optional<std::string> parse(std::span<const std::string_view> arguments, Op
             name = argument.substr(0, equals);
             value = argument.substr(equals + 1);
         }
-        const bool takesValue = name == "--svg" || name == "--footage" || pipeOptionTakesValue(name);
+        const bool takesValue =
+            name == "--svg" || name == "--footage" || name == "--reference" || pipeOptionTakesValue(name);
         if (!takesValue && value) {
             return "\"" + std::string(name) + "\" nimmt keinen Wert";
         }
@@ -103,7 +116,7 @@ std::optional<std::string> parse(std::span<const std::string_view> arguments, Op
             }
             value = arguments[++i];
         }
-        if (name == "--help") {
+        if (name == "--help" || name == "-h") {
             options.help = true;
         } else if (name == "--version") {
             options.version = true;
@@ -125,6 +138,18 @@ std::optional<std::string> parse(std::span<const std::string_view> arguments, Op
             if (!options.footage) {
                 return "Fußzahl \"" + std::string(*value) + "\" nicht lesbar (z. B. 8, 2 2/3, 1 3/5, 2,67)";
             }
+            std::string_view text = *value;
+            text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
+            text = text.substr(0, text.find_last_not_of(" '") + 1);
+            options.footageText = text;
+        } else if (name == "--reference") {
+            if (options.reference) {
+                return std::string("\"--reference\" zweimal angegeben");
+            }
+            if (value->empty()) {
+                return std::string("zu \"--reference\" fehlt die Liste");
+            }
+            options.reference = std::string(*value);
         } else {
             return "unbekanntes Argument \"" + std::string(argument) + "\"";
         }
@@ -132,11 +157,17 @@ std::optional<std::string> parse(std::span<const std::string_view> arguments, Op
     if (options.pipes && options.svgFile) {
         return std::string("\"--pipes\" und \"--svg\" gehen nicht zusammen");
     }
+    if (options.pipes && options.reference) {
+        return std::string("\"--pipes\" und \"--reference\" gehen nicht zusammen");
+    }
     if (options.pipeOptions.any && !options.pipes) {
         return std::string("die Pfeifen-Optionen gelten nur mit \"--pipes\"");
     }
     if (!options.help && !options.version && options.files.empty()) {
         return std::string("keine Datei angegeben");
+    }
+    if (std::count(options.files.begin(), options.files.end(), "-") > 1) {
+        return std::string("die Standardeingabe (\"-\") zweimal angegeben");
     }
     return std::nullopt;
 }
@@ -213,13 +244,27 @@ private:
     bool failed_ = false;
 };
 
+// A list read and kept for the output after the last file.
+struct KeptList {
+    StoredList list;
+    std::string source;
+};
+
 // Each list as it is read, in tables or as CSV; each problem as one line.
+// Against a reference, which may stand in any file, the lists are only
+// kept: they go out when every file is read.
 class ListPrinter : public StoredListSink {
 public:
     ListPrinter(const Options& options, Sink& sink, std::FILE* err)
-        : options_(options), sink_(sink), err_(err), pipeCsv_(options.pipeSettings)
+        : options_(options),
+          sink_(sink),
+          err_(err),
+          csv_(options.reference.has_value()),
+          pipeCsv_(options.pipeSettings)
     {
     }
+
+    void startCsv() { csv_.appendHeader(sink_.text()); }
 
     void list(const StoredList& list) override
     {
@@ -234,22 +279,30 @@ public:
             sink_.flushIfFull();
             return;
         }
+        if (options_.reference) {
+            kept_.push_back({list, file});
+            return;
+        }
         const StoredList* read = &list;
         if (options_.svgFile) {
-            read = &kept_.emplace_back(list);
+            read = &kept_.emplace_back(KeptList{list, file}).list;
         }
         ListAnalysis analysis = analyseList(*read, file, options_.footage);
-        if (options_.csv) {
-            appendCsvRows(sink_.text(), analysis);
-        } else {
-            report_.clear();
-            appendReport(report_, analysis);
-            sink_.text().append(report_);
-        }
-        sink_.flushIfFull();
+        analysis.footageText = options_.footageText;
+        print(analysis);
         if (options_.svgFile) {
             analyses.push_back(std::move(analysis));
         }
+    }
+
+    void print(const ListAnalysis& analysis)
+    {
+        if (options_.csv) {
+            csv_.appendRows(sink_.text(), analysis);
+        } else {
+            appendReport(sink_.text(), analysis);
+        }
+        sink_.flushIfFull();
     }
 
     void problem(const ReadProblem& problem) override
@@ -265,6 +318,8 @@ public:
         allRead = false;
     }
 
+    const std::deque<KeptList>& kept() const { return kept_; }
+
     std::string file;  // the one being read
     bool allRead = true;
     // The picture needs every list; without it each is dropped once written.
@@ -274,10 +329,72 @@ private:
     const Options& options_;
     Sink& sink_;
     std::FILE* err_;
-    std::deque<StoredList> kept_;
+    AnalysisCsv csv_;
+    std::deque<KeptList> kept_;
     std::string report_;
     PipeCsv pipeCsv_;
 };
+
+std::string candidateLine(std::size_t number, const KeptList& kept)
+{
+    const TitleParts& title = kept.list.title;
+    return "  " + std::to_string(number) + ": " + utf8(title.organ) + "/" + utf8(title.division) + "/" +
+           utf8(title.stop) + " " + footageWithMark(title.footage) + " (" + kept.source + ", Zeile " +
+           std::to_string(kept.list.line) + ")\n";
+}
+
+// The list a --reference names: by its number in the order read, by
+// organ/division/stop or by its stop alone. Nothing, with the message, when
+// no list or more than one fits.
+std::optional<std::size_t> selectReference(const std::string& selector, const std::deque<KeptList>& lists,
+                                           std::string& message)
+{
+    std::vector<std::size_t> fits;
+    const bool number = !selector.empty() && selector.find_first_not_of("0123456789") == std::string::npos &&
+                        selector.size() < 10;
+    const auto last = selector.rfind('/');
+    const auto middle =
+        last == std::string::npos || last == 0 ? std::string::npos : selector.rfind('/', last - 1);
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        const TitleParts& title = lists[i].list.title;
+        bool fit = false;
+        if (number) {
+            fit = std::stoul(selector) == i + 1;
+        } else if (middle != std::string::npos) {
+            fit = utf8(title.organ) == selector.substr(0, middle) &&
+                  utf8(title.division) == selector.substr(middle + 1, last - middle - 1) &&
+                  utf8(title.stop) == selector.substr(last + 1);
+        } else {
+            fit = utf8(title.stop) == selector;
+        }
+        if (fit) {
+            fits.push_back(i);
+        }
+    }
+    if (fits.size() == 1) {
+        return fits.front();
+    }
+    // Enough of the candidates to choose from, not a screen of thousands.
+    constexpr std::size_t shown = 20;
+    std::vector<std::size_t> candidates = fits;
+    if (fits.empty()) {
+        message = "--reference \"" + selector + "\": keine solche Liste";
+        for (std::size_t i = 0; i < lists.size(); ++i) {
+            candidates.push_back(i);
+        }
+        message += candidates.empty() ? " (keine Liste gelesen)\n" : "; gelesen:\n";
+    } else {
+        message = "--reference \"" + selector + "\" passt auf " + std::to_string(fits.size()) +
+                  " Listen (ORGEL/WERK/REGISTER oder die Nummer wählt eine):\n";
+    }
+    for (std::size_t k = 0; k < candidates.size() && k < shown; ++k) {
+        message += candidateLine(candidates[k] + 1, lists[candidates[k]]);
+    }
+    if (candidates.size() > shown) {
+        message += "  … und " + std::to_string(candidates.size() - shown) + " weitere\n";
+    }
+    return std::nullopt;
+}
 
 bool writeWhole(const std::string& name, const std::string& text, std::string& reason)
 {
@@ -314,12 +431,17 @@ int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std:
         std::fprintf(err, "%s: %s (Hilfe mit --help)\n", programName, wrong->c_str());
         return 2;
     }
-    if (options.help) {
-        printHelp(out);
-        return 0;
-    }
-    if (options.version) {
-        std::fprintf(out, "%s %s\n", programName, SCALELIST_VERSION);
+    if (options.help || options.version) {
+        if (options.help) {
+            printHelp(out);
+        } else {
+            std::fprintf(out, "%s %s\n", programName, SCALELIST_VERSION);
+        }
+        if (std::fflush(out) != 0 || std::ferror(out) != 0) {
+            std::fprintf(err, "%s: Ausgabe nicht geschrieben: %s\n", programName,
+                         systemErrorWords(errno).c_str());
+            return 1;
+        }
         return 0;
     }
 
@@ -333,10 +455,11 @@ int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std:
     Sink sink(out);
     if (options.csv && options.pipes) {
         PipeCsv::appendHeader(sink.text());
-    } else if (options.csv) {
-        appendCsvHeader(sink.text());
     }
     ListPrinter printer(options, sink, err);
+    if (options.csv && !options.reference && !options.pipes) {
+        printer.startCsv();
+    }
     for (const std::string& name : options.files) {
         printer.file = name;
         StoredListReader reader(printer);
@@ -349,6 +472,43 @@ int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std:
         }
         reader.finish();
     }
+
+    // Against a reference: every list was kept, and none has gone out yet.
+    std::optional<Reference> reference;
+    if (options.reference) {
+        const auto& kept = printer.kept();
+        std::string message;
+        const auto chosen = selectReference(*options.reference, kept, message);
+        if (!chosen) {
+            std::fprintf(err, "%s: %s", programName, message.c_str());
+            return 2;
+        }
+        const KeptList& referenceList = kept[*chosen];
+        const ListAnalysis referenceAnalysis =
+            analyseList(referenceList.list, referenceList.source, options.footage);
+        if (!referenceAnalysis.footage) {
+            std::fprintf(err,
+                         "%s: --reference: die Fußzahl \"%s\" der Bezugsliste ist nicht lesbar "
+                         "(mit --footage angeben)\n",
+                         programName, utf8(referenceList.list.title.footage).c_str());
+            return 2;
+        }
+        reference = Reference{&referenceList.list, referenceList.source, *referenceAnalysis.footage,
+                              "gegen " + stopLabel(referenceList.list.title)};
+        if (options.csv) {
+            printer.startCsv();
+        }
+        for (const KeptList& list : kept) {
+            ListAnalysis analysis = analyseList(list.list, list.source, options.footage);
+            analysis.footageText = options.footageText;
+            compareWithReference(analysis, referenceAnalysis, *reference);
+            printer.print(analysis);
+            if (options.svgFile) {
+                printer.analyses.push_back(std::move(analysis));
+            }
+        }
+    }
+
     int status = printer.allRead ? 0 : 1;
     sink.flush();
     if (std::fflush(out) != 0 || sink.failed()) {
@@ -358,7 +518,9 @@ int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std:
     }
     if (options.svgFile) {
         std::string reason;
-        if (!writeWhole(*options.svgFile, svgPicture(printer.analyses), reason)) {
+        const std::string picture =
+            reference ? svgPicture(printer.analyses, reference->label) : svgPicture(printer.analyses);
+        if (!writeWhole(*options.svgFile, picture, reason)) {
             std::fprintf(err, "%s: %s: Bild nicht geschrieben: %s\n", programName, options.svgFile->c_str(),
                          reason.c_str());
             status = 1;

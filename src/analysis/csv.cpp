@@ -16,18 +16,26 @@ void writeUtf8Field(TextBuffer& out, std::string_view cp437) { appendCsvField(ou
 // The foot mark keeps a spreadsheet from taking "8/9" for a date.
 void writeFootage(TextBuffer& out, const ListAnalysis& analysis)
 {
-    std::string footage = utf8(analysis.list->title.footage);
-    if (!footage.empty() && footage.back() != '\'') {
-        footage += '\'';
-    }
-    appendCsvField(out, footage);
+    appendCsvField(out, footageWithMark(analysis.list->title.footage));
 }
 
-constexpr std::array<CsvColumn<ListAnalysis>, 5> listColumns{{
+// The footage the deviations were computed with: the one given on the
+// command line, or the list's where it reads.
+void writeFootageUsed(TextBuffer& out, const ListAnalysis& analysis)
+{
+    if (analysis.footageGiven) {
+        appendCsvField(out, std::string(analysis.footageText) + "'");
+    } else if (analysis.footage) {
+        writeFootage(out, analysis);
+    }
+}
+
+constexpr std::array<CsvColumn<ListAnalysis>, 6> listColumns{{
     {"Orgel", [](TextBuffer& out, const ListAnalysis& a) { writeUtf8Field(out, a.list->title.organ); }},
     {"Werk", [](TextBuffer& out, const ListAnalysis& a) { writeUtf8Field(out, a.list->title.division); }},
     {"Register", [](TextBuffer& out, const ListAnalysis& a) { writeUtf8Field(out, a.list->title.stop); }},
     {"Fußzahl", writeFootage},
+    {"Fußzahl gerechnet", writeFootageUsed},
     {"Datum", [](TextBuffer& out, const ListAnalysis& a) { writeUtf8Field(out, a.list->title.date); }},
 }};
 
@@ -53,10 +61,15 @@ void writeFigure(TextBuffer& out, const Tone& row)
     out.advance(at);
 }
 
-void writeNormal(TextBuffer& out, const Tone& row)
+// The normal diameter, or against a reference the reference's figure at
+// the same pitch.
+void writeBaseline(TextBuffer& out, const Tone& row)
 {
-    if (row.analysis->footage) {
-        out.advance(putDecimal<2>(out.room(decimalRoom), row.normal));
+    if (row.analysis->reference == nullptr) {
+        out.append(row.normal);
+    } else if (const StoredCell* cell = row.analysis->referenceCell(row.toneNo);
+               cell != nullptr && row.analysis->referenceRefusal.empty() && row.analysis->footage) {
+        writeFigure(out, Tone{row.analysis, row.toneNo, cell, {}});
     }
 }
 
@@ -70,7 +83,7 @@ void writeDeviation(TextBuffer& out, const Tone& row)
 constexpr std::array<CsvColumn<Tone>, 4> toneColumns{{
     {"Ton", writeTone},
     {"Mensur (mm)", writeFigure},
-    {"Normalmensur (mm)", writeNormal},
+    {"Normalmensur (mm)", writeBaseline},
     {"HT", writeDeviation},
 }};
 
@@ -92,29 +105,59 @@ void appendCsvField(TextBuffer& out, std::string_view text)
     out.append('"');
 }
 
-void appendCsvHeader(TextBuffer& out) { appendCsvHeader<ListAnalysis, Tone>(out, listColumns, toneColumns); }
+void AnalysisCsv::appendHeader(TextBuffer& out) const
+{
+    if (!againstReference_) {
+        appendCsvHeader<ListAnalysis, Tone>(out, listColumns, toneColumns);
+        return;
+    }
+    auto columns = toneColumns;
+    for (auto& column : columns) {
+        if (column.write == writeBaseline) {
+            column.name = "Bezug (mm)";
+        }
+    }
+    appendCsvHeader<ListAnalysis, Tone>(out, listColumns, columns);
+}
 
-void appendCsvRows(TextBuffer& out, const ListAnalysis& analysis)
+const AnalysisCsv::NormalTexts& AnalysisCsv::normalTexts(double footage)
+{
+    for (const NormalTexts& known : normals_) {
+        if (known.footage == footage) {
+            return known;
+        }
+    }
+    // More footages than an organ has are made anew each time.
+    constexpr std::size_t kept = 32;
+    if (normals_.size() == kept) {
+        normals_.pop_back();
+    }
+    NormalTexts& made = normals_.emplace_back();
+    made.footage = footage;
+    // One power for the footage, then a factor per tone.
+    const double first = normalDiameter(startSemitone(footage));
+    for (std::size_t k = 0; k < made.texts.size(); ++k) {
+        char text[decimalRoom];
+        const double fall = std::exp2(-static_cast<double>(k) / halvingSemitones);
+        made.texts[k].assign(text, putDecimal<2>(text, first * fall));
+    }
+    return made;
+}
+
+void AnalysisCsv::appendRows(TextBuffer& out, const ListAnalysis& analysis)
 {
     const StoredList& list = *analysis.list;
-    CsvGroupFields fields;
-    fields.set<ListAnalysis>(listColumns, analysis);
-
-    // The normal diameters of the list's tones, one power for the list.
-    const double first = analysis.footage ? normalDiameter(startSemitone(*analysis.footage)) : 0;
-    static const std::array<double, toneCount> fallPerTone = [] {
-        std::array<double, toneCount> fall{};
-        for (std::size_t k = 0; k < fall.size(); ++k) {
-            fall[k] = std::exp2(-static_cast<double>(k) / halvingSemitones);
-        }
-        return fall;
-    }();
-    Tone row{&analysis, 0, nullptr, 0};
+    fields_.set<ListAnalysis>(listColumns, analysis);
+    const NormalTexts* normal =
+        analysis.footage && analysis.reference == nullptr ? &normalTexts(*analysis.footage) : nullptr;
+    Tone row{&analysis, 0, nullptr, {}};
     for (int tone = list.firstTone; tone <= list.lastTone(); ++tone) {
         row.toneNo = tone;
         row.cell = list.cell(tone);
-        row.normal = first * fallPerTone[static_cast<std::size_t>(tone - 1)];
-        appendCsvRow<toneColumns>(out, fields, row);
+        if (normal != nullptr) {
+            row.normal = normal->texts[static_cast<std::size_t>(tone - 1)];
+        }
+        appendCsvRow<toneColumns>(out, fields_, row);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 // Tables for a spreadsheet in a German locale: UTF-8 with a byte-order mark,
 // semicolons, decimal commas, CR LF.
@@ -114,15 +115,35 @@ struct Tone {
     const ListAnalysis* analysis = nullptr;
     int toneNo = 0;
     const StoredCell* cell = nullptr;
-    double normal = 0;  // the normal diameter there, when the list has a footage
+    std::string_view normal;  // the normal diameter there, when the list has a footage
 };
 
 }  // namespace analysis_csv
 
-// The byte-order mark and the header row of the analysis' CSV.
-void appendCsvHeader(TextBuffer& out);
+// The analysis' CSV, list by list.
+class AnalysisCsv {
+public:
+    // Against a reference list, its figure stands in place of the normal
+    // diameter.
+    explicit AnalysisCsv(bool againstReference = false) : againstReference_(againstReference) {}
 
-// One row for each tone of the list that has a figure.
-void appendCsvRows(TextBuffer& out, const ListAnalysis& analysis);
+    // The byte-order mark and the header row.
+    void appendHeader(TextBuffer& out) const;
+    // One row for each tone of the list that has a figure.
+    void appendRows(TextBuffer& out, const ListAnalysis& analysis);
+
+private:
+    // The normal diameters of a footage's 60 tones as text: the lists of an
+    // organ have a few footages between them.
+    struct NormalTexts {
+        double footage = 0;
+        std::array<std::string, toneCount> texts;
+    };
+    const NormalTexts& normalTexts(double footage);
+
+    bool againstReference_;
+    CsvGroupFields fields_;
+    std::vector<NormalTexts> normals_;
+};
 
 }  // namespace scalelist

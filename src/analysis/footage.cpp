@@ -135,6 +135,11 @@ std::optional<double> readFootage(std::string_view text)
     if (!text.empty() && text.back() == '\'') {
         text = trimmed(text.substr(0, text.size() - 1));
     }
+    return readFootageValue(text);
+}
+
+std::optional<double> readFootageValue(std::string_view text)
+{
     const auto value = readNumberPart(text);
     if (!value || !(*value > 0) || *value > largestFootage) {
         return std::nullopt;

@@ -11,4 +11,7 @@ namespace scalelist {
 // Nothing for a text that is none of these or not above 0.
 std::optional<double> readFootage(std::string_view text);
 
+// The same for a text without blanks at either end and without the foot mark.
+std::optional<double> readFootageValue(std::string_view text);
+
 }  // namespace scalelist

@@ -8,6 +8,46 @@
 #include <utility>
 
 namespace scalelist {
+namespace {
+
+// 16 log2(figure / 155.5), the figure's part of its deviation. The cells
+// are tenths, nearly all below 1000, so those are looked up: the same
+// expression, computed once for each.
+class FigureLogs {
+public:
+    FigureLogs()
+    {
+        for (std::size_t k = 1; k < table_.size(); ++k) {
+            table_[k] = of(static_cast<double>(k) / 10);
+        }
+    }
+
+    double operator()(double figure) const
+    {
+        if (figure < static_cast<double>(table_.size()) / 10) {
+            const auto tenths = static_cast<std::size_t>(figure * 10 + 0.5);
+            if (static_cast<double>(tenths) / 10 == figure) {
+                return table_[tenths];
+            }
+        }
+        return of(figure);
+    }
+
+private:
+    static double of(double figure) { return halvingSemitones * std::log2(figure / normalDiameterAtC8); }
+    std::array<double, 10000> table_{};
+};
+
+}  // namespace
+
+const StoredCell* ListAnalysis::referenceCell(int toneNo) const
+{
+    if (reference == nullptr) {
+        return nullptr;
+    }
+    const int at = toneNo + referenceShift;
+    return at >= 1 && at <= toneCount ? reference->list->cell(at) : nullptr;
+}
 
 ListAnalysis analyseList(const StoredList& list, std::string source, std::optional<double> givenFootage)
 {
@@ -19,12 +59,69 @@ ListAnalysis analyseList(const StoredList& list, std::string source, std::option
     if (!analysis.footage) {
         return analysis;
     }
+    static const FigureLogs logs;
     const double start = startSemitone(*analysis.footage);
     for (int tone = list.firstTone; tone <= list.lastTone(); ++tone) {
-        analysis.deviations[static_cast<std::size_t>(tone - 1)] =
-            deviationAt(list.cell(tone)->figure, start + tone - 1);
+        // As deviationAt: nothing for a figure of 0 or less.
+        const double figure = list.cell(tone)->figure;
+        if (figure > 0) {
+            analysis.deviations[static_cast<std::size_t>(tone - 1)] = logs(figure) + (start + tone - 1);
+        }
     }
     return analysis;
+}
+
+void compareWithReference(ListAnalysis& analysis, const ListAnalysis& referenceAnalysis,
+                          const Reference& reference)
+{
+    analysis.reference = &reference;
+    const auto normal = analysis.deviations;
+    analysis.deviations = {};
+    if (!analysis.footage) {
+        return;
+    }
+    // The reference's C sounds `shift` semitones below the list's C.
+    const double shift = startSemitone(*analysis.footage) - startSemitone(reference.footage);
+    const double whole = std::round(shift);
+    if (std::fabs(shift - whole) > 1e-6) {
+        analysis.referenceRefusal = footageWithMark(analysis.list->title.footage) + " und " +
+                                    footageWithMark(referenceAnalysis.list->title.footage) +
+                                    " liegen keine ganze Zahl von Halbtönen auseinander";
+        return;
+    }
+    analysis.referenceShift = static_cast<int>(whole);
+    for (int tone = 1; tone <= toneCount; ++tone) {
+        const int at = tone + analysis.referenceShift;
+        const auto own = normal[static_cast<std::size_t>(tone - 1)];
+        if (!own || at < 1 || at > toneCount) {
+            continue;
+        }
+        if (const auto theirs = referenceAnalysis.deviationAt(at)) {
+            analysis.deviations[static_cast<std::size_t>(tone - 1)] = *own - *theirs;
+        }
+    }
+}
+
+std::string footageWithMark(std::string_view cp437Footage)
+{
+    std::string text = utf8(cp437Footage);
+    if (!text.empty() && text.back() != '\'') {
+        text += '\'';
+    }
+    return text;
+}
+
+std::string stopLabel(const TitleParts& title)
+{
+    std::string label = utf8(title.stop);
+    const std::string footage = footageWithMark(title.footage);
+    if (!footage.empty()) {
+        label += (label.empty() ? "" : " ") + footage;
+    }
+    if (!title.division.empty()) {
+        label += " (" + utf8(title.division) + ")";
+    }
+    return label;
 }
 
 void appendTenths(std::string& out, double value, bool signedPlus, char decimal)

@@ -11,22 +11,49 @@
 
 namespace scalelist {
 
-// A stored list against the normal scale.
+// The list that the others are compared with instead of the normal scale.
+struct Reference {
+    const StoredList* list = nullptr;
+    std::string source;
+    double footage = 0;
+    std::string label;  // "gegen Prinzipal 8' (HW)", UTF-8
+};
+
+// A stored list against the normal scale, or against a reference list.
 struct ListAnalysis {
     const StoredList* list = nullptr;
     std::string source;  // the file it was read from, as named
     // Feet; nothing when the list's footage does not read and none was given.
     std::optional<double> footage;
-    bool footageGiven = false;                                  // from the command line, not the list
-    std::array<std::optional<double>, toneCount> deviations{};  // HT per tone 1..60
+    bool footageGiven = false;     // from the command line, not the list
+    std::string_view footageText;  // as given on the command line
+    // HT per tone 1..60, from the normal scale or from the reference.
+    std::array<std::optional<double>, toneCount> deviations{};
+
+    const Reference* reference = nullptr;
+    // The reference's tone of the same pitch is this many tones above.
+    int referenceShift = 0;
+    // Why there are no deviations from the reference (UTF-8), if so.
+    std::string referenceRefusal;
 
     std::optional<double> deviationAt(int toneNo) const
     {
         return deviations[static_cast<std::size_t>(toneNo - 1)];
     }
+    // The reference's cell at the pitch of tone 1..60, if it has one.
+    const StoredCell* referenceCell(int toneNo) const;
 };
 
 ListAnalysis analyseList(const StoredList& list, std::string source, std::optional<double> givenFootage);
+
+// The deviations of a list analysed against the normal scale turned into
+// those from the reference (analysed against the normal scale as well):
+// the difference at the same sounding pitch, which is 16 log2(d / d_ref).
+void compareWithReference(ListAnalysis& analysis, const ListAnalysis& referenceAnalysis,
+                          const Reference& reference);
+
+// "Prinzipal 8' (HW)": a list's stop, footage and division, UTF-8.
+std::string stopLabel(const TitleParts& title);
 
 // The most characters putDecimal writes.
 inline constexpr std::size_t decimalRoom = 24;
@@ -56,8 +83,12 @@ char* putDecimal(char* at, double value, char decimal = ',', bool signedPlus = f
             *at++ = '+';
         }
     }
-    char digits[24];
-    char* end = digits + sizeof digits;
+    // Written from the end, into the room the digits take.
+    int wholeDigits = 1;
+    for (unsigned long long whole = magnitude / unit; whole >= 10; whole /= 10) {
+        ++wholeDigits;
+    }
+    char* const end = at + wholeDigits + 1 + Places;
     char* first = end;
     unsigned long long rest = magnitude;
     for (int place = 0; place < Places; ++place) {
@@ -69,7 +100,7 @@ char* putDecimal(char* at, double value, char decimal = ',', bool signedPlus = f
         *--first = static_cast<char>('0' + rest % 10);
         rest /= 10;
     } while (rest != 0);
-    return std::copy(first, end, at);
+    return end;
 }
 
 // The tenths of a value, rounded, as "12,3" ("12.3" with a point): "-" in
@@ -80,5 +111,9 @@ std::string tenthsText(double value, bool signedPlus, char decimal = ',');
 
 // The text as UTF-8 (the lists are code page 437).
 std::string utf8(std::string_view cp437);
+
+// The footage of a title with its foot mark ("8'", "2 2/3'"), UTF-8; empty
+// stays empty.
+std::string footageWithMark(std::string_view cp437Footage);
 
 }  // namespace scalelist

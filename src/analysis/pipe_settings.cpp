@@ -223,8 +223,8 @@ std::string pipeOptionsHelp()
     }
     help +=
         "  --stopped           jede Liste als gedackt rechnen\n"
-        "  --open              jede Liste als offen rechnen (sonst nach dem Registernamen)\n"
-        "  --wood              quadratische Holzpfeifen: die Mensur ist die innere Breite\n";
+        "  --open              jede Liste als offen rechnen (ohne beide: nach dem Namen)\n"
+        "  --wood              quadratische Holzpfeifen: die Mensur als innere Breite\n";
     return help;
 }
 

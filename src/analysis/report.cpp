@@ -1,11 +1,13 @@
 #include "analysis/report.h"
 
 #include "analysis/normal_scale.h"
+#include "base/cp437.h"
 #include "entry/tone_names.h"
 #include "listing/table_format.h"
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 namespace scalelist {
@@ -16,121 +18,223 @@ constexpr auto cellWidth = static_cast<std::size_t>(table_format::cellWidth);
 
 const table_format::TableTexts& texts() { return table_format::utf8Texts(); }
 
-void appendLine(std::string& out, std::string_view line)
+void appendLine(TextBuffer& out, std::string_view line)
 {
-    out += line;
-    out += '\n';
+    char* at = out.room(line.size() + 1);
+    std::memcpy(at, line.data(), line.size());
+    at[line.size()] = '\n';
+    out.advance(at + line.size() + 1);
 }
 
-std::string rightAligned(std::string text)
+// Code page 437 text as UTF-8, straight into the buffer.
+void appendUtf8(TextBuffer& out, std::string_view cp437)
 {
-    if (text.size() < cellWidth) {
-        text.insert(0, cellWidth - text.size(), ' ');
+    char* at = out.room(3 * cp437.size());
+    for (const char c : cp437) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F) {
+            *at++ = c;
+            continue;
+        }
+        const auto ch = static_cast<unsigned>(cp437ToUnicode(byte));
+        if (ch < 0x800) {
+            *at++ = static_cast<char>(0xC0U | (ch >> 6));
+        } else {
+            *at++ = static_cast<char>(0xE0U | (ch >> 12));
+            *at++ = static_cast<char>(0x80U | ((ch >> 6) & 0x3FU));
+        }
+        *at++ = static_cast<char>(0x80U | (ch & 0x3FU));
     }
-    return text;
+    out.advance(at);
 }
 
-std::string figureCell(const StoredCell& cell)
+void appendNumber(TextBuffer& out, long value)
 {
-    std::string text(cell.text.data(), cell.text.size());
-    for (char& c : text) {
-        if (c == '.') {
-            c = ',';
+    const std::string text = std::to_string(value);
+    out.append(text);
+}
+
+void appendHt(TextBuffer& out, std::optional<double> ht)
+{
+    if (ht) {
+        out.advance(putDecimal<1>(out.room(decimalRoom), *ht, ',', true));
+    } else {
+        out.append('-');
+    }
+}
+
+// A figure as it stands in the list, with a decimal comma: five characters.
+void putFigure(char* cell, const StoredCell& figure)
+{
+    std::memcpy(cell, figure.text.data(), cellWidth);
+    for (std::size_t i = 0; i < cellWidth; ++i) {
+        if (cell[i] == '.') {
+            cell[i] = ',';
         }
     }
-    return text;
 }
 
-std::string footageText(const std::string& footage)
+// A deviation right-aligned in its five characters: one decimal up to
+// 99,9, whole beyond.
+void putDeviation(char* cell, std::optional<double> ht)
 {
-    const std::string text = utf8(footage);
-    return text.empty() || text.back() == '\'' ? text : text + "'";
-}
-
-std::string htText(std::optional<double> ht) { return ht ? tenthsText(*ht, true) : std::string("-"); }
-
-void appendRow(std::string& out, std::string_view opening,
-               const std::array<std::string, tonesPerOctave>& cells)
-{
-    out += opening;
-    for (int position = 0; position < tonesPerOctave; ++position) {
-        out += cells[static_cast<std::size_t>(position)];
-        out += position + 1 < tonesPerOctave ? texts().rule : texts().rowEnd;
+    if (!ht) {
+        std::memcpy(cell, "  -  ", cellWidth);
+        return;
     }
-    out += '\n';
+    char text[cellWidth + decimalRoom];
+    std::memset(text, ' ', cellWidth);
+    const char* end = putDecimal<1>(text + cellWidth, *ht, ',', true);
+    if (end - text > static_cast<std::ptrdiff_t>(2 * cellWidth)) {
+        // Beyond ±99,9 only whole half tones fit; far beyond, the cell saturates.
+        constexpr double widest = 9999;
+        const long whole = std::lround(std::fmax(-widest, std::fmin(widest, *ht)));
+        const std::string wholeText = (whole > 0 ? "+" : "") + std::to_string(whole);
+        std::memset(text + cellWidth, ' ', cellWidth);
+        std::memcpy(text + 2 * cellWidth - wholeText.size(), wholeText.data(), wholeText.size());
+        end = text + 2 * cellWidth;
+    }
+    std::memcpy(cell, end - cellWidth, cellWidth);
 }
 
-void appendTable(std::string& out, const ListAnalysis& analysis)
+// The rows as the format lays them out with blank cells, and where each
+// cell starts: a row is one copy of its template with its cells written
+// over it.
+struct RowTemplates {
+    std::array<std::string, table_format::octaves> figures;
+    std::string deviations;
+    std::array<std::size_t, tonesPerOctave> cellAt{};
+};
+
+std::string rowTemplate(const table_format::TableTexts& t, std::string_view opening,
+                        std::array<std::size_t, tonesPerOctave>& cellAt)
+{
+    std::string row(opening);
+    for (std::size_t position = 0; position < tonesPerOctave; ++position) {
+        cellAt[position] = row.size();
+        row.append(cellWidth, ' ');
+        row += position + 1 < tonesPerOctave ? t.rule : t.rowEnd;
+    }
+    return row + '\n';
+}
+
+const RowTemplates& rowTemplates()
+{
+    static const RowTemplates templates = [] {
+        const table_format::TableTexts& t = texts();
+        RowTemplates made;
+        for (std::size_t octave = 0; octave < made.figures.size(); ++octave) {
+            made.figures[octave] = rowTemplate(t, t.openings[octave], made.cellAt);
+        }
+        made.deviations = rowTemplate(t, t.opening("  HT "), made.cellAt);
+        return made;
+    }();
+    return templates;
+}
+
+void appendTable(TextBuffer& out, const ListAnalysis& analysis)
 {
     const StoredList& list = *analysis.list;
-    const bool withDeviations = analysis.footage.has_value();
+    const bool withDeviations = analysis.footage.has_value() && analysis.referenceRefusal.empty();
     const table_format::TableTexts& t = texts();
-    static const std::string deviationOpening = t.opening("  HT ");
+    const RowTemplates& rows = rowTemplates();
     appendLine(out, t.top);
     appendLine(out, t.head);
     const int firstOctave = (list.firstTone - 1) / tonesPerOctave;
     const int lastOctave = (list.lastTone() - 1) / tonesPerOctave;
     for (int octave = firstOctave; octave <= lastOctave; ++octave) {
         appendLine(out, t.separator);
-        std::array<std::string, tonesPerOctave> figures;
-        std::array<std::string, tonesPerOctave> deviations;
-        for (int position = 0; position < tonesPerOctave; ++position) {
-            const int tone = octave * tonesPerOctave + position + 1;
-            const auto index = static_cast<std::size_t>(position);
-            figures[index] = deviations[index] = std::string(cellWidth, ' ');
-            if (const StoredCell* cell = list.cell(tone)) {
-                figures[index] = figureCell(*cell);
-                const auto ht = analysis.deviationAt(tone);
-                deviations[index] = ht ? deviationCell(*ht) : "  -  ";
+        const int firstOfOctave = octave * tonesPerOctave + 1;
+        const std::string& figures = rows.figures[static_cast<std::size_t>(octave)];
+        char* row = out.room(figures.size());
+        std::memcpy(row, figures.data(), figures.size());
+        for (std::size_t position = 0; position < tonesPerOctave; ++position) {
+            if (const StoredCell* cell = list.cell(firstOfOctave + static_cast<int>(position))) {
+                putFigure(row + rows.cellAt[position], *cell);
             }
         }
-        appendRow(out, t.openings[static_cast<std::size_t>(octave)], figures);
-        if (withDeviations) {
-            appendRow(out, deviationOpening, deviations);
+        out.advance(row + figures.size());
+        if (!withDeviations) {
+            continue;
         }
+        row = out.room(rows.deviations.size());
+        std::memcpy(row, rows.deviations.data(), rows.deviations.size());
+        for (std::size_t position = 0; position < tonesPerOctave; ++position) {
+            const int tone = firstOfOctave + static_cast<int>(position);
+            if (list.cell(tone) != nullptr) {
+                putDeviation(row + rows.cellAt[position], analysis.deviationAt(tone));
+            }
+        }
+        out.advance(row + rows.deviations.size());
     }
     appendLine(out, t.bottom);
 }
 
-void appendSummary(std::string& out, const ListAnalysis& analysis)
+// The tones of the least and the greatest deviation; the first of equal ones.
+struct Extremes {
+    int least = 0;
+    int greatest = 0;
+};
+
+Extremes extremes(const ListAnalysis& analysis)
 {
     const StoredList& list = *analysis.list;
-    static constexpr std::array<int, 5> octaveCs{1, 13, 25, 37, 49};
-    if (!analysis.footage) {
-        out += "  Fußzahl \"" + utf8(list.title.footage) +
-               "\" nicht lesbar: keine Abweichungen (Fußzahl mit --footage angeben)\n";
-    } else {
-        if (analysis.footageGiven) {
-            out += "  gerechnet mit der Fußzahl von --footage\n";
+    Extremes found;
+    for (int tone = list.firstTone; tone <= list.lastTone(); ++tone) {
+        const auto ht = analysis.deviationAt(tone);
+        if (!ht) {
+            continue;
         }
-        out += "  Abweichung in HT bei";
-        for (const int tone : octaveCs) {
-            out += "  " + std::string(toneNames[static_cast<std::size_t>(tone - 1)]) + ": ";
-            out += list.cell(tone) ? htText(analysis.deviationAt(tone)) : "-";
+        if (found.least == 0 || *ht < *analysis.deviationAt(found.least)) {
+            found.least = tone;
         }
-        out += '\n';
-        int least = 0;
-        int greatest = 0;
-        for (int tone = list.firstTone; tone <= list.lastTone(); ++tone) {
-            const auto ht = analysis.deviationAt(tone);
-            if (!ht) {
-                continue;
-            }
-            if (least == 0 || *ht < *analysis.deviationAt(least)) {
-                least = tone;
-            }
-            if (greatest == 0 || *ht > *analysis.deviationAt(greatest)) {
-                greatest = tone;
-            }
-        }
-        if (least == 0) {
-            out += "  keine Mensurangabe über 0\n";
-        } else {
-            out += "  kleinste Abweichung " + htText(analysis.deviationAt(least)) + " HT bei " +
-                   std::string(toneName(least)) + ", größte " + htText(analysis.deviationAt(greatest)) +
-                   " HT bei " + std::string(toneName(greatest)) + "\n";
+        if (found.greatest == 0 || *ht > *analysis.deviationAt(found.greatest)) {
+            found.greatest = tone;
         }
     }
+    return found;
+}
+
+void appendDeviationSummary(TextBuffer& out, const ListAnalysis& analysis)
+{
+    static constexpr std::array<int, 5> octaveCs{1, 13, 25, 37, 49};
+    const StoredList& list = *analysis.list;
+    if (analysis.footageGiven) {
+        out.append("  gerechnet mit ");
+        out.append(analysis.footageText);
+        out.append("' (--footage)\n");
+    }
+    out.append("  Abweichung in HT bei");
+    for (const int tone : octaveCs) {
+        out.append("  ");
+        out.append(toneName(tone));
+        out.append(": ");
+        if (list.cell(tone) != nullptr) {
+            appendHt(out, analysis.deviationAt(tone));
+        } else {
+            out.append('-');
+        }
+    }
+    out.append('\n');
+    const Extremes found = extremes(analysis);
+    if (found.least == 0) {
+        out.append("  keine Mensurangabe über 0\n");
+        return;
+    }
+    out.append("  kleinste Abweichung ");
+    appendHt(out, analysis.deviationAt(found.least));
+    out.append(" HT bei ");
+    out.append(toneName(found.least));
+    out.append(", größte ");
+    appendHt(out, analysis.deviationAt(found.greatest));
+    out.append(" HT bei ");
+    out.append(toneName(found.greatest));
+    out.append('\n');
+}
+
+void appendHalving(TextBuffer& out, const StoredList& list)
+{
+    static constexpr std::array<int, 5> octaveCs{1, 13, 25, 37, 49};
     for (std::size_t i = 0; i + 1 < octaveCs.size(); ++i) {
         const StoredCell* low = list.cell(octaveCs[i]);
         const StoredCell* high = list.cell(octaveCs[i + 1]);
@@ -140,42 +244,81 @@ void appendSummary(std::string& out, const ListAnalysis& analysis)
         std::string span =
             std::string(toneName(octaveCs[i])) + " bis " + std::string(toneName(octaveCs[i + 1])) + ":";
         span.resize(11, ' ');
-        out += "  " + span;
-        if (const auto tone = halvingTone(low->figure, high->figure)) {
-            out += "halbiert auf dem " + tenthsText(*tone, false) + ". Ton\n";
+        out.append("  ");
+        out.append(span);
+        if (!(low->figure > 0) || !(high->figure > 0)) {
+            // No usable figure: nothing to say about the scale.
+            out.append("-\n");
+        } else if (const auto tone = halvingTone(low->figure, high->figure)) {
+            out.append("halbiert auf dem ");
+            out.advance(putDecimal<1>(out.room(decimalRoom), *tone));
+            out.append(". Ton\n");
         } else {
-            out += "halbiert nicht (die Mensur wird nicht enger)\n";
+            out.append("halbiert nicht (die Mensur wird nicht enger)\n");
         }
     }
+}
+
+void appendSummary(TextBuffer& out, const ListAnalysis& analysis)
+{
+    const StoredList& list = *analysis.list;
+    if (!analysis.footage) {
+        out.append("  Fußzahl \"");
+        appendUtf8(out, list.title.footage);
+        out.append("\" nicht lesbar: keine Abweichungen\n  (eine Fußzahl mit --footage angeben)\n");
+    } else if (!analysis.referenceRefusal.empty()) {
+        out.append("  keine Abweichungen gegen die Bezugsliste:\n  ");
+        out.append(analysis.referenceRefusal);
+        out.append('\n');
+    } else {
+        appendDeviationSummary(out, analysis);
+    }
+    appendHalving(out, list);
 }
 
 }  // namespace
 
 std::string deviationCell(double ht)
 {
-    std::string text = tenthsText(ht, true);
-    if (text.size() > cellWidth) {
-        // Beyond ±99,9 only whole half tones fit; far beyond, the cell saturates.
-        constexpr double widest = 9999;
-        const double whole = std::round(std::fmax(-widest, std::fmin(widest, ht)));
-        text = (whole > 0 ? "+" : "") + std::to_string(static_cast<long>(whole));
-    }
-    return rightAligned(text);
+    char text[cellWidth];
+    putDeviation(text, ht);
+    return std::string(text, cellWidth);
 }
 
-void appendReport(std::string& out, const ListAnalysis& analysis)
+void appendReport(TextBuffer& out, const ListAnalysis& analysis)
 {
     const StoredList& list = *analysis.list;
     const TitleParts& title = list.title;
-    out += "Mensurliste aus " + analysis.source + ", Zeile " + std::to_string(list.line) + "\n";
-    out += "  Orgel:     " + utf8(title.organ) + "\n";
-    out += "  Werk:      " + utf8(title.division) + "\n";
-    out += "  Register:  " + utf8(title.stop) + "\n";
-    out += "  Fußzahl:   " + footageText(title.footage) + "\n";
-    out += "  Datum:     " + utf8(title.date) + "\n";
+    out.append("Mensurliste aus ");
+    out.append(analysis.source);
+    out.append(", Zeile ");
+    appendNumber(out, list.line);
+    out.append("\n  Orgel:     ");
+    appendUtf8(out, title.organ);
+    out.append("\n  Werk:      ");
+    appendUtf8(out, title.division);
+    out.append("\n  Register:  ");
+    appendUtf8(out, title.stop);
+    out.append("\n  Fußzahl:   ");
+    appendUtf8(out, title.footage);
+    if (!title.footage.empty() && title.footage.back() != '\'') {
+        out.append('\'');
+    }
+    out.append("\n  Datum:     ");
+    appendUtf8(out, title.date);
+    out.append('\n');
+    if (const Reference* reference = analysis.reference) {
+        out.append("  Abweichung ");
+        out.append(reference->label);
+        out.append(" (");
+        out.append(reference->source);
+        out.append(", Zeile ");
+        appendNumber(out, reference->list->line);
+        out.append(")\n");
+    }
     appendTable(out, analysis);
     appendSummary(out, analysis);
-    out += '\n';
+    out.append('\n');
 }
 
 }  // namespace scalelist

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/list_analysis.h"
+#include "analysis/text_buffer.h"
 
 #include <string>
 
@@ -9,8 +10,9 @@ namespace scalelist {
 // The list as text for the terminal (UTF-8, 79 columns): its title parts,
 // the table with each tone's figure and under it the deviation in HT, the
 // deviations at the octave Cs, the least and greatest deviation, and the
-// tone on which the figure halves in each octave. Ends with an empty line.
-void appendReport(std::string& out, const ListAnalysis& analysis);
+// tone on which the figure halves in each octave. Against a reference list,
+// a line names it. Ends with an empty line.
+void appendReport(TextBuffer& out, const ListAnalysis& analysis);
 
 // A deviation in five characters: one decimal up to 99,9, whole beyond.
 std::string deviationCell(double ht);

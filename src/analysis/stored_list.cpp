@@ -158,6 +158,7 @@ private:
     Phase phase_ = Phase::Before;
     int lastOctave_ = -1;
     bool strayReported_ = false;
+    int foreignLine_ = 0;  // the first line of text since the last list
 };
 
 void Reader::startList(std::string_view text, int number)
@@ -338,11 +339,20 @@ void Reader::line(std::string_view text, int number, bool lastLine)
     }
     // Here the reader seeks the next list.
     if (title) {
+        // A note between two lists belongs to the file as its maker wrote it.
+        foreignLine_ = 0;
         startList(text, number);
-    } else if (isTableLine(text) && !strayReported_) {
+    } else if (strayReported_ || trim(text).empty()) {
+        return;
+    } else if (isTableLine(text)) {
         anyProblem_ = true;
         sink_.problem({number, "Tabelle ohne Titelzeile"});
         strayReported_ = true;
+    } else if (std::string_view(t.titlePrefix).starts_with(text)) {
+        anyProblem_ = true;
+        sink_.problem({number, "Titelzeile abgeschnitten"});
+    } else if (foreignLine_ == 0) {
+        foreignLine_ = number;
     }
 }
 
@@ -364,20 +374,18 @@ void Reader::finish(int lastLine)
     }
     if (!anyList_ && !anyProblem_) {
         sink_.problem({0, "keine Mensurliste in der Datei"});
+        return;
+    }
+    // Text after the last list is what a cut list or a second file's
+    // lists pasted badly would leave.
+    if (foreignLine_ != 0 && anyList_) {
+        sink_.problem({foreignLine_, "Text nach der letzten Liste"});
     }
 }
 
 }  // namespace
 
 std::string_view StoredCell::figureText() const { return trim(std::string_view(text.data(), text.size())); }
-
-const StoredCell* StoredList::cell(int toneNo) const
-{
-    if (toneNo < firstTone || toneNo > lastTone()) {
-        return nullptr;
-    }
-    return &cells[static_cast<std::size_t>(toneNo - firstTone)];
-}
 
 TitleParts splitTitle(std::string_view title)
 {
@@ -404,14 +412,24 @@ TitleParts splitTitle(std::string_view title)
         }
     }
     // The longest footage that reads starts after the first blank that
-    // leaves a readable rest.
-    for (std::size_t blank = rest.find(' '); blank != std::string_view::npos;
-         blank = rest.find(' ', blank + 1)) {
-        if (readFootage(rest.substr(blank + 1))) {
+    // leaves a readable rest. Every blank of a run leaves the same rest, and
+    // all the rests end alike, trimmed as readFootage trims them: so a title
+    // of any length is read in one pass.
+    std::string_view end = trimRight(rest);
+    if (end.ends_with('\'')) {
+        end = trimRight(end.substr(0, end.size() - 1));
+    }
+    for (std::size_t blank = rest.find(' '); blank != std::string_view::npos;) {
+        const std::size_t start = rest.find_first_not_of(' ', blank);
+        if (start == std::string_view::npos) {
+            break;
+        }
+        if (start < end.size() && readFootageValue(end.substr(start))) {
             parts.stop = trimRight(rest.substr(0, blank));
             parts.footage = trim(rest.substr(blank + 1));
             return parts;
         }
+        blank = rest.find(' ', start);
     }
     const auto last = rest.rfind(' ');
     if (last == std::string_view::npos) {

@@ -42,7 +42,13 @@ struct StoredList {
 
     int lastTone() const { return firstTone + static_cast<int>(cells.size()) - 1; }
     // The cell of tone 1..60, or nullptr where the list has no figure.
-    const StoredCell* cell(int toneNo) const;
+    const StoredCell* cell(int toneNo) const
+    {
+        if (toneNo < firstTone || toneNo > lastTone()) {
+            return nullptr;
+        }
+        return &cells[static_cast<std::size_t>(toneNo - firstTone)];
+    }
 };
 
 struct ReadProblem {

@@ -134,7 +134,7 @@ void appendMarker(std::string& out, std::size_t n, double x, double y)
     }
 }
 
-void appendAxes(std::string& out, const Scale& scale)
+void appendAxes(std::string& out, const Scale& scale, std::string_view against)
 {
     const std::string left = number(SvgLayout::plotLeft);
     const std::string right = number(SvgLayout::plotRight);
@@ -183,7 +183,9 @@ void appendAxes(std::string& out, const Scale& scale)
     out += "<line id=\"normalmensur\" x1=\"" + left + "\" y1=\"" + zero + "\" x2=\"" + right + "\" y2=\"" +
            zero + "\" stroke=\"#000000\" stroke-width=\"2\"/>\n";
     out += "<text x=\"" + number(SvgLayout::plotRight - 6) + "\" y=\"" + number(scale.y(0) - 7) +
-           "\" font-size=\"14\" text-anchor=\"end\" fill=\"#000000\">Normalmensur</text>\n";
+           "\" font-size=\"14\" text-anchor=\"end\" fill=\"#000000\">" +
+           (against.empty() ? std::string("Normalmensur") : escaped(against.substr(against.find(' ') + 1))) +
+           "</text>\n";
 }
 
 void appendCurve(std::string& out, const ListAnalysis& analysis, std::size_t n, const Scale& scale)
@@ -254,7 +256,7 @@ void appendLegend(std::string& out, const std::vector<ListAnalysis>& lists)
 
 std::string curveColour(std::size_t n) { return std::string(palette[n % palette.size()]); }
 
-std::string svgPicture(const std::vector<ListAnalysis>& lists)
+std::string svgPicture(const std::vector<ListAnalysis>& lists, std::string_view against)
 {
     const Scale scale = scaleFor(lists);
     std::string out;
@@ -262,13 +264,14 @@ std::string svgPicture(const std::vector<ListAnalysis>& lists)
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + number(SvgLayout::width) + " " +
            number(SvgLayout::height) +
            "\" font-family=\"DejaVu Sans, Liberation Sans, Arial, Helvetica, sans-serif\">\n";
-    out += "<title>Mensuren im Vergleich zur Normalmensur</title>\n";
+    const std::string heading =
+        against.empty() ? "Mensuren im Vergleich zur Normalmensur" : "Mensuren " + escaped(against);
+    out += "<title>" + heading + "</title>\n";
     out += "<style>@page { size: A4 landscape; margin: 10mm; }</style>\n";
     out += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-    out += "<text x=\"" + number(SvgLayout::plotLeft) +
-           "\" y=\"44\" font-size=\"20\" fill=\"#202020\">Mensuren im Vergleich zur Normalmensur "
-           "(155,5 mm bei 8' C, halbiert auf dem 17. Ton)</text>\n";
-    appendAxes(out, scale);
+    out += "<text x=\"" + number(SvgLayout::plotLeft) + "\" y=\"44\" font-size=\"20\" fill=\"#202020\">" +
+           heading + (against.empty() ? " (155,5 mm bei 8' C, halbiert auf dem 17. Ton)" : "") + "</text>\n";
+    appendAxes(out, scale, against);
     for (std::size_t n = 0; n < lists.size(); ++n) {
         appendCurve(out, lists[n], n, scale);
     }

@@ -11,7 +11,9 @@ namespace scalelist {
 // the normal scale in HT up, the normal scale as the zero line, a curve with
 // markers per list and a legend. Scales to any size (a viewBox with the
 // proportions of A4 landscape).
-std::string svgPicture(const std::vector<ListAnalysis>& lists);
+// Against a reference list, `against` names it ("gegen Prinzipal 8' (HW)")
+// and the deviations are already those from it.
+std::string svgPicture(const std::vector<ListAnalysis>& lists, std::string_view against = {});
 
 // The geometry the picture is drawn in, in viewBox units.
 struct SvgLayout {

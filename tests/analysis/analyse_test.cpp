@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -17,6 +20,26 @@ namespace scalelist::testing {
 namespace {
 
 namespace fs = std::filesystem;
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> result;
+    std::size_t start = 0;
+    for (auto at = text.find('\n'); at != std::string::npos; at = text.find('\n', start)) {
+        result.push_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+    return result;
+}
+
+std::size_t characters(const std::string& utf8)
+{
+    std::size_t n = 0;
+    for (const char c : utf8) {
+        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    }
+    return n;
+}
 
 struct Outcome {
     int status = -1;
@@ -94,6 +117,10 @@ TEST_F(AnalyseTest, WrongArgumentsEndWithStatusTwo)
         {{good, "--svg"}, "zu \"--svg\" fehlt der Wert"},
         {{"--svg=", good}, "fehlt der Dateiname"},
         {{"--csv=ja", good}, "\"--csv\" nimmt keinen Wert"},
+        {{"-", "-"}, "die Standardeingabe (\"-\") zweimal angegeben"},
+        {{"--reference", "1", "--reference=2", good}, "\"--reference\" zweimal angegeben"},
+        {{"--reference=", good}, "zu \"--reference\" fehlt die Liste"},
+        {{good, "--reference"}, "zu \"--reference\" fehlt der Wert"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);
@@ -112,9 +139,55 @@ TEST_F(AnalyseTest, HelpAndVersion)
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("Aufruf: scalelist-analyse [--csv] [--svg BILD.svg]"), std::string::npos);
     EXPECT_EQ(help.err, "");
+    EXPECT_EQ(run({"-h"}).out, help.out);
+    for (const auto& line : lines(help.out)) {
+        EXPECT_LE(characters(line), 79U) << line;
+    }
     const Outcome version = run({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, std::string("scalelist-analyse ") + SCALELIST_VERSION + "\n");
+}
+
+// --help and --version whose output cannot be written say so.
+TEST_F(AnalyseTest, HelpAndVersionReportAWriteError)
+{
+    for (const char* argument : {"--help", "-h", "--version"}) {
+        SCOPED_TRACE(argument);
+        std::FILE* full = std::fopen("/dev/full", "w");
+        ASSERT_NE(full, nullptr);
+        char* errText = nullptr;
+        std::size_t errSize = 0;
+        std::FILE* err = open_memstream(&errText, &errSize);
+        const std::vector<std::string_view> arguments{argument};
+        EXPECT_EQ(runAnalyse(arguments, full, err), 1);
+        std::fclose(full);
+        std::fclose(err);
+        EXPECT_EQ(std::string(errText, errSize),
+                  "scalelist-analyse: Ausgabe nicht geschrieben: Datenträger voll\n");
+        std::free(errText);
+    }
+}
+
+TEST_F(AnalyseTest, DoubleDashEndsTheOptions)
+{
+    const std::string dashed = file("--csv", storedFile({prinzipal}));
+    const Outcome r = run({"--", "--csv"});
+    EXPECT_EQ(r.status, 1);  // the relative name is not found from here
+    const Outcome here = run({"--", dashed});
+    EXPECT_EQ(here.status, 0);
+    EXPECT_TRUE(here.out.starts_with("Mensurliste aus " + dashed + ", Zeile 1\n")) << here.out;
+}
+
+TEST_F(AnalyseTest, TextAfterTheLastListAndACutTitleAreNamed)
+{
+    const std::string noted = file("notiz.txt", storedFile({prinzipal}) + "Notiz: neu intoniert\r\n");
+    const std::string cut = file("cut.txt", storedFile({prinzipal}) + " MENSURLI");
+    const Outcome r = run({noted, cut});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "scalelist-analyse: " + noted + ":16: Text nach der letzten Liste\n" +
+                         "scalelist-analyse: " + cut + ":16: Titelzeile abgeschnitten\n");
+    EXPECT_NE(r.out.find("Mensurliste aus " + noted + ", Zeile 1\n"), std::string::npos);
+    EXPECT_NE(r.out.find("Mensurliste aus " + cut + ", Zeile 1\n"), std::string::npos);
 }
 
 TEST_F(AnalyseTest, EveryListReadIsStatusZero)
@@ -150,14 +223,177 @@ TEST_F(AnalyseTest, CsvInsteadOfTheTables)
     const std::string dom = file("dom.txt", storedFile({prinzipal, mixtur}));
     const Outcome r = run({"--csv", dom});
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(r.out.starts_with("\xEF\xBB\xBFOrgel;Werk;Register;Fußzahl;Datum;Ton;"));
-    EXPECT_NE(r.out.find("\r\nDom;HW;Prinzipal;8';03.07.00;C;155,5;155,50;0,0\r\n"), std::string::npos);
-    EXPECT_NE(r.out.find("\r\nDom;HW;Mixtur;4-5f';03.07.00;C;100,0;;\r\n"), std::string::npos);
+    EXPECT_TRUE(r.out.starts_with("\xEF\xBB\xBFOrgel;Werk;Register;Fußzahl;Fußzahl gerechnet;Datum;Ton;"));
+    EXPECT_NE(r.out.find("\r\nDom;HW;Prinzipal;8';8';03.07.00;C;155,5;155,50;0,0\r\n"), std::string::npos);
+    EXPECT_NE(r.out.find("\r\nDom;HW;Mixtur;4-5f';;03.07.00;C;100,0;;\r\n"), std::string::npos);
     EXPECT_EQ(r.out.find("Mensurliste aus"), std::string::npos);
 
-    const Outcome given = run({"--csv", "--footage", "4", dom});
-    EXPECT_NE(given.out.find("\r\nDom;HW;Prinzipal;8';03.07.00;C;155,5;92,46;12,0\r\n"), std::string::npos);
-    EXPECT_NE(given.out.find("\r\nDom;HW;Mixtur;4-5f';03.07.00;C;100,0;92,46;1,8\r\n"), std::string::npos);
+    const Outcome given = run({"--csv", "--footage", " 4' ", dom});
+    EXPECT_NE(given.out.find("\r\nDom;HW;Prinzipal;8';4';03.07.00;C;155,5;92,46;12,0\r\n"),
+              std::string::npos);
+    EXPECT_NE(given.out.find("\r\nDom;HW;Mixtur;4-5f';4';03.07.00;C;100,0;92,46;1,8\r\n"), std::string::npos);
+}
+
+// The HT fields of a CSV's rows per stop, in the order of the rows; "" where empty.
+std::map<std::string, std::vector<std::string>> htByStop(const std::string& csv)
+{
+    std::map<std::string, std::vector<std::string>> ht;
+    std::size_t start = csv.find("\r\n") + 2;
+    for (auto end = csv.find("\r\n", start); end != std::string::npos; end = csv.find("\r\n", start)) {
+        std::vector<std::string> fields;
+        std::stringstream row(csv.substr(start, end - start));
+        for (std::string field; std::getline(row, field, ';');) {
+            fields.push_back(field);
+        }
+        if (csv[end - 1] == ';') {
+            fields.emplace_back();
+        }
+        ht[fields.at(2)].push_back(fields.back());
+        start = end + 2;
+    }
+    return ht;
+}
+
+double number(const std::string& field)
+{
+    std::string text = field;
+    std::replace(text.begin(), text.end(), ',', '.');
+    return std::stod(text);
+}
+
+class ReferenceTest : public AnalyseTest {
+protected:
+    static float normal(int tone, double footage, double ht = 0)
+    {
+        return static_cast<float>(155.5 * std::exp2((ht - 12 * std::log2(8 / footage) - (tone - 1)) / 16));
+    }
+    static TypedList built(const char* stop, const char* footage, double feet, double ht, int first = 1,
+                           int last = 60)
+    {
+        return {
+            "Dom", "HW", stop, footage, {{first, normal(first, feet, ht)}, {last, normal(last, feet, ht)}}};
+    }
+};
+
+// A list against itself is 0,0 throughout; a list built 2 HT narrower is
+// -2,0 at every tone, at the same footage and across footages, where the
+// reference has the tone of the same pitch.
+TEST_F(ReferenceTest, DeviationsFromTheReference)
+{
+    const std::string first =
+        file("a.txt", storedFile({built("Eng", "8", 8, -2), built("Oktave", "4", 4, -2)}));
+    const std::string second = file("b.txt", storedFile({built("Prinzipal", "8", 8, 0)}));
+    const Outcome r = run({"--csv", "--reference", "Prinzipal", first, second});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(r.out.starts_with(
+        "\xEF\xBB\xBFOrgel;Werk;Register;Fußzahl;Fußzahl gerechnet;Datum;Ton;Mensur (mm);Bezug (mm);HT\r\n"));
+    const auto ht = htByStop(r.out);
+    ASSERT_EQ(ht.at("Prinzipal").size(), 60U);
+    for (const auto& field : ht.at("Prinzipal")) {
+        EXPECT_EQ(field, "0,0");
+    }
+    ASSERT_EQ(ht.at("Eng").size(), 60U);
+    for (std::size_t k = 0; k < 60; ++k) {
+        EXPECT_NEAR(number(ht.at("Eng")[k]), -2.0, 0.1 + 1e-9) << "tone " << k + 1;
+    }
+    // Oktave 4' at C sounds as Prinzipal 8' at c: its top octave has no partner.
+    const auto& oktave = ht.at("Oktave");
+    ASSERT_EQ(oktave.size(), 60U);
+    for (std::size_t k = 0; k < 60; ++k) {
+        if (k < 48) {
+            EXPECT_NEAR(number(oktave[k]), -2.0, 0.1 + 1e-9) << "tone " << k + 1;
+        } else {
+            EXPECT_EQ(oktave[k], "") << "tone " << k + 1;
+        }
+    }
+    // The reference's figure at the same pitch stands in the "Bezug" column.
+    EXPECT_NE(r.out.find("\r\nDom;HW;Oktave;4';4';03.07.00;C;84,8;92,5;-2,0\r\n"), std::string::npos)
+        << r.out;
+}
+
+TEST_F(ReferenceTest, TablesNameTheReferenceAndRefuseAShiftOfNoWholeSemitones)
+{
+    const std::string dom =
+        file("dom.txt", storedFile({built("Prinzipal", "8", 8, 0), built("Quinte", "2 2/3", 2 + 2.0 / 3, 0),
+                                    built("Eng", "8", 8, -2, 1, 12)}));
+    const Outcome r = run({"--reference", "Dom/HW/Prinzipal", dom});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto l = lines(r.out);
+    const std::string line = "  Abweichung gegen Prinzipal 8' (HW) (" + dom + ", Zeile 1)";
+    EXPECT_EQ(std::count(l.begin(), l.end(), line), 3);
+    EXPECT_NE(std::find(l.begin(), l.end(), "  keine Abweichungen gegen die Bezugsliste:"), l.end());
+    EXPECT_NE(
+        std::find(l.begin(), l.end(), "  2 2/3' und 8' liegen keine ganze Zahl von Halbtönen auseinander"),
+        l.end());
+    EXPECT_NE(std::find(l.begin(), l.end(),
+                        "║  HT │ -2,0│ -2,0│ -2,0│ -2,0│ -2,0│ -2,0│ -2,0│ -2,0│ -2,0│ -2,0│ -2,0│ -2,0║"),
+              l.end())
+        << r.out;
+    for (const auto& text : l) {
+        if (text.find(dom) == std::string::npos) {
+            EXPECT_LE(characters(text), 79U) << text;
+        }
+    }
+    // By its number in the order read: the same as by its name.
+    EXPECT_EQ(run({"--reference", "1", dom}).out, r.out);
+}
+
+TEST_F(ReferenceTest, AReferenceThatIsNotOneListIsAWrongArgument)
+{
+    const std::string a = file("a.txt", storedFile({built("Prinzipal", "8", 8, 0)}));
+    const std::string b = file("b.txt", storedFile({built("Prinzipal", "8", 8, -1), prinzipal}));
+    struct Case {
+        const char* selector;
+        std::string err;
+    };
+    const std::vector<Case> cases{
+        {"Prinzipal",
+         "scalelist-analyse: --reference \"Prinzipal\" passt auf 3 Listen (ORGEL/WERK/REGISTER oder die "
+         "Nummer "
+         "wählt eine):\n"
+         "  1: Dom/HW/Prinzipal 8' (" +
+             a +
+             ", Zeile 1)\n"
+             "  2: Dom/HW/Prinzipal 8' (" +
+             b +
+             ", Zeile 1)\n"
+             "  3: Dom/HW/Prinzipal 8' (" +
+             b + ", Zeile 16)\n"},
+        {"Gedackt",
+         "scalelist-analyse: --reference \"Gedackt\": keine solche Liste; gelesen:\n"
+         "  1: Dom/HW/Prinzipal 8' (" +
+             a +
+             ", Zeile 1)\n"
+             "  2: Dom/HW/Prinzipal 8' (" +
+             b +
+             ", Zeile 1)\n"
+             "  3: Dom/HW/Prinzipal 8' (" +
+             b + ", Zeile 16)\n"},
+        {"4",
+         "scalelist-analyse: --reference \"4\": keine solche Liste; gelesen:\n"
+         "  1: Dom/HW/Prinzipal 8' (" +
+             a +
+             ", Zeile 1)\n"
+             "  2: Dom/HW/Prinzipal 8' (" +
+             b +
+             ", Zeile 1)\n"
+             "  3: Dom/HW/Prinzipal 8' (" +
+             b + ", Zeile 16)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selector);
+        const Outcome r = run({"--reference", c.selector, a, b});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.err);
+    }
+    const std::string mixed = file("m.txt", storedFile({mixtur}));
+    const Outcome r = run({"--reference", "Mixtur", mixed});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err,
+              "scalelist-analyse: --reference: die Fußzahl \"4-5f\" der Bezugsliste ist nicht lesbar "
+              "(mit --footage angeben)\n");
 }
 
 TEST_F(AnalyseTest, PictureIntoAFile)

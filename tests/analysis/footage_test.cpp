@@ -62,9 +62,9 @@ TEST(Footage, CommonFormsRead)
 
 TEST(Footage, OtherTextsDoNotRead)
 {
-    for (const char* text :
-         {"",      " ",     "'",   "0",  "0/3", "3/0", "-8",   "+8",      "8 fach", "4-5f", "III", "2 4/3",
-          "2 2/0", "2/3/4", "8''", "2,", ",5",  "1e3", "1000", "12345/1", "2 2 /3", "8 8",  "x8",  "129"}) {
+    for (const char* text : {"",     " ",    "'",       "0",      "0/3",   "3/0",   "-8",  "+8", "8 fach",
+                             "4-5f", "III",  "2 4/3",   "2 2/0",  "2 3/3", "2/3/4", "8''", "2,", ",5",
+                             "1e3",  "1000", "12345/1", "2 2 /3", "8 8",   "x8",    "129"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(readFootage(text).has_value());
     }

@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace scalelist::testing {
@@ -64,11 +67,20 @@ struct Analysed {
     {
         for (const auto& list : read.lists) {
             lists.push_back(analyseList(list, "dom.txt", footage));
+            lists.back().footageText = footageText;
         }
     }
     ReadResult read;
+    std::string footageText = "2";
     std::vector<ListAnalysis> lists;
 };
+
+std::string report(const ListAnalysis& analysis)
+{
+    TextBuffer out;
+    appendReport(out, analysis);
+    return std::string(out.view());
+}
 
 const TypedList normal{"Dom", "HW", "Prinzipal", "8", {{1, 155.5F}, {60, 12.04F}}};
 const TypedList narrower{"Dom", "HW", "Eng", "8", {{1, 142.6F}, {60, 11.04F}}};
@@ -76,8 +88,7 @@ const TypedList narrower{"Dom", "HW", "Eng", "8", {{1, 142.6F}, {60, 11.04F}}};
 TEST(Report, TableWithDeviationsAndSummary)
 {
     const Analysed a({{"St. Marien", "Positiv", "Quinte", "2 2/3", {{5, 70}, {27, 30.5F}}}});
-    std::string out;
-    appendReport(out, a.lists.front());
+    const std::string out = report(a.lists.front());
     const auto l = lines(out);
     const std::vector<std::string> head{
         "Mensurliste aus dom.txt, Zeile 1",
@@ -105,19 +116,114 @@ TEST(Report, TableWithDeviationsAndSummary)
     EXPECT_EQ(l.back(), "");
 }
 
+// A list that starts at H keeps its first row, and every summary line is
+// whole: the octave Cs, the extremes, the halving.
+TEST(Report, ListStartingAtHWholeOutput)
+{
+    const Analysed a({{"Dom", "HW", "Eng", "8", {{12, 100}, {14, 90}}}});
+    EXPECT_EQ(lines(report(a.lists.front())),
+              (std::vector<std::string>{
+                  "Mensurliste aus dom.txt, Zeile 1",
+                  "  Orgel:     Dom",
+                  "  Werk:      HW",
+                  "  Register:  Eng",
+                  "  Fußzahl:   8'",
+                  "  Datum:     03.07.00",
+                  "╔═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╗",
+                  "║ Okt.│  C  │  Cs │  D  │  Ds │  E  │  F  │  Fs │  G  │  Gs │  A  │  B  │  H  ║",
+                  "╟─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────╢",
+                  "║ Gr. │     │     │     │     │     │     │     │     │     │     │     │100,0║",
+                  "║  HT │     │     │     │     │     │     │     │     │     │     │     │ +0,8║",
+                  "╟─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────╢",
+                  "║ Kl. │ 94,9│ 90,0│     │     │     │     │     │     │     │     │     │     ║",
+                  "║  HT │ +0,6│ +0,4│     │     │     │     │     │     │     │     │     │     ║",
+                  "╚═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╝",
+                  "  Abweichung in HT bei  C: -  c: +0,6  c1: -  c2: -  c3: -",
+                  "  kleinste Abweichung +0,4 HT bei cs, größte +0,8 HT bei H",
+                  "",
+              }));
+}
+
+// Equal deviations name the first of their tones.
+TEST(Report, TiesNameTheFirstTone)
+{
+    Analysed a({{"Dom", "HW", "Eng", "8", {{1, 100}, {4, 90}}}});
+    ListAnalysis& analysis = a.lists.front();
+    analysis.deviations = {};
+    for (const auto& [tone, ht] : {std::pair{1, -1.0}, {2, 2.0}, {3, -1.0}, {4, 2.0}}) {
+        analysis.deviations[static_cast<std::size_t>(tone - 1)] = ht;
+    }
+    const auto l = lines(report(analysis));
+    ASSERT_GE(l.size(), 3U);
+    EXPECT_EQ(l[l.size() - 2], "  kleinste Abweichung -1,0 HT bei C, größte +2,0 HT bei Cs");
+}
+
+// "-" where a figure of the octave is no usable figure, "halbiert nicht"
+// only where the scale does not get narrower; the foot-mark note and the
+// --footage note name what was used; every line fits 79 columns.
+TEST(Report, SummaryLinesExactly)
+{
+    struct Case {
+        const char* name;
+        TypedList list;
+        std::optional<double> footage;
+        std::vector<std::string> summary;  // the lines after the table
+    };
+    const std::vector<Case> cases{
+        {"upper figure 0,0",
+         {"Dom", "HW", "Leer", "8", {{1, 100}, {13, 0.04F}}},
+         std::nullopt,
+         {"  Abweichung in HT bei  C: -10,2  c: -  c1: -  c2: -  c3: -",
+          "  kleinste Abweichung -159,6 HT bei B, größte -10,2 HT bei C", "  C bis c:   -"}},
+        {"negative figure",
+         {"Dom", "HW", "Minus", "8", {{1, -12.35F}, {13, -12.35F}}},
+         std::nullopt,
+         {"  Abweichung in HT bei  C: -  c: -  c1: -  c2: -  c3: -", "  keine Mensurangabe über 0",
+          "  C bis c:   -"}},
+        {"wider upward",
+         {"Dom", "HW", "Trichter", "8", {{1, 50}, {13, 60}}},
+         std::nullopt,
+         {"  Abweichung in HT bei  C: -26,2  c: -10,0  c1: -  c2: -  c3: -",
+          "  kleinste Abweichung -26,2 HT bei C, größte -10,0 HT bei c",
+          "  C bis c:   halbiert nicht (die Mensur wird nicht enger)"}},
+        {"footage that does not read",
+         {"Dom", "HW", "Mixtur", "4-5f", {{1, 100}, {13, 50}}},
+         std::nullopt,
+         {"  Fußzahl \"4-5f\" nicht lesbar: keine Abweichungen", "  (eine Fußzahl mit --footage angeben)",
+          "  C bis c:   halbiert auf dem 13,0. Ton"}},
+        {"footage given",
+         {"Dom", "HW", "Mixtur", "4-5f", {{1, 100}, {13, 50}}},
+         2.0,
+         {"  gerechnet mit 2' (--footage)", "  Abweichung in HT bei  C: +13,8  c: +9,8  c1: -  c2: -  c3: -",
+          "  kleinste Abweichung +9,8 HT bei c, größte +13,8 HT bei C",
+          "  C bis c:   halbiert auf dem 13,0. Ton"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Analysed a({c.list}, c.footage);
+        const auto l = lines(report(a.lists.front()));
+        const auto bottom =
+            std::find(l.begin(), l.end(),
+                      "╚═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╝");
+        ASSERT_NE(bottom, l.end());
+        EXPECT_EQ(std::vector<std::string>(bottom + 1, l.end() - 1), c.summary);
+        for (const auto& line : l) {
+            EXPECT_LE(characters(line), 79U) << line;
+        }
+    }
+}
+
 TEST(Report, FootageThatDoesNotReadShowsTheFiguresAndSaysWhy)
 {
     const Analysed a({{"Dom", "HW", "Mixtur", "4-5f", {{1, 100}, {13, 55}}}});
-    std::string out;
-    appendReport(out, a.lists.front());
+    std::string out = report(a.lists.front());
     EXPECT_EQ(out.find("║  HT │"), std::string::npos);
     EXPECT_NE(out.find("║ Gr. │100,0│"), std::string::npos);
     EXPECT_NE(out.find("  Fußzahl \"4-5f\" nicht lesbar"), std::string::npos);
     EXPECT_NE(out.find("  C bis c:   halbiert auf dem "), std::string::npos);
 
     const Analysed given({{"Dom", "HW", "Mixtur", "4-5f", {{1, 100}, {13, 55}}}}, 2.0);
-    out.clear();
-    appendReport(out, given.lists.front());
+    out = report(given.lists.front());
     EXPECT_NE(out.find("║  HT │"), std::string::npos);
     EXPECT_NE(out.find("--footage"), std::string::npos);
 }
@@ -125,8 +231,7 @@ TEST(Report, FootageThatDoesNotReadShowsTheFiguresAndSaysWhy)
 TEST(Report, FiguresOfZeroOrLessHaveNoDeviation)
 {
     const Analysed a({{"Dom", "HW", "Leer", "8", {{1, 0.04F}, {3, 0.04F}}}});
-    std::string out;
-    appendReport(out, a.lists.front());
+    const std::string out = report(a.lists.front());
     EXPECT_NE(out.find("║ Gr. │  0,0│  0,0│  0,0│     │"), std::string::npos);
     EXPECT_NE(out.find("║  HT │  -  │  -  │  -  │     │"), std::string::npos);
 }
@@ -136,18 +241,20 @@ TEST(Csv, RowsForASpreadsheet)
     const Analysed a({{"Dom; \"alt\"", "HW", "Prinzipal", "8", {{25, 54.98F}, {26, 50}}},
                       {"Dom", "", "Mixtur", "4-5f", {{1, 0.04F}, {2, 0.04F}}}});
     TextBuffer buffer;
-    appendCsvHeader(buffer);
+    AnalysisCsv csv;
+    csv.appendHeader(buffer);
     for (const auto& list : a.lists) {
-        appendCsvRows(buffer, list);
+        csv.appendRows(buffer, list);
     }
     const std::string out(buffer.view());
     const auto rows = lines(out, "\r\n");
     const std::vector<std::string> expected{
-        "\xEF\xBB\xBFOrgel;Werk;Register;Fußzahl;Datum;Ton;Mensur (mm);Normalmensur (mm);HT",
-        "\"Dom; \"\"alt\"\"\";HW;Prinzipal;8';03.07.00;c1;55,0;54,98;0,0",
-        "\"Dom; \"\"alt\"\"\";HW;Prinzipal;8';03.07.00;cs1;50,0;52,65;-1,2",
-        "Dom;;Mixtur;4-5f';03.07.00;C;0,0;;",
-        "Dom;;Mixtur;4-5f';03.07.00;Cs;0,0;;",
+        "\xEF\xBB\xBFOrgel;Werk;Register;Fußzahl;Fußzahl gerechnet;Datum;Ton;Mensur (mm);Normalmensur "
+        "(mm);HT",
+        "\"Dom; \"\"alt\"\"\";HW;Prinzipal;8';8';03.07.00;c1;55,0;54,98;0,0",
+        "\"Dom; \"\"alt\"\"\";HW;Prinzipal;8';8';03.07.00;cs1;50,0;52,65;-1,2",
+        "Dom;;Mixtur;4-5f';;03.07.00;C;0,0;;",
+        "Dom;;Mixtur;4-5f';;03.07.00;Cs;0,0;;",
     };
     EXPECT_EQ(rows, expected);
     EXPECT_TRUE(out.ends_with("\r\n"));
@@ -166,6 +273,29 @@ constexpr std::array<CsvColumn<Pipe>, 2> pipeColumns{{
     {"Nr.; mit Semikolon",
      [](TextBuffer& out, const Pipe& pipe) { out.append(std::to_string(pipe.number)); }},
 }};
+
+TEST(Csv, FieldsQuotedWhereASpreadsheetNeedsIt)
+{
+    struct Case {
+        const char* text;
+        const char* field;
+    };
+    const std::vector<Case> cases{
+        {"Dom", "Dom"},
+        {"", ""},
+        {"St. Marien, Lübeck", "St. Marien, Lübeck"},
+        {"Dom \"alt\"", "\"Dom \"\"alt\"\"\""},
+        {"\"", "\"\"\"\""},
+        {"a;b", "\"a;b\""},
+        {"a\rb", "\"a\rb\""},
+        {"a\nb", "\"a\nb\""},
+    };
+    for (const auto& c : cases) {
+        TextBuffer out;
+        appendCsvField(out, c.text);
+        EXPECT_EQ(out.view(), c.field) << c.text;
+    }
+}
 
 // Another form made of the same parts: the header and every row from one
 // column list, a group's fields at the front of each of its rows.

@@ -812,8 +812,8 @@ TEST_F(PipesRun, HelpNamesEveryOptionWithItsDefault)
              "  --wall MM           Wandstärke des Metalls, 0 bis 5 mm (Vorgabe 0)\n",
              "  --seam MM           Lötzugabe der Platte, 0 bis 20 mm (Vorgabe 0)\n",
              "  --stopped           jede Liste als gedackt rechnen\n",
-             "  --open              jede Liste als offen rechnen (sonst nach dem Registernamen)\n",
-             "  --wood              quadratische Holzpfeifen: die Mensur ist die innere Breite\n",
+             "  --open              jede Liste als offen rechnen (ohne beide: nach dem Namen)\n",
+             "  --wood              quadratische Holzpfeifen: die Mensur als innere Breite\n",
          }) {
         EXPECT_NE(r.out.find(line), std::string::npos) << line;
     }

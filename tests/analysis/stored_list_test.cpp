@@ -241,6 +241,29 @@ std::string joined(const std::vector<std::string>& lines)
     return bytes;
 }
 
+// A title too long for the date's column, with 320,000 blanks between the
+// organ and the stop and its date alone on the next line, read as written.
+TEST(StoredLists, TitleWithALongRunOfBlanks)
+{
+    const std::string blanks(320000, ' ');
+    std::string bytes = storedFile({{"Dom", "HW", "Quinte", "2 2/3", {{1, 92.5F}, {12, 55}}}});
+    const std::string title = utf8ToCp437(" MENSURLISTE FÜR: Dom  Quinte 2 2/3'  HW");
+    ASSERT_TRUE(bytes.starts_with(title));
+    bytes.replace(0, bytes.find("\r\n"),
+                  utf8ToCp437(" MENSURLISTE FÜR: Dom") + blanks + "Quinte 2 2/3'  HW\r\n" +
+                      std::string(71, ' ') + "03.07.00");
+    const auto result = readStoredLists(bytes);
+    ASSERT_TRUE(result.problems.empty()) << result.problems.front().message;
+    ASSERT_EQ(result.lists.size(), 1U);
+    const TitleParts& parts = result.lists.front().title;
+    EXPECT_EQ(parts.organ, "Dom");
+    EXPECT_EQ(parts.stop, blanks.substr(2) + "Quinte");
+    EXPECT_EQ(parts.footage, "2 2/3");
+    EXPECT_EQ(parts.division, "HW");
+    EXPECT_EQ(parts.date, "03.07.00");
+    EXPECT_EQ(result.lists.front().cells.size(), 12U);
+}
+
 TEST(StoredLists, BadInputNamesItsLineAndTheNextListIsRead)
 {
     // Two lists of one row (lines 1..7 and 8..14), then a full one (15..29).
@@ -321,6 +344,21 @@ TEST(StoredLists, BadInputNamesItsLineAndTheNextListIsRead)
         {"text between the lists",
          edited([](auto& l) { l.insert(l.begin() + 7, "Notiz: neu intoniert 1998"); }),
          {},
+         {"Oktave", "Flöte", "Prinzipal"}},
+        {"text after the last list",
+         edited([](auto& l) {
+             l.push_back("Notiz: neu intoniert 1998");
+             l.push_back("zweite Zeile");
+         }),
+         {30},
+         {"Oktave", "Flöte", "Prinzipal"}},
+        {"a title cut inside its first bytes",
+         joined(good) + " MENSURL",
+         {30},
+         {"Oktave", "Flöte", "Prinzipal"}},
+        {"a title cut inside its first bytes, then a list",
+         edited([](auto& l) { l.insert(l.begin() + 7, " MENSURLIS"); }),
+         {8},
          {"Oktave", "Flöte", "Prinzipal"}},
         {"no list at all", "Notiz\r\n\r\n", {0}, {}},
         {"an empty file", "", {0}, {}},

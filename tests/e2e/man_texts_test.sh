@@ -163,7 +163,7 @@ def self_test():
 
 self_test()
 
-pages = [root / "man" / "scalelist-pcl.1.in", root / "man" / "scalelist-analyse.1"]
+pages = [root / "man" / "scalelist-pcl.1.in", root / "man" / "scalelist-analyse.1.in"]
 failures = []
 seen_exempt = set()
 count = 0
