@@ -5,14 +5,13 @@
 #include "analysis/list_analysis.h"
 #include "analysis/report.h"
 #include "analysis/stored_list.h"
-#include "analysis/svg.h"
+#include "analysis/svg_output.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,13 +48,17 @@ void printHelp(std::FILE* out)
                  "\n"
                  "  --csv               statt der Tabellen eine Zeile je Ton für eine\n"
                  "                      Tabellenkalkulation (Semikolon, Dezimalkomma)\n"
-                 "  --svg BILD.svg      ein Bild aller Listen gegen die Normalmensur schreiben\n"
+                 "  --svg BILD.svg      ein Bild der Listen gegen die Normalmensur schreiben, je\n"
+                 "                      12 auf einer Seite, weitere Seiten BILD-2.svg ...; nur\n"
+                 "                      auf einen Namen auf .svg, nie auf eine Eingabedatei;\n"
+                 "                      \"--svg -\": eine Seite auf die Standardausgabe\n"
                  "  --footage FUSSZAHL  diese Fußzahl für jede Liste (z. B. 8 oder \"2 2/3\")\n"
                  "  --help              diese Hilfe\n"
                  "  --version           Name und Version\n"
                  "\n"
-                 "Rückgabewert: 0 alles gelesen, 1 eine Datei oder Liste nicht lesbar,\n"
-                 "2 falscher Aufruf.\n",
+                 "Rückgabewert: 0 alles gelesen, 1 eine Datei oder Liste nicht lesbar oder das\n"
+                 "Bild nicht geschrieben, 2 falscher Aufruf (auch ein Bildname, der nicht auf\n"
+                 ".svg endet oder eine Eingabedatei wäre, und \"--svg -\" für mehr als 12 Listen).\n",
                  programName, programName, programName);
 }
 
@@ -99,6 +102,9 @@ std::optional<std::string> parse(std::span<const std::string_view> arguments, Op
             if (value->empty()) {
                 return std::string("zu \"--svg\" fehlt der Dateiname");
             }
+            if (options.svgFile) {
+                return std::string("\"--svg\" mehr als einmal angegeben");
+            }
             options.svgFile = std::string(*value);
         } else if (name == "--footage") {
             options.footage = readFootage(*value);
@@ -111,6 +117,9 @@ std::optional<std::string> parse(std::span<const std::string_view> arguments, Op
     }
     if (!options.help && !options.version && options.files.empty()) {
         return std::string("keine Datei angegeben");
+    }
+    if (options.svgFile == "-" && options.csv) {
+        return std::string("\"--svg -\" und \"--csv\" schreiben beide auf die Standardausgabe");
     }
     return std::nullopt;
 }
@@ -192,26 +201,22 @@ private:
 // Each list as it is read, in tables or as CSV; each problem as one line.
 class ListPrinter : public StoredListSink {
 public:
-    ListPrinter(const Options& options, Sink& sink, std::FILE* err)
-        : options_(options), sink_(sink), err_(err)
+    ListPrinter(const Options& options, Sink& sink, std::FILE* err, SvgPages* picture)
+        : options_(options), sink_(sink), err_(err), picture_(picture)
     {
     }
 
     void list(const StoredList& list) override
     {
-        const StoredList* read = &list;
-        if (options_.svgFile) {
-            read = &kept_.emplace_back(list);
-        }
-        ListAnalysis analysis = analyseList(*read, file, options_.footage);
+        const ListAnalysis analysis = analyseList(list, file, options_.footage);
         if (options_.csv) {
             appendCsvRows(sink_.text(), analysis);
-        } else {
+        } else if (options_.svgFile != "-") {
             appendReport(sink_.text(), analysis);
         }
         sink_.flushIfFull();
-        if (options_.svgFile) {
-            analyses.push_back(std::move(analysis));
+        if (picture_ != nullptr && !picture_->add(analysis)) {
+            pictureFull = true;
         }
     }
 
@@ -230,35 +235,14 @@ public:
 
     std::string file;  // the one being read
     bool allRead = true;
-    // The picture needs every list; without it each is dropped once written.
-    std::vector<ListAnalysis> analyses;
+    bool pictureFull = false;  // more lists than one page on standard output holds
 
 private:
     const Options& options_;
     Sink& sink_;
     std::FILE* err_;
-    std::deque<StoredList> kept_;
+    SvgPages* picture_;
 };
-
-bool writeWhole(const std::string& name, const std::string& text, std::string& reason)
-{
-    std::FILE* file = std::fopen(name.c_str(), "wb");
-    if (file == nullptr) {
-        reason = errorText(errno);
-        return false;
-    }
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    int error = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!closed && written) {
-        error = errno;
-    }
-    if (!written || !closed) {
-        reason = errorText(error);
-        return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -278,12 +262,25 @@ int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std:
         return 0;
     }
 
+    // Before anything is read or written: a picture never replaces a list.
+    std::optional<SvgPages> picture;
+    if (options.svgFile) {
+        if (const auto wrong = svgTargetProblem(*options.svgFile, options.files, out)) {
+            std::fprintf(err, "%s: %s\n", programName, wrong->c_str());
+            return 2;
+        }
+        picture.emplace(*options.svgFile, out);
+    }
+
     Sink sink(out);
     if (options.csv) {
         appendCsvHeader(sink.text());
     }
-    ListPrinter printer(options, sink, err);
+    ListPrinter printer(options, sink, err, picture ? &*picture : nullptr);
     for (const std::string& name : options.files) {
+        if (printer.pictureFull) {
+            break;
+        }
         printer.file = name;
         StoredListReader reader(printer);
         std::string reason;
@@ -301,11 +298,16 @@ int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std:
         std::fprintf(err, "%s: Ausgabe nicht geschrieben: %s\n", programName, std::strerror(errno));
         status = 1;
     }
-    if (options.svgFile) {
-        std::string reason;
-        if (!writeWhole(*options.svgFile, svgPicture(printer.analyses), reason)) {
-            std::fprintf(err, "%s: %s: Bild nicht geschrieben: %s\n", programName, options.svgFile->c_str(),
-                         reason.c_str());
+    if (printer.pictureFull) {
+        std::fprintf(err,
+                     "%s: mit \"--svg -\" hat das Bild eine Seite für %zu Listen; für mehr Listen einen "
+                     "Dateinamen auf .svg angeben (Seiten NAME-2.svg, NAME-3.svg ...)\n",
+                     programName, curvesPerPage);
+        return 2;
+    }
+    if (picture) {
+        if (const auto problem = picture->finish()) {
+            std::fprintf(err, "%s: %s\n", programName, problem->c_str());
             status = 1;
         }
     }
