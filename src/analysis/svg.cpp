@@ -90,22 +90,25 @@ void appendEscaped(std::string& out, std::string_view text)
 double advance(std::string_view character)
 {
     if (character.size() > 1) {
-        return 0.8;
+        return 0.86;
     }
     const char c = character.front();
-    if (std::string_view("il.,:;'|!").find(c) != std::string_view::npos) {
+    if (std::string_view(" .,:;'|!il").find(c) != std::string_view::npos) {
         return 0.34;
     }
-    if (std::string_view(" fjrt()[]-/").find(c) != std::string_view::npos) {
-        return 0.44;
+    if (std::string_view("fjrt()[]-/").find(c) != std::string_view::npos) {
+        return 0.42;
     }
-    if (c == 'm' || c == 'w' || c == 'M' || c == 'W' || c == '@' || c == '%') {
-        return 1.02;
+    if (c == 'm' || c == 'M' || c == 'W' || c == '@' || c == '%') {
+        return 1.0;
+    }
+    if (c == 'w') {
+        return 0.83;
     }
     if (c >= 'A' && c <= 'Z') {
         return 0.8;
     }
-    return 0.66;
+    return 0.65;
 }
 
 // The UTF-8 characters of a text, each as its bytes.
@@ -270,7 +273,7 @@ std::string legendLabel(const ListAnalysis& analysis)
         label += analysis.footage ? " – keine Kurve: kein Ton mit einer Abweichung"
                                   : " – keine Kurve: Fußzahl \"" + utf8(title.footage) + "\" nicht lesbar";
     } else if (const int beyond = beyondAxis(analysis); beyond > 0) {
-        label += " – " + std::to_string(beyond) + (beyond == 1 ? " Ton" : " Töne") + " außerhalb ±12 HT";
+        label += " – " + std::to_string(beyond) + (beyond == 1 ? " Ton" : " Töne") + " außerhalb ±12\u00a0HT";
     }
     return label;
 }
@@ -343,7 +346,7 @@ void appendUse(std::string& out, std::string_view mark, double x, double y)
     out += "\" x=\"" + number(x) + "\" y=\"" + number(y) + "\"/>";
 }
 
-void appendAxes(std::string& out, const Scale& scale, const PictureBasis& basis)
+void appendAxes(std::string& out, const Scale& scale)
 {
     const std::string left = number(plotLeft);
     const std::string right = number(plotRight);
@@ -392,9 +395,14 @@ void appendAxes(std::string& out, const Scale& scale, const PictureBasis& basis)
            middle + ") rotate(-90)\">Abweichung in HT (+ weiter, − enger)</text>\n";
     const std::string zero = number(scale.y(0));
     out += "<line id=\"nulllinie\" x1=\"" + left + "\" y1=\"" + zero + "\" x2=\"" + right + "\" y2=\"" +
-           zero + "\" stroke=\"#000000\" stroke-width=\"2\"/>\n";
+           zero + "\" stroke=\"#8a8a8a\" stroke-width=\"3.5\"/>\n";
+}
+
+// Above the curves, so that it stays readable where one runs along the line.
+void appendZeroLabel(std::string& out, const Scale& scale, const PictureBasis& basis)
+{
     out += "<text x=\"" + number(plotRight - 6) + "\" y=\"" + number(scale.y(0) - 7) +
-           "\" font-size=\"14\" text-anchor=\"end\" fill=\"#000000\" stroke=\"#ffffff\" stroke-width=\"4\" "
+           "\" font-size=\"14\" text-anchor=\"end\" fill=\"#404040\" stroke=\"#ffffff\" stroke-width=\"4\" "
            "paint-order=\"stroke\">";
     appendEscaped(out, basis.zeroLabel);
     out += "</text>\n";
@@ -502,7 +510,7 @@ Legend legendFor(std::span<const ListAnalysis> lists, double top)
         out += "<g id=\"legende-rand\"><g stroke=\"#404040\">";
         appendUse(out, "oben", plotLeft + swatchWidth / 2, bottom + 2);
         out += "</g>";
-        appendLines(out, {"außerhalb ±12 HT: am Rand gezeichnet, die Spitze zeigt hinaus"},
+        appendLines(out, {"außerhalb ±12\u00a0HT: am Rand gezeichnet, die Spitze zeigt hinaus"},
                     plotLeft + labelIndent, bottom + 5, legendLine);
         out += "</g>\n";
         bottom += legendLine + legendGap;
@@ -577,10 +585,11 @@ std::string svgPage(std::span<const ListAnalysis> lists, const PageNumbering& nu
     appendLines(out, organLines, plotLeft, headingTop + 26 * static_cast<double>(headingLines.size()),
                 subheadingLine);
     out += "</g></g>\n";
-    appendAxes(out, scale, basis);
+    appendAxes(out, scale);
     for (std::size_t slot = 0; slot < lists.size(); ++slot) {
         appendCurve(out, lists[slot], slot, scale);
     }
+    appendZeroLabel(out, scale, basis);
     out += legend.text;
     if (!noteLines.empty()) {
         out += "<g class=\"seiten\" font-size=\"" + number(legendSize) + "\" fill=\"#202020\">";

@@ -120,7 +120,7 @@ TEST(Svg, TheLegendOfASmallPageHasItsEntriesAndNothingElse)
     EXPECT_EQ(
         element(svg, "<g id=\"legende-2\">", "</g>\n"),
         "<g id=\"legende-2\"><text x=\"146.0\" y=\"735.0\">Dom, SW: Mixtur 4-5f' – keine Kurve: Fußzahl "
-        "&quot;4-5f&quot;</text><text x=\"146.0\" y=\"753.0\">nicht lesbar</text></g>\n");
+        "&quot;4-5f&quot; nicht</text><text x=\"146.0\" y=\"753.0\">lesbar</text></g>\n");
     EXPECT_EQ(
         element(svg, "<g id=\"legende-3\">", "</g>\n</g>\n"),
         "<g id=\"legende-3\"><text x=\"671.0\" y=\"710.0\">Dom, HW: Leer 8' – keine Kurve: kein Ton mit "
@@ -214,18 +214,18 @@ TEST(Svg, AWrongFigureStaysAtTheEdgeAndIsNamed)
               "points=\"108.8,99.0 126.3,445.7 143.8,431.2\"/>"
               "<use href=\"#oben\" x=\"108.8\" y=\"99.0\"/><use href=\"#quadrat\" x=\"126.3\" y=\"445.7\"/>"
               "<use href=\"#quadrat\" x=\"143.8\" y=\"431.2\"/></g>\n");
-    EXPECT_NE(svg.find("<text x=\"671.0\" y=\"710.0\">Dom, HW: Oktave 4' – 1 Ton außerhalb ±12 HT</text>"),
+    EXPECT_NE(svg.find("<text x=\"671.0\" y=\"710.0\">Dom, HW: Oktave 4' – 1 Ton außerhalb ±12\u00a0HT</text>"),
               std::string::npos);
     EXPECT_EQ(element(svg, "<g id=\"legende-rand\">", "</g>\n"),
               "<g id=\"legende-rand\"><g stroke=\"#404040\"><use href=\"#oben\" x=\"118.0\" y=\"732.0\"/></g>"
-              "<text x=\"146.0\" y=\"735.0\">außerhalb ±12 HT: am Rand gezeichnet, die Spitze zeigt "
+              "<text x=\"146.0\" y=\"735.0\">außerhalb ±12\u00a0HT: am Rand gezeichnet, die Spitze zeigt "
               "hinaus</text></g>\n");
     // -12 .. +6: 0 at 619 - 12 * 28.89 = 272.3.
     const std::string below = Page({{.ht = {{1, -30}, {2, 0}}}}).svg();
     EXPECT_NE(
         below.find("points=\"108.8,619.0 126.3,272.3\"/><use href=\"#unten\" x=\"108.8\" y=\"619.0\"/>"),
         std::string::npos);
-    EXPECT_NE(below.find(">Dom, HW: Prinzipal 8' – 1 Ton außerhalb ±12 HT</text>"), std::string::npos);
+    EXPECT_NE(below.find(">Dom, HW: Prinzipal 8' – 1 Ton außerhalb ±12\u00a0HT</text>"), std::string::npos);
 }
 
 TEST(Svg, TheAxisIsSixHalfTonesAndWidensToTheDataOnly)
@@ -505,7 +505,7 @@ TEST_F(SvgRun, ThePictureReplacesTheOldOneWhole)
     EXPECT_TRUE(r.out.starts_with("Mensurliste aus dom.txt, Zeile 1\n"));
     const std::string picture = contents(dir / "bild.svg");
     EXPECT_TRUE(picture.starts_with("<?xml")) << picture;
-    EXPECT_NE(picture.find(">Dom, HW: Mixtur 4-5f' – keine Kurve: Fußzahl &quot;4-5f&quot;</text>"),
+    EXPECT_NE(picture.find(">Dom, HW: Mixtur 4-5f' – keine Kurve: Fußzahl &quot;4-5f&quot; nicht</text>"),
               std::string::npos);
     EXPECT_EQ(fs::status(dir / "bild.svg").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
