@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -32,6 +33,8 @@ std::string reasonText(int error)
         return "kein Platz mehr auf dem Datenträger";
     case EROFS:
         return "Dateisystem nur lesbar";
+    case EFBIG:
+        return "Datei zu groß";
     default:
         return std::strerror(error);
     }

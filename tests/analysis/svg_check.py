@@ -132,7 +132,10 @@ def lumas(rows, channels):
     """The ink of a picture of one element on white: the most common grey,
     after the two usual conversions (Rec. 601 as printers, Rec. 709)."""
     counts = [{}, {}]
+    white = bytes([255]) * len(rows[0])
     for line in rows:
+        if line == white:
+            continue
         for i in range(0, len(line), channels):
             r, g, b = line[i], line[i + 1], line[i + 2]
             for n, (wr, wg, wb) in enumerate(((0.299, 0.587, 0.114), (0.2126, 0.7152, 0.0722))):
@@ -146,23 +149,30 @@ def grey(svg_path, work):
     svg = open(svg_path, encoding="utf-8").read()
     head = svg[:svg.index("</defs>") + len("</defs>")]
     head = re.sub(r"<title>.*?</title>", "", head)
+    left, top, _, bottom = plot_box(svg)
     failed = False
     styles = {}
     for number in range(1, 13):
         curve = re.search(r'<g id="liste-%d" class="kurve".*?</g>\n' % number, svg)
-        entry = re.search(r'<g id="legende-%d"><g class="muster".*?</g>' % number, svg)
+        entry = re.search(r'<g id="legende-%d">(<g class="muster".*?</g>)' % number, svg)
         if not curve or not entry:
             print(f"list {number}: no curve or no legend sample"); failed = True; continue
-        curve, sample = curve.group(0), entry.group(0)
-        dash = re.findall(r'<polyline[^>]*?(?: stroke-dasharray="([^"]*)")?[^>]* points=', curve)
+        curve, sample = curve.group(0), entry.group(1)
+        dash = [re.search(r'stroke-dasharray="([^"]*)"', attributes) for attributes in
+                re.findall(r"<polyline([^>]*) points=", curve)]
+        dash = [d.group(1) if d else "" for d in dash]
         sample_dash = re.search(r'<line[^>]*?(?: stroke-dasharray="([^"]*)")?/>', sample).group(1) or ""
         marks = set(re.findall(r'<use href="#(\w+)"', curve)) - {"oben", "unten"}
         sample_mark = re.findall(r'<use href="#(\w+)"', sample)
+        x, y = (float(v) for v in re.search(r'<line x1="([\d.]+)" y1="([\d.]+)"', sample).groups())
         greys = []
-        for what, element in (("curve", curve), ("sample", sample)):
+        # Each alone on white, one pixel a unit: the start of the curve, the sample.
+        for what, element, box in (("curve", curve, (left, top, 300, bottom - top)), ("sample", sample,
+                                                                                     (x - 4, y - 10, 44, 20))):
             path = f"{work}/{what}-{number}.svg"
-            open(path, "w", encoding="utf-8").write(head + element + "</svg>\n")
-            _, _, channels, rows = render(path, f"{work}/{what}-{number}.png", 2376)
+            framed = re.sub(r'viewBox="[^"]*"', 'viewBox="%g %g %g %g"' % box, head, count=1)
+            open(path, "w", encoding="utf-8").write(framed + element + "</svg>\n")
+            _, _, channels, rows = render(path, f"{work}/{what}-{number}.png", int(box[2]))
             greys.append(lumas(rows, channels))
         if len(set(d or "" for d in dash)) != 1 or dash[0] != sample_dash:
             print(f"list {number}: dash {dash} on the curve, {sample_dash!r} in the legend"); failed = True
