@@ -89,6 +89,9 @@ void appendEscaped(std::string& out, std::string_view text)
 // runs beyond its column.
 double advance(std::string_view character)
 {
+    if (character == "\u00a0") {
+        return 0.34;
+    }
     if (character.size() > 1) {
         return 0.86;
     }
@@ -270,10 +273,13 @@ std::string legendLabel(const ListAnalysis& analysis)
     label += ": " + utf8(title.stop) + " " + footageText(title);
     label = limited(std::move(label));
     if (!hasCurve(analysis)) {
-        label += analysis.footage ? " – keine Kurve: kein Ton mit einer Abweichung"
-                                  : " – keine Kurve: Fußzahl \"" + utf8(title.footage) + "\" nicht lesbar";
+        // The no-break spaces keep the dash with the words after it.
+        label += analysis.footage
+                     ? " –\u00a0keine Kurve: kein Ton mit einer Abweichung"
+                     : " –\u00a0keine Kurve: Fußzahl \"" + utf8(title.footage) + "\" nicht lesbar";
     } else if (const int beyond = beyondAxis(analysis); beyond > 0) {
-        label += " – " + std::to_string(beyond) + (beyond == 1 ? " Ton" : " Töne") + " außerhalb ±12\u00a0HT";
+        label += " –\u00a0" + std::to_string(beyond) + (beyond == 1 ? "\u00a0Ton" : "\u00a0Töne") +
+                 " außerhalb ±12\u00a0HT";
     }
     return label;
 }

@@ -9,8 +9,9 @@ draws of them, for analyse_svg_test.sh.
   svg_check.py lists TEMPLATE COUNT OUT [long|wrong]
                                  COUNT lists in the stored form, made from the
                                  first list of TEMPLATE, list n (n - 6) * 0.8 HT
-                                 wider; long: with long names; wrong: one
-                                 figure of c3 typed as 999.9
+                                 wider; wrong: one figure of c3 typed as
+                                 999.9; long: long names, and such a figure
+                                 in every fourth list
 """
 import re
 import struct
@@ -233,7 +234,7 @@ def lists(template, count, out, kind=""):
         for row, line in enumerate(lines[1:]):
             def wider(m):
                 figure = float(m.group(0)) * 2 ** ((n - 6) * 0.8 / 16)
-                if kind == "wrong" and n == 3 and row == 11 and m.start() < 10:
+                if (kind == "wrong" and n == 3 or kind == "long" and n % 4 == 1) and row == 11 and m.start() < 10:
                     figure = 999.9
                 return f"{figure:5.1f}"
             table.append(re.sub(r"(?<=[│ ])[ \d]{1,3}\d\.\d(?=[│║])", wider, line) if "│" in line and "Okt" not in line

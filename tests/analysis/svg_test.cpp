@@ -119,11 +119,11 @@ TEST(Svg, TheLegendOfASmallPageHasItsEntriesAndNothingElse)
               "<text x=\"146.0\" y=\"710.0\">Dom, HW: Prinzipal 8'</text></g>\n");
     EXPECT_EQ(
         element(svg, "<g id=\"legende-2\">", "</g>\n"),
-        "<g id=\"legende-2\"><text x=\"146.0\" y=\"735.0\">Dom, SW: Mixtur 4-5f' – keine Kurve: Fußzahl "
+        "<g id=\"legende-2\"><text x=\"146.0\" y=\"735.0\">Dom, SW: Mixtur 4-5f' –\u00a0keine Kurve: Fußzahl "
         "&quot;4-5f&quot; nicht</text><text x=\"146.0\" y=\"753.0\">lesbar</text></g>\n");
     EXPECT_EQ(
         element(svg, "<g id=\"legende-3\">", "</g>\n</g>\n"),
-        "<g id=\"legende-3\"><text x=\"671.0\" y=\"710.0\">Dom, HW: Leer 8' – keine Kurve: kein Ton mit "
+        "<g id=\"legende-3\"><text x=\"671.0\" y=\"710.0\">Dom, HW: Leer 8' –\u00a0keine Kurve: kein Ton mit "
         "einer</text><text x=\"671.0\" y=\"728.0\">Abweichung</text></g>\n</g>\n");
     // The lists without a figure are not drawn, and nothing stands below the legend.
     EXPECT_EQ(svg.find("id=\"liste-2\""), std::string::npos);
@@ -214,7 +214,8 @@ TEST(Svg, AWrongFigureStaysAtTheEdgeAndIsNamed)
               "points=\"108.8,99.0 126.3,445.7 143.8,431.2\"/>"
               "<use href=\"#oben\" x=\"108.8\" y=\"99.0\"/><use href=\"#quadrat\" x=\"126.3\" y=\"445.7\"/>"
               "<use href=\"#quadrat\" x=\"143.8\" y=\"431.2\"/></g>\n");
-    EXPECT_NE(svg.find("<text x=\"671.0\" y=\"710.0\">Dom, HW: Oktave 4' – 1 Ton außerhalb ±12\u00a0HT</text>"),
+    EXPECT_NE(svg.find("<text x=\"671.0\" y=\"710.0\">Dom, HW: Oktave 4' –\u00a01\u00a0Ton außerhalb "
+                       "±12\u00a0HT</text>"),
               std::string::npos);
     EXPECT_EQ(element(svg, "<g id=\"legende-rand\">", "</g>\n"),
               "<g id=\"legende-rand\"><g stroke=\"#404040\"><use href=\"#oben\" x=\"118.0\" y=\"732.0\"/></g>"
@@ -225,7 +226,8 @@ TEST(Svg, AWrongFigureStaysAtTheEdgeAndIsNamed)
     EXPECT_NE(
         below.find("points=\"108.8,619.0 126.3,272.3\"/><use href=\"#unten\" x=\"108.8\" y=\"619.0\"/>"),
         std::string::npos);
-    EXPECT_NE(below.find(">Dom, HW: Prinzipal 8' – 1 Ton außerhalb ±12\u00a0HT</text>"), std::string::npos);
+    EXPECT_NE(below.find(">Dom, HW: Prinzipal 8' –\u00a01\u00a0Ton außerhalb ±12\u00a0HT</text>"),
+              std::string::npos);
 }
 
 TEST(Svg, TheAxisIsSixHalfTonesAndWidensToTheDataOnly)
@@ -505,8 +507,9 @@ TEST_F(SvgRun, ThePictureReplacesTheOldOneWhole)
     EXPECT_TRUE(r.out.starts_with("Mensurliste aus dom.txt, Zeile 1\n"));
     const std::string picture = contents(dir / "bild.svg");
     EXPECT_TRUE(picture.starts_with("<?xml")) << picture;
-    EXPECT_NE(picture.find(">Dom, HW: Mixtur 4-5f' – keine Kurve: Fußzahl &quot;4-5f&quot; nicht</text>"),
-              std::string::npos);
+    EXPECT_NE(
+        picture.find(">Dom, HW: Mixtur 4-5f' –\u00a0keine Kurve: Fußzahl &quot;4-5f&quot; nicht</text>"),
+        std::string::npos);
     EXPECT_EQ(fs::status(dir / "bild.svg").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     // Nothing beside it: the temporary file is gone.
