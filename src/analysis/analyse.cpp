@@ -8,6 +8,7 @@
 #include "analysis/report.h"
 #include "analysis/stored_list.h"
 #include "analysis/svg.h"
+#include "analysis/svg_output.h"
 #include "analysis/text_buffer.h"
 #include "base/system_errors.h"
 #include "system/system_settings.h"
@@ -18,7 +19,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,7 +63,10 @@ void printHelp(std::FILE* out)
                  "\n"
                  "  --csv               statt der Tabellen eine Zeile je Ton für eine\n"
                  "                      Tabellenkalkulation (Semikolon, Dezimalkomma)\n"
-                 "  --svg BILD.svg      ein Bild aller Listen gegen die Normalmensur schreiben\n"
+                 "  --svg BILD.svg      ein Bild der Listen gegen die Normalmensur schreiben, je\n"
+                 "                      12 auf einer Seite, weitere Seiten BILD-2.svg ...; nur\n"
+                 "                      auf einen Namen auf .svg, nie auf eine Eingabedatei;\n"
+                 "                      \"--svg -\": eine Seite auf die Standardausgabe\n"
                  "  --footage FUSSZAHL  diese Fußzahl für jede Liste (z. B. 8 oder \"2 2/3\")\n"
                  "  --reference LISTE   jede Liste gegen diese statt gegen die Normalmensur:\n"
                  "                      ein Registername (\"Prinzipal\"), ORGEL/WERK/REGISTER\n"
@@ -78,8 +81,10 @@ void printHelp(std::FILE* out)
                  "Pfeifen-Optionen (mit --pipes; die Zahlen auch in scalelist.conf):\n"
                  "%s"
                  "\n"
-                 "Rückgabewert: 0 alles gelesen, 1 eine Datei oder Liste nicht lesbar oder eine\n"
-                 "Ausgabe nicht geschrieben, 2 falscher Aufruf oder falsche Einstellung.\n"
+                 "Rückgabewert: 0 alles gelesen, 1 eine Datei oder Liste nicht lesbar, eine\n"
+                 "Ausgabe oder das Bild nicht geschrieben, 2 falscher Aufruf oder falsche\n"
+                 "Einstellung (auch ein Bildname, der nicht auf .svg endet oder eine\n"
+                 "Eingabedatei wäre, und \"--svg -\" für mehr als 12 Listen).\n"
                  "\n"
                  "Mehr in der Handbuchseite: man %s\n",
                  programName, programName, programName, programName, pipeOptionsHelp().c_str(), programName);
@@ -132,6 +137,9 @@ std::optional<std::string> parse(std::span<const std::string_view> arguments, Op
             if (value->empty()) {
                 return std::string("zu \"--svg\" fehlt der Dateiname");
             }
+            if (options.svgFile) {
+                return std::string("\"--svg\" mehr als einmal angegeben");
+            }
             options.svgFile = std::string(*value);
         } else if (name == "--footage") {
             options.footage = readFootage(*value);
@@ -168,6 +176,9 @@ std::optional<std::string> parse(std::span<const std::string_view> arguments, Op
     }
     if (std::count(options.files.begin(), options.files.end(), "-") > 1) {
         return std::string("die Standardeingabe (\"-\") zweimal angegeben");
+    }
+    if (options.svgFile == "-" && options.csv) {
+        return std::string("\"--svg -\" und \"--csv\" schreiben beide auf die Standardausgabe");
     }
     return std::nullopt;
 }
@@ -255,10 +266,11 @@ struct KeptList {
 // kept: they go out when every file is read.
 class ListPrinter : public StoredListSink {
 public:
-    ListPrinter(const Options& options, Sink& sink, std::FILE* err)
+    ListPrinter(const Options& options, Sink& sink, std::FILE* err, std::optional<SvgPages>& picture)
         : options_(options),
           sink_(sink),
           err_(err),
+          picture_(picture),
           csv_(options.reference.has_value()),
           pipeCsv_(options.pipeSettings)
     {
@@ -283,26 +295,22 @@ public:
             kept_.push_back({list, file});
             return;
         }
-        const StoredList* read = &list;
-        if (options_.svgFile) {
-            read = &kept_.emplace_back(KeptList{list, file}).list;
-        }
-        ListAnalysis analysis = analyseList(*read, file, options_.footage);
+        ListAnalysis analysis = analyseList(list, file, options_.footage);
         analysis.footageText = options_.footageText;
         print(analysis);
-        if (options_.svgFile) {
-            analyses.push_back(std::move(analysis));
-        }
     }
 
     void print(const ListAnalysis& analysis)
     {
         if (options_.csv) {
             csv_.appendRows(sink_.text(), analysis);
-        } else {
+        } else if (options_.svgFile != "-") {
             appendReport(sink_.text(), analysis);
         }
         sink_.flushIfFull();
+        if (picture_ && !picture_->add(analysis)) {
+            pictureFull = true;
+        }
     }
 
     void problem(const ReadProblem& problem) override
@@ -322,13 +330,13 @@ public:
 
     std::string file;  // the one being read
     bool allRead = true;
-    // The picture needs every list; without it each is dropped once written.
-    std::vector<ListAnalysis> analyses;
+    bool pictureFull = false;  // more lists than one page on standard output holds
 
 private:
     const Options& options_;
     Sink& sink_;
     std::FILE* err_;
+    std::optional<SvgPages>& picture_;  // made once the basis of the picture is known
     AnalysisCsv csv_;
     std::deque<KeptList> kept_;
     std::string report_;
@@ -396,26 +404,6 @@ std::optional<std::size_t> selectReference(const std::string& selector, const st
     return std::nullopt;
 }
 
-bool writeWhole(const std::string& name, const std::string& text, std::string& reason)
-{
-    std::FILE* file = std::fopen(name.c_str(), "wb");
-    if (file == nullptr) {
-        reason = systemErrorWords(errno);
-        return false;
-    }
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    int error = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!closed && written) {
-        error = errno;
-    }
-    if (!written || !closed) {
-        reason = systemErrorWords(error);
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std::FILE* err)
@@ -452,15 +440,31 @@ int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std:
         }
     }
 
+    // Before anything is read or written: a picture never replaces a list.
+    std::optional<SvgPages> picture;
+    if (options.svgFile) {
+        if (const auto wrong = svgTargetProblem(*options.svgFile, options.files, out)) {
+            std::fprintf(err, "%s: %s\n", programName, wrong->c_str());
+            return 2;
+        }
+        // Against a reference, the picture is made once the reference is chosen.
+        if (!options.reference) {
+            picture.emplace(*options.svgFile, out);
+        }
+    }
+
     Sink sink(out);
     if (options.csv && options.pipes) {
         PipeCsv::appendHeader(sink.text());
     }
-    ListPrinter printer(options, sink, err);
+    ListPrinter printer(options, sink, err, picture);
     if (options.csv && !options.reference && !options.pipes) {
         printer.startCsv();
     }
     for (const std::string& name : options.files) {
+        if (printer.pictureFull) {
+            break;
+        }
         printer.file = name;
         StoredListReader reader(printer);
         std::string reason;
@@ -498,14 +502,19 @@ int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std:
         if (options.csv) {
             printer.startCsv();
         }
+        if (options.svgFile) {
+            picture.emplace(
+                *options.svgFile, out,
+                PictureBasis{stopLabel(referenceList.list.title), "Mensuren " + reference->label});
+        }
         for (const KeptList& list : kept) {
+            if (printer.pictureFull) {
+                break;
+            }
             ListAnalysis analysis = analyseList(list.list, list.source, options.footage);
             analysis.footageText = options.footageText;
             compareWithReference(analysis, referenceAnalysis, *reference);
             printer.print(analysis);
-            if (options.svgFile) {
-                printer.analyses.push_back(std::move(analysis));
-            }
         }
     }
 
@@ -516,13 +525,16 @@ int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std:
                      systemErrorWords(errno).c_str());
         status = 1;
     }
-    if (options.svgFile) {
-        std::string reason;
-        const std::string picture =
-            reference ? svgPicture(printer.analyses, reference->label) : svgPicture(printer.analyses);
-        if (!writeWhole(*options.svgFile, picture, reason)) {
-            std::fprintf(err, "%s: %s: Bild nicht geschrieben: %s\n", programName, options.svgFile->c_str(),
-                         reason.c_str());
+    if (printer.pictureFull) {
+        std::fprintf(err,
+                     "%s: mit \"--svg -\" hat das Bild eine Seite für %zu Listen; für mehr Listen einen "
+                     "Dateinamen auf .svg angeben (Seiten NAME-2.svg, NAME-3.svg ...)\n",
+                     programName, curvesPerPage);
+        return 2;
+    }
+    if (picture) {
+        if (const auto problem = picture->finish()) {
+            std::fprintf(err, "%s: %s\n", programName, problem->c_str());
             status = 1;
         }
     }

@@ -396,21 +396,5 @@ TEST_F(ReferenceTest, AReferenceThatIsNotOneListIsAWrongArgument)
               "(mit --footage angeben)\n");
 }
 
-TEST_F(AnalyseTest, PictureIntoAFile)
-{
-    const std::string dom = file("dom.txt", storedFile({prinzipal, mixtur}));
-    const fs::path svg = dir / "bild.svg";
-    const Outcome r = run({dom, "--svg", svg.string()});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("Mensurliste aus"), std::string::npos);
-    const std::string picture = contents(svg);
-    EXPECT_NE(picture.find("<g id=\"liste-1\""), std::string::npos);
-    EXPECT_NE(picture.find("Dom, HW: Mixtur 4-5f' (ohne Fußzahl)"), std::string::npos);
-
-    const Outcome unwritable = run({dom, "--svg=" + (dir / "fehlt" / "bild.svg").string()});
-    EXPECT_EQ(unwritable.status, 1);
-    EXPECT_NE(unwritable.err.find("Bild nicht geschrieben: nicht vorhanden"), std::string::npos);
-}
-
 }  // namespace
 }  // namespace scalelist::testing

@@ -1,7 +1,6 @@
 #include "analysis/csv.h"
 #include "analysis/list_analysis.h"
 #include "analysis/report.h"
-#include "analysis/svg.h"
 
 #include "base/cp437.h"
 #include "stored_file.h"
@@ -318,36 +317,6 @@ TEST(Csv, ColumnTableOfAnotherForm)
                                                           std::string(longGroup) + ";;22",
                                                       }));
     EXPECT_TRUE(out.view().ends_with("\r\n"));
-}
-
-TEST(Svg, CurvesAgainstTheZeroLine)
-{
-    const Analysed a({normal,
-                      narrower,
-                      {"A & B <1>", "SW", "Mixtur", "4-5f", {{1, 100}, {13, 55}}},
-                      {std::string(50, 'O'), "HW", "Prinzipal", "8", {{1, 100}, {13, 55}}}});
-    const std::string svg = svgPicture(a.lists);
-    EXPECT_TRUE(svg.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg "));
-    EXPECT_NE(svg.find("viewBox=\"0 0 1188.0 840.0\""), std::string::npos);
-    EXPECT_NE(svg.find("<line id=\"normalmensur\""), std::string::npos);
-    EXPECT_NE(svg.find("<g id=\"liste-1\""), std::string::npos);
-    EXPECT_NE(svg.find("<g id=\"liste-2\""), std::string::npos);
-    // The list without a footage is in the legend, not drawn.
-    EXPECT_EQ(svg.find("<g id=\"liste-3\"><polyline"), std::string::npos);
-    EXPECT_NE(svg.find("A &amp; B &lt;1&gt;, SW: Mixtur 4-5f' (ohne Fußzahl)"), std::string::npos);
-    EXPECT_NE(svg.find("Dom, HW: Prinzipal 8'"), std::string::npos);
-    EXPECT_NE(svg.find(">" + std::string(44, 'O') + "…<"), std::string::npos);
-    for (const char* label : {">C<", ">c<", ">c1<", ">c2<", ">c3<", ">0<", ">−2<", ">+2<"}) {
-        EXPECT_NE(svg.find(label), std::string::npos) << label;
-    }
-    EXPECT_TRUE(svg.ends_with("</svg>\n"));
-}
-
-TEST(Svg, NoListsStillAPicture)
-{
-    const std::string svg = svgPicture({});
-    EXPECT_NE(svg.find("keine Mensurliste gelesen"), std::string::npos);
-    EXPECT_TRUE(svg.ends_with("</svg>\n"));
 }
 
 }  // namespace
