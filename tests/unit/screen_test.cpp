@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -160,6 +161,33 @@ TEST(Cp437, GlyphsAndLiterals)
         }
     }
     EXPECT_EQ(cp437ToUtf8("M\x81nster"), "Münster");
+}
+
+// Every character, against the code page read backwards: a byte from 0x7F
+// up whose glyph it is (the lower of two), beta as sharp s, ASCII as itself;
+// the pictures of the control bytes and all else are no byte.
+TEST(Cp437, EveryCharacterFindsTheByteOfItsGlyph)
+{
+    std::map<char32_t, unsigned char> byGlyph{{U'\u03B2', 0xE1}};
+    for (unsigned byte = 0xFF; byte >= 0x7F; --byte) {
+        byGlyph[cp437ToUnicode(static_cast<unsigned char>(byte))] = static_cast<unsigned char>(byte);
+    }
+    ASSERT_EQ(byGlyph.size(), 130U);
+    for (char32_t ch = 0; ch <= 0x10FFFF; ++ch) {
+        std::optional<unsigned char> expected;
+        if (ch < 0x80) {
+            expected = static_cast<unsigned char>(ch);
+        } else if (const auto found = byGlyph.find(ch); found != byGlyph.end()) {
+            expected = found->second;
+        }
+        ASSERT_EQ(unicodeToCp437(ch), expected) << std::hex << static_cast<unsigned>(ch);
+    }
+    EXPECT_EQ(unicodeToCp437(U'\u263A'), std::nullopt);  // the picture of byte 1
+    EXPECT_EQ(unicodeToCp437(U'\u2302'), 0x7F);
+    EXPECT_EQ(unicodeToCp437(U'\u00A0'), 0xFF);
+    EXPECT_EQ(unicodeToCp437(U'\U0010FFFF'), std::nullopt);
+    EXPECT_EQ(unicodeToCp437(0x7FFFFFFF), std::nullopt);
+    EXPECT_EQ(utf8ToCp437("\u00DF\u03B2\u2554\u263A\u20AC\u00A0"), "\xE1\xE1\xC9??\xFF");
 }
 
 TEST(Cp437, DecodesOnlyWellFormedUtf8)
