@@ -5,6 +5,7 @@
 #include "console/curses_terminal.h"
 #include "console/output_channel.h"
 #include "flow/page_loop.h"
+#include "output/printer_profile.h"
 #include "system/system_devices.h"
 #include "system/system_settings.h"
 
@@ -21,7 +22,7 @@ namespace {
 void printHelp(const Deliverable& deliverable)
 {
     const std::string name(deliverable.name);
-    const char* printer = deliverable.keys == EntryKeyVariant::Pcl ? "PCL" : "ESC/P";
+    const std::string printer(deliverable.profile.language);
     std::printf(
         "%s - Mensurlisten für Orgelregister (Drucker mit %s)\n"
         "\n"
@@ -51,7 +52,7 @@ void printHelp(const Deliverable& deliverable)
         "  --version   Name und Version\n"
         "\n"
         "Mehr in der Handbuchseite: man %s\n",
-        name.c_str(), printer, name.c_str(), systemSettingsDirectory(), name.c_str());
+        name.c_str(), printer.c_str(), name.c_str(), systemSettingsDirectory(), name.c_str());
 }
 
 int runOnTerminal(const Deliverable& deliverable, const std::string& name, const DeviceSettings& settings)

@@ -63,18 +63,19 @@ void writeListTitle(Program& program)
     auto& console = program.console;
     auto& channel = program.channel;
     const auto& record = program.record;
+    const auto& profile = program.deliverable.profile;
     const std::string heading = " MENSURLISTE FÜR: "_cp437;
 
     if (printing(record)) {
         outputUnit(console, channel, [&] {
-            writeTexts(channel, {record.emphasisOn, heading, record.organName, record.emphasisOff, "  ",
+            writeTexts(channel, {profile.emphasisOn, heading, record.organName, profile.emphasisOff, "  ",
                                  record.stopName, " ", record.footage, "'  ", record.divisionName});
         });
         // The TAB counts the codes' printable bytes as columns, so on paper
         // the date stands left of column 77.
         outputUnit(console, channel, [&] {
             channel.writeTab(printerDateColumn);
-            writeTexts(channel, {record.condensedOn, record.listDate, record.condensedOff});
+            writeTexts(channel, {profile.condensedOn, record.listDate, profile.condensedOff});
             channel.writeLineEnd();
         });
         return;
@@ -103,7 +104,8 @@ void endChannelList(Program& program)
     if (record.printedLines > pageLineLimit) {
         installDeviceErrorHandler(program, feedKeyHandler);
         // No line end: the next list's title follows the eject directly.
-        outputUnit(console, program.channel, [&] { program.channel.writeText(record.pageEject); });
+        outputUnit(console, program.channel,
+                   [&] { program.channel.writeText(program.deliverable.profile.pageEject); });
         record.printedLines = 0;
     }
 }
