@@ -3,10 +3,10 @@
 # written to its text file, one on the normal scale and one 2 HT narrower;
 # scalelist-analyse draws them, a real SVG renderer (rsvg-convert) makes a
 # PNG of it, and the curves' pixels must lie on the zero line and 2 HT
-# below it. Called with scalelist-pcl, scalelist-escp and scalelist-analyse.
+# below it. Called with the deliverables, and scalelist-analyse in E2E_ANALYSE.
 source "$(dirname "$0")/../e2e/lib.sh"
 
-ANALYSE=$(realpath "${3:?usage: $0 scalelist-pcl scalelist-escp scalelist-analyse}")
+ANALYSE=$(realpath "${E2E_ANALYSE:?the path of scalelist-analyse}")
 TEMP=$E2E_DIR/TEMP
 command -v rsvg-convert >/dev/null || fail "rsvg-convert is missing (Debian package librsvg2-bin)"
 command -v python3 >/dev/null || fail "python3 is missing"

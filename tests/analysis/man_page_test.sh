@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The manual page renders without a warning. Called with the three
-# programs, like the other end-to-end tests; skipped (77) without groff.
+# The manual page renders without a warning. Called with the deliverables,
+# like the other end-to-end tests; skipped (77) without groff.
 set -euo pipefail
 page=$(dirname "$0")/../../man/scalelist-analyse.1
 command -v groff >/dev/null || { echo "groff is missing: skipped"; exit 77; }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <fstream>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -119,6 +120,23 @@ TEST(Deliverables, TheTwoFirstAsTheyWereEachOnce)
         EXPECT_TRUE(names.insert(deliverable->name).second) << deliverable->name << " twice";
         EXPECT_FALSE(deliverable->profile.language.empty()) << deliverable->name;
     }
+}
+
+// The build makes, installs and tests the programs of its own list: it names
+// the same deliverables in the same order, with their profiles' languages.
+TEST(Deliverables, TheBuildListsTheSame)
+{
+    std::ifstream file(SCALELIST_DELIVERABLES_FILE);
+    ASSERT_TRUE(file) << SCALELIST_DELIVERABLES_FILE;
+    std::string listed;
+    for (std::string line; std::getline(file, line);) {
+        listed += line + "\n";
+    }
+    std::string expected;
+    for (const Deliverable* deliverable : deliverables) {
+        expected += std::string(deliverable->name) + "\t" + std::string(deliverable->profile.language) + "\n";
+    }
+    EXPECT_EQ(listed, expected);
 }
 
 }  // namespace
