@@ -1,4 +1,7 @@
 #include "flow/run_program.h"
 #include "output/printer_profile.h"
 
-int main(int argc, char** argv) { return scalelist::runProgram(scalelist::escpDeliverable, argc, argv); }
+int main(int argc, char** argv)
+{
+    return scalelist::endProcess(scalelist::runProgram(scalelist::escpDeliverable, argc, argv));
+}

@@ -30,7 +30,7 @@ declare -A below=(
     [listing]="base console entry listing"
     [output]="base console entry listing output"
     [flow]="base console system entry listing output flow"
-    [analysis]="base console system entry analysis"
+    [analysis]="base console system entry listing analysis"
 )
 
 failures=0

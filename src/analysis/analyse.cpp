@@ -3,10 +3,14 @@
 #include "analysis/csv.h"
 #include "analysis/footage.h"
 #include "analysis/list_analysis.h"
+#include "analysis/pipe_settings.h"
+#include "analysis/pipes.h"
 #include "analysis/report.h"
 #include "analysis/stored_list.h"
 #include "analysis/svg.h"
+#include "analysis/text_buffer.h"
 #include "base/system_errors.h"
+#include "system/system_settings.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -32,6 +36,9 @@ struct Options {
     std::optional<std::string> svgFile;
     std::optional<double> footage;
     bool csv = false;
+    bool pipes = false;
+    PipeOptions pipeOptions;
+    PipeSettings pipeSettings;  // resolved with the files once the arguments are right
     bool help = false;
     bool version = false;
 };
@@ -42,6 +49,7 @@ void printHelp(std::FILE* out)
                  "%s - Mensurlisten mit der Normalmensur vergleichen\n"
                  "\n"
                  "Aufruf: %s [--csv] [--svg BILD.svg] [--footage FUSSZAHL] DATEI...\n"
+                 "        %s --pipes [--csv] [PFEIFEN-OPTIONEN] [--footage ...] DATEI...\n"
                  "        %s --help | --version\n"
                  "\n"
                  "Liest die Textdateien, die scalelist-pcl und scalelist-escp schreiben, und zeigt\n"
@@ -52,12 +60,17 @@ void printHelp(std::FILE* out)
                  "                      Tabellenkalkulation (Semikolon, Dezimalkomma)\n"
                  "  --svg BILD.svg      ein Bild aller Listen gegen die Normalmensur schreiben\n"
                  "  --footage FUSSZAHL  diese Fußzahl für jede Liste (z. B. 8 oder \"2 2/3\")\n"
+                 "  --pipes             statt des Vergleichs die Maße jeder Pfeife: Frequenz,\n"
+                 "                      Umfang, Platte, Labium, Aufschnitt, Kernspalte, Länge\n"
                  "  --help              diese Hilfe\n"
                  "  --version           Name und Version\n"
                  "\n"
+                 "Pfeifen-Optionen (mit --pipes; die Zahlen auch in scalelist.conf):\n"
+                 "%s"
+                 "\n"
                  "Rückgabewert: 0 alles gelesen, 1 eine Datei oder Liste nicht lesbar,\n"
-                 "2 falscher Aufruf.\n",
-                 programName, programName, programName);
+                 "2 falscher Aufruf oder falsche Einstellung.\n",
+                 programName, programName, programName, programName, pipeOptionsHelp().c_str());
 }
 
 // Returns the wrong argument's message, if there is one.
@@ -80,7 +93,7 @@ std::optional<std::string> parse(std::span<const std::string_view> arguments, Op
             name = argument.substr(0, equals);
             value = argument.substr(equals + 1);
         }
-        const bool takesValue = name == "--svg" || name == "--footage";
+        const bool takesValue = name == "--svg" || name == "--footage" || pipeOptionTakesValue(name);
         if (!takesValue && value) {
             return "\"" + std::string(name) + "\" nimmt keinen Wert";
         }
@@ -96,6 +109,12 @@ std::optional<std::string> parse(std::span<const std::string_view> arguments, Op
             options.version = true;
         } else if (name == "--csv") {
             options.csv = true;
+        } else if (name == "--pipes") {
+            options.pipes = true;
+        } else if (isPipeOption(name)) {
+            if (auto wrong = takePipeOption(name, value, options.pipeOptions)) {
+                return wrong;
+            }
         } else if (name == "--svg") {
             if (value->empty()) {
                 return std::string("zu \"--svg\" fehlt der Dateiname");
@@ -110,10 +129,28 @@ std::optional<std::string> parse(std::span<const std::string_view> arguments, Op
             return "unbekanntes Argument \"" + std::string(argument) + "\"";
         }
     }
+    if (options.pipes && options.svgFile) {
+        return std::string("\"--pipes\" und \"--svg\" gehen nicht zusammen");
+    }
+    if (options.pipeOptions.any && !options.pipes) {
+        return std::string("die Pfeifen-Optionen gelten nur mit \"--pipes\"");
+    }
     if (!options.help && !options.version && options.files.empty()) {
         return std::string("keine Datei angegeben");
     }
     return std::nullopt;
+}
+
+// The pipe settings from the files and the options; the message of one
+// that cannot be used.
+std::optional<std::string> resolvePipes(Options& options, const PipeConfiguration& configuration)
+{
+    try {
+        const std::vector<SettingsEntry> entries = configuration();
+        return resolvePipeSettings(entries, options.pipeOptions, options.pipeSettings);
+    } catch (const SettingsError& error) {
+        return std::string(error.what());
+    }
 }
 
 // Reads a file (or standard input for "-") into the reader in pieces;
@@ -154,7 +191,7 @@ bool readInto(const std::string& name, StoredListReader& reader, std::string& re
 class Sink {
 public:
     explicit Sink(std::FILE* out) : out_(out) {}
-    std::string& text() { return text_; }
+    TextBuffer& text() { return text_; }
     void flushIfFull()
     {
         if (text_.size() >= flushSize) {
@@ -163,7 +200,7 @@ public:
     }
     void flush()
     {
-        if (!text_.empty() && std::fwrite(text_.data(), 1, text_.size(), out_) != text_.size()) {
+        if (text_.size() != 0 && std::fwrite(text_.view().data(), 1, text_.size(), out_) != text_.size()) {
             failed_ = true;
         }
         text_.clear();
@@ -172,7 +209,7 @@ public:
 
 private:
     std::FILE* out_;
-    std::string text_;
+    TextBuffer text_;
     bool failed_ = false;
 };
 
@@ -180,12 +217,23 @@ private:
 class ListPrinter : public StoredListSink {
 public:
     ListPrinter(const Options& options, Sink& sink, std::FILE* err)
-        : options_(options), sink_(sink), err_(err)
+        : options_(options), sink_(sink), err_(err), pipeCsv_(options.pipeSettings)
     {
     }
 
     void list(const StoredList& list) override
     {
+        if (options_.pipes) {
+            if (options_.csv) {
+                pipeCsv_.appendRows(sink_.text(), list, options_.footage);
+            } else {
+                report_.clear();
+                appendPipeReport(report_, list, file, options_.footage, options_.pipeSettings);
+                sink_.text().append(report_);
+            }
+            sink_.flushIfFull();
+            return;
+        }
         const StoredList* read = &list;
         if (options_.svgFile) {
             read = &kept_.emplace_back(list);
@@ -194,7 +242,9 @@ public:
         if (options_.csv) {
             appendCsvRows(sink_.text(), analysis);
         } else {
-            appendReport(sink_.text(), analysis);
+            report_.clear();
+            appendReport(report_, analysis);
+            sink_.text().append(report_);
         }
         sink_.flushIfFull();
         if (options_.svgFile) {
@@ -225,6 +275,8 @@ private:
     Sink& sink_;
     std::FILE* err_;
     std::deque<StoredList> kept_;
+    std::string report_;
+    PipeCsv pipeCsv_;
 };
 
 bool writeWhole(const std::string& name, const std::string& text, std::string& reason)
@@ -251,6 +303,12 @@ bool writeWhole(const std::string& name, const std::string& text, std::string& r
 
 int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std::FILE* err)
 {
+    return runAnalyse(arguments, out, err, pipeSettingEntriesFromConfiguration);
+}
+
+int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std::FILE* err,
+               const PipeConfiguration& pipeConfiguration)
+{
     Options options;
     if (const auto wrong = parse(arguments, options)) {
         std::fprintf(err, "%s: %s (Hilfe mit --help)\n", programName, wrong->c_str());
@@ -265,8 +323,17 @@ int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std:
         return 0;
     }
 
+    if (options.pipes) {
+        if (const auto wrong = resolvePipes(options, pipeConfiguration)) {
+            std::fprintf(err, "%s: %s\n", programName, wrong->c_str());
+            return 2;
+        }
+    }
+
     Sink sink(out);
-    if (options.csv) {
+    if (options.csv && options.pipes) {
+        PipeCsv::appendHeader(sink.text());
+    } else if (options.csv) {
         appendCsvHeader(sink.text());
     }
     ListPrinter printer(options, sink, err);

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "system/settings_file.h"
+
 #include <cstdio>
+#include <functional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace scalelist {
 
@@ -11,5 +15,12 @@ namespace scalelist {
 // status: 0 when every list of every file was read, 1 when a file or a list
 // was not, 2 for a wrong argument.
 int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std::FILE* err);
+
+// The lines of the pipe keys of the configuration files; throws SettingsError.
+using PipeConfiguration = std::function<std::vector<SettingsEntry>()>;
+// The same, reading the pipe settings of --pipes from pipeConfiguration in
+// place of this machine's and user's files.
+int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std::FILE* err,
+               const PipeConfiguration& pipeConfiguration);
 
 }  // namespace scalelist

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/stored_list.h"
+#include "entry/tone_names.h"
 
 #include <algorithm>
 #include <array>
@@ -16,8 +17,8 @@ struct ListAnalysis {
     std::string source;  // the file it was read from, as named
     // Feet; nothing when the list's footage does not read and none was given.
     std::optional<double> footage;
-    bool footageGiven = false;                           // from the command line, not the list
-    std::array<std::optional<double>, 60> deviations{};  // HT per tone 1..60
+    bool footageGiven = false;                                  // from the command line, not the list
+    std::array<std::optional<double>, toneCount> deviations{};  // HT per tone 1..60
 
     std::optional<double> deviationAt(int toneNo) const
     {
@@ -27,10 +28,13 @@ struct ListAnalysis {
 
 ListAnalysis analyseList(const StoredList& list, std::string source, std::optional<double> givenFootage);
 
+// The most characters putDecimal writes.
+inline constexpr std::size_t decimalRoom = 24;
+
 // value rounded half away from zero to `Places` decimals, with `decimal`
 // between, "-" in front of a negative one, "+" in front of a positive one
 // when signedPlus, no sign for a zero, "?" beyond any figure; written from
-// `at` on (at most 24 characters), returns the end.
+// `at` on (at most decimalRoom characters), returns the end.
 template <int Places>
 char* putDecimal(char* at, double value, char decimal = ',', bool signedPlus = false)
 {

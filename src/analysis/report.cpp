@@ -2,6 +2,7 @@
 
 #include "analysis/normal_scale.h"
 #include "entry/tone_names.h"
+#include "listing/table_format.h"
 
 #include <array>
 #include <cmath>
@@ -10,19 +11,16 @@
 namespace scalelist {
 namespace {
 
-constexpr int tonesPerOctave = 12;
-constexpr std::size_t cellWidth = 5;
+using table_format::tonesPerOctave;
+constexpr auto cellWidth = static_cast<std::size_t>(table_format::cellWidth);
 
-constexpr std::string_view top =
-    "╔═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╗\n";
-constexpr std::string_view head =
-    "║ Okt.│  C  │  Cs │  D  │  Ds │  E  │  F  │  Fs │  G  │  Gs │  A  │  B  │  H  ║\n";
-constexpr std::string_view separator =
-    "╟─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────╢\n";
-constexpr std::string_view bottom =
-    "╚═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╝\n";
-constexpr std::array<std::string_view, 5> openings{"║ Gr. │", "║ Kl. │", "║  1  │", "║  2  │", "║  3  │"};
-constexpr std::string_view deviationOpening = "║  HT │";
+const table_format::TableTexts& texts() { return table_format::utf8Texts(); }
+
+void appendLine(std::string& out, std::string_view line)
+{
+    out += line;
+    out += '\n';
+}
 
 std::string rightAligned(std::string text)
 {
@@ -57,7 +55,7 @@ void appendRow(std::string& out, std::string_view opening,
     out += opening;
     for (int position = 0; position < tonesPerOctave; ++position) {
         out += cells[static_cast<std::size_t>(position)];
-        out += position + 1 < tonesPerOctave ? "│" : "║";
+        out += position + 1 < tonesPerOctave ? texts().rule : texts().rowEnd;
     }
     out += '\n';
 }
@@ -66,12 +64,14 @@ void appendTable(std::string& out, const ListAnalysis& analysis)
 {
     const StoredList& list = *analysis.list;
     const bool withDeviations = analysis.footage.has_value();
-    out += top;
-    out += head;
+    const table_format::TableTexts& t = texts();
+    static const std::string deviationOpening = t.opening("  HT ");
+    appendLine(out, t.top);
+    appendLine(out, t.head);
     const int firstOctave = (list.firstTone - 1) / tonesPerOctave;
     const int lastOctave = (list.lastTone() - 1) / tonesPerOctave;
     for (int octave = firstOctave; octave <= lastOctave; ++octave) {
-        out += separator;
+        appendLine(out, t.separator);
         std::array<std::string, tonesPerOctave> figures;
         std::array<std::string, tonesPerOctave> deviations;
         for (int position = 0; position < tonesPerOctave; ++position) {
@@ -84,12 +84,12 @@ void appendTable(std::string& out, const ListAnalysis& analysis)
                 deviations[index] = ht ? deviationCell(*ht) : "  -  ";
             }
         }
-        appendRow(out, openings[static_cast<std::size_t>(octave)], figures);
+        appendRow(out, t.openings[static_cast<std::size_t>(octave)], figures);
         if (withDeviations) {
             appendRow(out, deviationOpening, deviations);
         }
     }
-    out += bottom;
+    appendLine(out, t.bottom);
 }
 
 void appendSummary(std::string& out, const ListAnalysis& analysis)

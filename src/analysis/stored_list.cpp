@@ -3,6 +3,7 @@
 #include "analysis/footage.h"
 #include "base/cp437.h"
 #include "entry/tone_names.h"
+#include "listing/table_format.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,40 +14,15 @@
 namespace scalelist {
 namespace {
 
-constexpr int octaves = 5;
-constexpr int tonesPerOctave = 12;
-constexpr std::size_t tableWidth = 79;
-constexpr std::size_t openingWidth = 7;
-constexpr std::size_t cellWidth = 5;
-constexpr std::size_t cellPitch = 6;
-// The file's title line puts its date at column 72.
-constexpr std::size_t dateColumn = 72;
+using table_format::octaves;
+using table_format::tonesPerOctave;
+constexpr auto tableWidth = static_cast<std::size_t>(table_format::tableWidth);
+constexpr auto openingWidth = static_cast<std::size_t>(table_format::openingWidth);
+constexpr auto cellWidth = static_cast<std::size_t>(table_format::cellWidth);
+constexpr auto cellPitch = static_cast<std::size_t>(table_format::cellPitch);
+constexpr auto dateColumn = static_cast<std::size_t>(table_format::titleDateColumn);
 
-struct TableTexts {
-    std::string titlePrefix;
-    std::string top;
-    std::string head;
-    std::string separator;
-    std::string bottom;
-    std::array<std::string, octaves> openings;
-    char rule;
-    char rowEnd;
-};
-
-const TableTexts& texts()
-{
-    static const TableTexts table{
-        " MENSURLISTE FÜR: "_cp437,
-        "╔═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╗"_cp437,
-        "║ Okt.│  C  │  Cs │  D  │  Ds │  E  │  F  │  Fs │  G  │  Gs │  A  │  B  │  H  ║"_cp437,
-        "╟─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────╢"_cp437,
-        "╚═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╝"_cp437,
-        {"║ Gr. │"_cp437, "║ Kl. │"_cp437, "║  1  │"_cp437, "║  2  │"_cp437, "║  3  │"_cp437},
-        "│"_cp437.front(),
-        "║"_cp437.front(),
-    };
-    return table;
-}
+const table_format::TableTexts& texts() { return table_format::cp437Texts(); }
 
 std::string_view trimRight(std::string_view text)
 {
@@ -113,19 +89,21 @@ std::optional<double> readCell(std::string_view cell)
     return negative ? -value : value;
 }
 
+// A line that starts as one of the table's lines does.
 bool isTableLine(std::string_view line)
 {
     if (line.empty()) {
         return false;
     }
-    const auto first = static_cast<unsigned char>(line.front());
-    return first == 0xC9 || first == 0xBA || first == 0xC7 || first == 0xC8;  // ╔ ║ ╟ ╚
+    const table_format::TableTexts& t = texts();
+    const char first = line.front();
+    return first == t.top.front() || first == t.rowEnd.front() || first == t.separator.front() ||
+           first == t.bottom.front();
 }
 
 std::string octaveLabel(int octave)
 {
-    static constexpr std::array<const char*, octaves> labels{"Gr.", "Kl.", "1", "2", "3"};
-    return labels[static_cast<std::size_t>(octave)];
+    return std::string(trim(table_format::octaveLabels[static_cast<std::size_t>(octave)]));
 }
 
 // A line as code page 437: converted when it is valid UTF-8 with characters
@@ -214,7 +192,7 @@ void Reader::complete()
 
 std::optional<std::string> Reader::readRow(std::string_view text)
 {
-    const TableTexts& t = texts();
+    const table_format::TableTexts& t = texts();
     if (text.find('%') != std::string_view::npos) {
         return "Mensurangabe zu breit für ihre Zelle (mit %): die Tabelle ist nicht lesbar";
     }
@@ -236,7 +214,7 @@ std::optional<std::string> Reader::readRow(std::string_view text)
     lastOctave_ = octave;
     for (int position = 0; position < tonesPerOctave; ++position) {
         const std::size_t start = openingWidth + cellPitch * static_cast<std::size_t>(position);
-        const char frame = position + 1 < tonesPerOctave ? t.rule : t.rowEnd;
+        const char frame = (position + 1 < tonesPerOctave ? t.rule : t.rowEnd).front();
         const std::string_view cellText = text.substr(start, cellWidth);
         const auto tone = [&] {
             return std::string(toneNames[static_cast<std::size_t>(octave * tonesPerOctave + position)]);
@@ -244,7 +222,7 @@ std::optional<std::string> Reader::readRow(std::string_view text)
         if (text[start + cellWidth] != frame) {
             return "Tabellenzeile beschädigt bei " + tone();
         }
-        if (cellText == "     ") {
+        if (cellText.find_first_not_of(' ') == std::string_view::npos) {
             if (phase_ == Phase::In) {
                 phase_ = Phase::After;
             } else if (phase_ == Phase::Before && !firstRow) {
@@ -262,8 +240,7 @@ std::optional<std::string> Reader::readRow(std::string_view text)
         if (phase_ == Phase::Before) {
             phase_ = Phase::In;
             current_.firstTone = octave * tonesPerOctave + position + 1;
-            current_.cells.reserve(
-                static_cast<std::size_t>(octaves * tonesPerOctave - current_.firstTone + 1));
+            current_.cells.reserve(static_cast<std::size_t>(toneCount - current_.firstTone + 1));
         }
         StoredCell cell;
         cell.figure = *figure;
@@ -278,7 +255,7 @@ std::optional<std::string> Reader::readRow(std::string_view text)
 
 void Reader::line(std::string_view text, int number, bool lastLine)
 {
-    const TableTexts& t = texts();
+    const table_format::TableTexts& t = texts();
     const bool title = text.starts_with(t.titlePrefix);
     switch (state_) {
     case State::Seek:

@@ -68,8 +68,17 @@ std::string reasonLine(std::string_view subject, std::string_view name, std::str
     const std::size_t fixed = head.size() + tail.size();
     if (fixed + shownName.size() > room) {
         // The end of a path names the file; its start is the least telling.
-        const std::size_t keep = fixed + 2 < room ? room - fixed - 2 : 0;
-        shownName = ".." + shownName.substr(shownName.size() - std::min(keep, shownName.size()));
+        // The cut falls on a "/", so that what is left reads as the end of
+        // the path and not as a relative one; only a last component too long
+        // for the line is cut inside.
+        const std::string_view mark = "...";
+        const std::size_t keep = fixed + mark.size() < room ? room - fixed - mark.size() : 0;
+        std::size_t start = shownName.size() - std::min(keep, shownName.size());
+        const std::size_t slash = shownName.find('/', start);
+        if (slash != std::string::npos && slash + 1 < shownName.size()) {
+            start = slash;
+        }
+        shownName = std::string(mark) + shownName.substr(start);
     }
     return cut(head + shownName + tail);
 }

@@ -21,8 +21,8 @@ std::string printerErrorWords(int errnoValue);
 std::string printerStatusWords(int error);
 
 // "<subject> <name>: <words>" in CP437, at most reasonWidth characters: a
-// name too long for the line loses its start to ".." and keeps its end (the
-// file name). Characters that CP437 lacks show as "?".
+// path too long for the line loses its start up to a "/" to "..." and keeps
+// its end (".../lock/Dom.TXT"). Characters that CP437 lacks show as "?".
 std::string reasonLine(std::string_view subject, std::string_view name, std::string_view words);
 
 // A line of its own: "<prefix><text>" cut to reasonWidth (CP437).
@@ -43,6 +43,9 @@ std::string backupReason(std::string_view path, std::string_view words);
 
 // The words for a text file that another scalelist holds for its series.
 inline constexpr std::string_view lockedFileWords = "wird von einem anderen scalelist geschrieben";
+// The words for a text file or backup whose name is a symbolic link, which
+// the program never follows: in a shared directory it may point anywhere.
+inline constexpr std::string_view symbolicLinkWords = "ist eine symbolische Verknüpfung";
 inline constexpr std::string_view notADirectoryWords = "ist kein Verzeichnis";
 inline constexpr std::string_view notARegularFileWords = "ist keine gewöhnliche Datei";
 inline constexpr std::string_view unusableNameWords = "als Dateiname nicht möglich";

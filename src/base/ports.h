@@ -20,12 +20,15 @@ struct PrinterReply {
     int error = 0;      // 0, or 24 (time-out, not ready), 27 (paper out), 57 (input/output failure)
 };
 
-// What the printer answers for the bytes of one output unit.
-struct PrinterWrite {
-    std::size_t taken = 0;  // bytes that stand on the printer's line (the failure came after them)
-    int error = 0;          // 0, 24, 27 or 57
+// What a port answers for one operation: a unit of bytes to the printer, a
+// write, cut or close of a text file. Every port reports its failures so,
+// and the channel raises them.
+struct [[nodiscard]] PortResult {
+    std::size_t taken = 0;  // bytes that went out before the failure (on the printer's line, in the file)
+    int error = 0;          // 0, or the error number (errors.h)
     std::string reason;     // the reason line (CP437), empty when there is nothing to add
 };
+using PrinterWrite = PortResult;  // the printer's name of it
 
 // The printer while channel 1 is open on it. Creating one never fails and
 // never talks to the printer: a device that cannot be reached answers the
@@ -40,6 +43,13 @@ public:
     // The bytes of one output unit, in one go, the status asked after them.
     // A port that works byte by byte need not override it.
     virtual PrinterWrite write(std::string_view bytes, KeyWatch& watch);
+    // After the last unit of a list: the program goes on only once a
+    // spooler has taken every byte written so far, has ended, or has had a
+    // moment for it. A spooler that has ended is a failure of the last
+    // write, reported like one of write(); that write's bytes are then no
+    // part of the series, so that sending its unit again puts them into the
+    // new job once.
+    virtual PrinterWrite settle(KeyWatch& /*watch*/) { return {}; }
     // The end of a series: a spooler's job is complete once the spooler has
     // ended well; a failure there is reported like one of write(), and the
     // next write() or finish() sends the whole series again.
@@ -47,19 +57,18 @@ public:
 };
 
 // A text file open for output. Each call goes to the file system at once;
-// a failure is raised with its reason ("Datei ...: Datenträger voll").
+// a failure comes back with its reason ("Datei ...: Datenträger voll").
 class FilePort {
 public:
     virtual ~FilePort() = default;
-    // Writes all bytes; raises 61 when the file system takes fewer, or the
-    // error of the failure. Some of the bytes may be in the file then.
-    virtual void write(std::string_view bytes) = 0;
+    // Writes all bytes; 61 when the file system takes fewer, or the error of
+    // the failure. Some of the bytes may be in the file then.
+    virtual PortResult write(std::string_view bytes) = 0;
     // Cuts the file back to its first `length` bytes; the next write goes on
-    // there. Raises the error of a failure.
-    virtual void truncate(std::uint64_t length) = 0;
-    // Flushes the file to disk and closes it; raises the error of a failure
-    // (the file is closed all the same).
-    virtual void close() = 0;
+    // there.
+    virtual PortResult truncate(std::uint64_t length) = 0;
+    // Flushes the file to disk and closes it (closed also when it fails).
+    virtual PortResult close() = 0;
 };
 
 class Devices {

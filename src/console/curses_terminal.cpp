@@ -1,13 +1,12 @@
 #include "console/curses_terminal.h"
 
 #include "base/control.h"
-#include "base/cp437.h"
+#include "console/character_set.h"
 #include "console/key_table.h"
 #include "console/terminal_style.h"
 
 #include <curses.h>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -17,11 +16,11 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 #include <stdexcept>
 #include <string>
@@ -84,25 +83,26 @@ constexpr int readableButEmptyLimit = 100;
 // Keys read ahead of the program; the rest waits in the terminal.
 constexpr std::size_t maxQueuedKeys = 256;
 
-void useUtf8Locale()
-{
-    // Only the character type: numbers and dates must not follow the user's
-    // locale.
-    std::setlocale(LC_CTYPE, "");
-    if (std::string_view(nl_langinfo(CODESET)) == "UTF-8") {
-        return;
-    }
-    for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
-        if (std::setlocale(LC_CTYPE, name) != nullptr) {
-            return;
-        }
-    }
-}
-
 bool hasCapability(const char* name)
 {
     const char* value = tigetstr(name);
     return value != nullptr && value != reinterpret_cast<char*>(-1) && *value != '\0';
+}
+
+// ncurses sends the keypad-transmit string again of its own accord (in
+// reset_prog_mode, after Ctrl+Z and fg), so the string itself is changed:
+// every time it is sent, the keypad stays numeric. It lies in the
+// description ncurses read into memory, and keeps its length.
+void keepKeypadNumeric()
+{
+    char* smkx = tigetstr("smkx");
+    if (smkx == nullptr || smkx == reinterpret_cast<char*>(-1)) {
+        return;
+    }
+    const std::string numeric = numericKeypadTransmit(smkx);
+    if (numeric != smkx) {
+        std::memcpy(smkx, numeric.data(), numeric.size());
+    }
 }
 
 // A memory read where steady_clock reads the processor's counter; its tick
@@ -114,19 +114,12 @@ std::int64_t coarseMilliseconds()
     return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-void closeFd(int& fd)
-{
-    if (fd >= 0) {
-        ::close(fd);
-        fd = -1;
-    }
-}
-
 // Words joined by a no-break space stay on one line.
 std::wstring sizeNoticeText()
 {
     return L"Bitte das Fenster auf mindestens 80\u00A0x\u00A025 Zeichen vergrößern (jetzt\u00A0" +
-           std::to_wstring(COLS) + L"\u00A0x\u00A0" + std::to_wstring(LINES) + L"). Beenden mit Strg+C.";
+           std::to_wstring(COLS) + L"\u00A0x\u00A0" + std::to_wstring(LINES) +
+           L"). Beenden mit F10 oder Strg+C.";
 }
 
 // Breaks text at blanks into lines of at most width characters.
@@ -179,7 +172,13 @@ CursesTerminal::CursesTerminal()
     if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
         throw std::runtime_error("Ein- und Ausgabe müssen ein Terminal sein");
     }
-    useUtf8Locale();
+    // ncursesw converts its text to the locale's set: the locale comes
+    // first, and a refusal leaves the terminal untouched.
+    const CharacterSetChoice characters = takeTerminalLocale();
+    if (!characters.mode) {
+        throw std::runtime_error(characters.refusal);
+    }
+    charset_ = *characters.mode;
     // Before ncurses starts, so that it leaves these signals to us.
     takeSignals();
     try {
@@ -195,9 +194,11 @@ CursesTerminal::CursesTerminal()
         teachKeySequences();
         setUpColours();
 
+        // The terminal's line-drawing set is known once ncurses has started.
+        const bool checkerboard = (acs_map[static_cast<unsigned char>('a')] & A_ALTCHARSET) != 0;
         for (int byte = 0; byte < 256; ++byte) {
-            const auto glyph = static_cast<wchar_t>(cp437ToUnicode(static_cast<unsigned char>(byte)));
-            glyphs_[static_cast<std::size_t>(byte)] = ::wcwidth(glyph) == 1 ? glyph : L'?';
+            glyphs_[static_cast<std::size_t>(byte)] =
+                drawnGlyphOf(static_cast<unsigned char>(byte), charset_, localeHolds, checkerboard);
         }
 
         tooSmall_ = LINES < neededRows || COLS < neededColumns;
@@ -218,11 +219,11 @@ void CursesTerminal::takeSignals()
     if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
         throw std::runtime_error("keine Pipe für die Signale");
     }
-    wakeRead_ = fds[0];
-    wakeWrite_ = fds[1];
+    wakeRead_ = FileDescriptor(fds[0]);
+    wakeWrite_ = FileDescriptor(fds[1]);
     signalState.termination = 0;
     signalState.resized = 0;
-    signalState.wakeFd = wakeWrite_;
+    signalState.wakeFd = wakeWrite_.get();
 
     struct sigaction action {};
     action.sa_handler = onSignal;
@@ -260,6 +261,7 @@ void CursesTerminal::setInputModes()
     noecho();
     nonl();
     intrflush(stdscr, FALSE);
+    keepKeypadNumeric();
     keypad(stdscr, TRUE);
     // wgetch is called only once the poll in waitForInput has seen input,
     // and then reads at once, without a poll of its own.
@@ -387,7 +389,7 @@ std::optional<KeyEvent> CursesTerminal::readKey(int timeoutMs)
 
 void CursesTerminal::waitForInput(int timeoutMs)
 {
-    std::array<pollfd, 2> fds{{{STDIN_FILENO, POLLIN, 0}, {wakeRead_, POLLIN, 0}}};
+    std::array<pollfd, 2> fds{{{STDIN_FILENO, POLLIN, 0}, {wakeRead_.get(), POLLIN, 0}}};
     const int ready = ::poll(fds.data(), fds.size(), timeoutMs);
     lastLook_ = coarseMilliseconds();
     if (ready < 0) {
@@ -399,7 +401,7 @@ void CursesTerminal::waitForInput(int timeoutMs)
     }
     if ((fds[1].revents & POLLIN) != 0) {
         char drain[64];
-        while (::read(wakeRead_, drain, sizeof drain) > 0) {
+        while (::read(wakeRead_.get(), drain, sizeof drain) > 0) {
         }
         checkSignals();
     }
@@ -468,15 +470,22 @@ void CursesTerminal::deliver(const std::vector<int>& codes)
         std::optional<KeyEvent> key;
         if (code > 0xFF) {
             utf8_.reset();
+            localeInput_.reset();
             key = keyFromCode(code);
-        } else if (const auto character = utf8_.take(static_cast<unsigned char>(code))) {
+        } else if (const auto character = takeCharacter(static_cast<unsigned char>(code))) {
             key = keyFromCharacter(*character);
         }
-        // Keys typed while the notice shows would act on a screen nobody saw.
-        if (key && !tooSmall_) {
+        // Keys typed while the notice shows would act on a screen nobody
+        // saw; only F10 ends the program from there.
+        if (key && (!tooSmall_ || key->functionKey == 10)) {
             keys_.push_back(std::move(*key));
         }
     }
+}
+
+std::optional<char32_t> CursesTerminal::takeCharacter(unsigned char byte)
+{
+    return charset_ == CharacterSetMode::Unicode ? utf8_.take(byte) : localeInput_.take(byte);
 }
 
 void CursesTerminal::handleResize()
@@ -529,10 +538,14 @@ void CursesTerminal::redrawAll()
 
 void CursesTerminal::drawCell(int row, int column, const Cell& cell)
 {
-    const std::array<wchar_t, 2> text{glyphs_[cell.ch], L'\0'};
+    const DrawnGlyph& glyph = glyphs_[cell.ch];
+    const std::array<wchar_t, 2> text{glyph.ch, L'\0'};
+    attr_t attrs = static_cast<attr_t>(attributes_[cell.attr.value]);
+    if (glyph.lineDrawing) {
+        attrs |= A_ALTCHARSET;
+    }
     cchar_t styled{};
-    setcchar(&styled, text.data(), static_cast<attr_t>(attributes_[cell.attr.value]), pairs_[cell.attr.value],
-             nullptr);
+    setcchar(&styled, text.data(), attrs, pairs_[cell.attr.value], nullptr);
     // The last cell of the window reports an error though it is written.
     mvwadd_wch(stdscr, row - 1, column - 1, &styled);
 }
@@ -605,8 +618,8 @@ void CursesTerminal::releaseSignals()
     for (std::size_t i = 0; i < caughtSignals.size(); ++i) {
         sigaction(caughtSignals[i], &oldActions_[i], nullptr);
     }
-    closeFd(wakeRead_);
-    closeFd(wakeWrite_);
+    wakeRead_.reset();
+    wakeWrite_.reset();
 }
 
 }  // namespace scalelist

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/file_descriptor.h"
+#include "console/character_set.h"
 #include "console/key_table.h"
 #include "console/screen.h"
 #include "console/terminal.h"
@@ -19,14 +21,18 @@ namespace scalelist {
 // The real terminal, through ncursesw. It shows the console's cell model as
 // the PC screen would (CP437 glyphs, 16 colours on 8, blinking, no cursor
 // mark), turns the terminal's keys into PC key events, and shows a notice
-// instead of the model while the terminal is smaller than 80 x 25.
+// instead of the model while the terminal is smaller than 80 x 25. It
+// speaks UTF-8, or the character set of a locale that names another one
+// (character_set.h); the keypad is kept numeric.
 //
 // Only one may exist at a time: it owns the process's handlers of SIGINT,
 // SIGTERM, SIGHUP, SIGQUIT and SIGWINCH while it has the terminal.
 class CursesTerminal final : public Terminal {
 public:
     // Takes the terminal on standard input and output; throws
-    // std::runtime_error when it cannot (unknown TERM, no terminal).
+    // std::runtime_error when it cannot (unknown TERM, no terminal, a
+    // character set that cannot show the texts), before the terminal is
+    // touched.
     CursesTerminal();
     ~CursesTerminal() override;
     CursesTerminal(const CursesTerminal&) = delete;
@@ -63,13 +69,14 @@ private:
     // False when there was nothing to read.
     bool takeInput(Take take);
     void deliver(const std::vector<int>& codes);
+    std::optional<char32_t> takeCharacter(unsigned char byte);
     void handleResize();
     void showSizeNotice();
     void redrawAll();
     void drawCell(int row, int column, const Cell& cell);
 
-    int wakeRead_ = -1;
-    int wakeWrite_ = -1;
+    FileDescriptor wakeRead_;
+    FileDescriptor wakeWrite_;
     std::array<struct sigaction, 5> oldActions_{};
     bool active_ = false;
     bool alternateScreen_ = false;
@@ -80,10 +87,12 @@ private:
     bool heldBack_ = false;  // ncurses may hold bytes of a burst not yet taken
     SequenceFilter sequences_;
     std::vector<int> codes_;  // what the filter passes on, kept for its room
+    CharacterSetMode charset_ = CharacterSetMode::Unicode;
     Utf8Input utf8_;
+    LocaleInput localeInput_;
     std::array<std::array<Cell, screenColumns>, screenRows> shown_{};
     bool shownValid_ = false;
-    std::array<wchar_t, 256> glyphs_{};
+    std::array<DrawnGlyph, 256> glyphs_{};
     std::array<unsigned, 256> attributes_{};  // curses attributes per PC attribute byte
     std::array<short, 256> pairs_{};          // colour pair per PC attribute byte
 };

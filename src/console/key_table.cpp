@@ -3,6 +3,7 @@
 #include "base/cp437.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace scalelist {
@@ -53,13 +54,20 @@ constexpr std::array<CodeKey, 29> codeKeys{{
 constexpr int fkey(int n) { return cursesKey::f0 + n; }
 
 // Fills in what the description lacks; the description's own binding of a
-// sequence wins, except for the keypad.
-constexpr std::array<KeySequence, 62> keySequences{{
+// sequence wins.
+constexpr std::array<KeySequence, 67> keySequences{{
     // xterm, VT220 and PuTTY's VT100+ mode: PF1 to PF4.
     {"\x1bOP", fkey(1)},
     {"\x1bOQ", fkey(2)},
     {"\x1bOR", fkey(3)},
     {"\x1bOS", fkey(4)},
+    // PuTTY's VT100+ mode goes on from F5.
+    {"\x1bOT", fkey(5)},
+    {"\x1bOU", fkey(6)},
+    {"\x1bOV", fkey(7)},
+    {"\x1bOW", fkey(8)},
+    {"\x1bOX", fkey(9)},
+    {"\x1bOY", fkey(10)},
     // rxvt and PuTTY's default mode.
     {"\x1b[11~", fkey(1)},
     {"\x1b[12~", fkey(2)},
@@ -103,24 +111,25 @@ constexpr std::array<KeySequence, 62> keySequences{{
     {"\x1bOF", cursesKey::end},
     {"\x1b[7~", cursesKey::home},
     {"\x1b[8~", cursesKey::end},
-    // The keypad in application mode types its characters.
-    {"\x1bOp", '0', true},
-    {"\x1bOq", '1', true},
-    {"\x1bOr", '2', true},
-    {"\x1bOs", '3', true},
-    {"\x1bOt", '4', true},
-    {"\x1bOu", '5', true},
-    {"\x1bOv", '6', true},
-    {"\x1bOw", '7', true},
-    {"\x1bOx", '8', true},
-    {"\x1bOy", '9', true},
-    {"\x1bOn", '.', true},
-    {"\x1bOl", ',', true},
-    {"\x1bOm", '-', true},
-    {"\x1bOk", '+', true},
-    {"\x1bOj", '*', true},
-    {"\x1bOo", '/', true},
-    {"\x1bOX", '=', true},
+    // The keypad is kept numeric; should a terminal send its application
+    // mode all the same, where the description names none of these, the
+    // keys still type their characters.
+    {"\x1bOp", '0'},
+    {"\x1bOq", '1'},
+    {"\x1bOr", '2'},
+    {"\x1bOs", '3'},
+    {"\x1bOt", '4'},
+    {"\x1bOu", '5'},
+    {"\x1bOv", '6'},
+    {"\x1bOw", '7'},
+    {"\x1bOx", '8'},
+    {"\x1bOy", '9'},
+    {"\x1bOn", '.'},
+    {"\x1bOl", ','},
+    {"\x1bOm", '-'},
+    {"\x1bOk", '+'},
+    {"\x1bOj", '*'},
+    {"\x1bOo", '/'},
     {"\x1bOM", cursesKey::enter},
     // The Linux console's keypad 5 and xterm's Begin.
     {"\x1b[G", cursesKey::keypadCentre},
@@ -147,13 +156,19 @@ std::span<const KeySequence> extraKeySequences() { return keySequences; }
 
 std::optional<int> codeToDefine(const KeySequence& sequence, int definedNow)
 {
-    if (definedNow == sequence.code || definedNow < 0) {
-        return std::nullopt;
-    }
-    if (definedNow == 0 || sequence.overrides) {
+    if (definedNow == 0) {
         return sequence.code;
     }
     return std::nullopt;
+}
+
+std::string numericKeypadTransmit(std::string_view smkx)
+{
+    std::string out(smkx);
+    for (std::size_t at = out.find("\x1b="); at != std::string::npos; at = out.find("\x1b=", at + 2)) {
+        out[at + 1] = '>';
+    }
+    return out;
 }
 
 std::optional<KeyEvent> keyFromCode(int code)

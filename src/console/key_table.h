@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -48,20 +49,25 @@ inline constexpr int resize = 0632;
 struct KeySequence {
     std::string_view bytes;
     int code;  // what wgetch answers for it: a cursesKey code or a character
-    // The keypad's characters in application mode replace whatever the
-    // description makes of them: vt100 calls the keypad's 8 F10.
-    bool overrides = false;
 };
 
-// The sequences of xterm, VT220, the Linux console, rxvt and PuTTY for F1 to
-// F12, the cursor and editing keys, and the keypad's characters. No sequence
-// is a prefix of another.
+// The sequences of xterm, VT220, the Linux console, rxvt and PuTTY (also its
+// VT100+ mode) for F1 to F12, the cursor and editing keys, and the keypad's
+// characters. No sequence is a prefix of another.
 std::span<const KeySequence> extraKeySequences();
 
 // The code to define for a sequence that the terminal's description now
 // binds to definedNow (key_defined: 0 nothing, -1 a prefix of a longer
-// sequence, else a key code); nothing when it is to stay as it is.
+// sequence, else a key code); nothing when it is to stay as it is. The
+// description always wins: vt100 names ESC O x F10.
 std::optional<int> codeToDefine(const KeySequence& sequence, int definedNow);
+
+// The terminal's keypad-transmit string (smkx) with the keypad kept numeric:
+// its ESC = (application keypad) becomes ESC > (numeric keypad), so that the
+// keypad types digits and the function keys that vt100 puts on the keypad's
+// sequences mean what the description says. The cursor keys' application
+// mode stays. Same length as smkx.
+std::string numericKeypadTransmit(std::string_view smkx);
 
 // The event of a key that the terminal reported by its function-key code;
 // nothing for a key the system does not know.

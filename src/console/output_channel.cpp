@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace scalelist {
 
@@ -17,6 +19,13 @@ constexpr int widestColumn = 255;
 constexpr unsigned char carriageReturn = 13;
 constexpr unsigned char lineFeed = 10;
 constexpr unsigned char blank = 32;
+
+void raiseFailure(PortResult result)
+{
+    if (result.error != 0) {
+        raise(result.error, std::move(result.reason));
+    }
+}
 
 }  // namespace
 
@@ -40,6 +49,7 @@ OutputChannel::Unit::Unit(OutputChannel& channel) : channel_(channel), outermost
 {
     if (outermost_) {
         channel_.inUnit_ = true;
+        channel_.lastUnitColumn_.reset();
         channel_.dropPending();
     }
 }
@@ -160,29 +170,39 @@ void OutputChannel::closeChannel()
 {
     const ChannelKind was = kind_;
     if (was == ChannelKind::Printer) {
-        const PrinterWrite finished = printer_->finish(watch());
-        if (finished.error != 0) {
-            raise(finished.error, finished.reason);
-        }
+        raiseFailure(printer_->finish(watch()));
         kind_ = ChannelKind::Closed;
         printer_.reset();
         return;
     }
     kind_ = ChannelKind::Closed;
     if (was == ChannelKind::File) {
-        // Closed even when the flush fails; the failure is still reported.
+        // Closed even when the cut or the flush fails; the first failure is
+        // the one reported.
         const std::unique_ptr<FilePort> file = std::move(file_);
         listStart_.reset();
+        PortResult cut;
         if (cutPending_) {
             cutPending_ = false;
-            try {
-                file->truncate(fileLength_);
-            } catch (const RuntimeError&) {
-                file->close();
-                throw;
-            }
+            cut = file->truncate(fileLength_);
         }
-        file->close();
+        PortResult closed = file->close();
+        raiseFailure(cut.error != 0 ? std::move(cut) : std::move(closed));
+    }
+}
+
+void OutputChannel::settle()
+{
+    // Only right after a unit that was sent: the port takes back its write.
+    const std::optional<int> unitBegan = std::exchange(lastUnitColumn_, std::nullopt);
+    if (kind_ != ChannelKind::Printer || !unitBegan) {
+        return;
+    }
+    PrinterWrite settled = printer_->settle(watch());
+    if (settled.error != 0) {
+        // The unit's bytes no longer stand on the printer's line.
+        printerColumn_ = *unitBegan;
+        raise(settled.error, std::move(settled.reason));
     }
 }
 
@@ -266,6 +286,7 @@ void OutputChannel::sendPending()
         dropPending();
         raise(sent.error, std::move(sent.reason));
     }
+    lastUnitColumn_ = unitColumn_;
     dropPending();
 }
 
@@ -286,11 +307,9 @@ void OutputChannel::writeFile(std::string_view bytes)
     if (cutPending_) {
         makePendingCut();
     }
-    try {
-        file_->write(bytes);
-    } catch (const RuntimeError&) {
+    if (PortResult written = file_->write(bytes); written.error != 0) {
         takeBackFileList();
-        throw;
+        raiseFailure(std::move(written));
     }
     fileLength_ += bytes.size();
     const auto moved = static_cast<long long>(filePosition_) + static_cast<long long>(bytes.size());
@@ -306,18 +325,14 @@ void OutputChannel::takeBackFileList()
     }
     fileLength_ = *listStart_;
     filePosition_ = listStartPosition_;
-    cutPending_ = true;
-    try {
-        makePendingCut();
-    } catch (const RuntimeError&) {
-        // The error of the write is the one to report; the cut waits for
-        // the next write.
-    }
+    // The error of the write is the one to report; a cut that fails now
+    // waits for the next write.
+    cutPending_ = file_->truncate(fileLength_).error != 0;
 }
 
 void OutputChannel::makePendingCut()
 {
-    file_->truncate(fileLength_);
+    raiseFailure(file_->truncate(fileLength_));
     cutPending_ = false;
 }
 

@@ -54,6 +54,11 @@ public:
         sending.send();
     }
 
+    // After the last unit of a list, in that unit's step: on the printer, a
+    // spooler's failure found now is raised, and the unit is to be sent
+    // again (PrinterPort::settle). Does nothing on a file.
+    void settle();
+
     // On the printer nothing is sent, but a spooler's job is completed: the
     // end waits for the spooler and raises its failure (the channel stays
     // open then, and closing again sends the whole series as a new job). A
@@ -130,9 +135,10 @@ private:
     KeyWatch* watch_ = nullptr;
     KeyWatch noWatch_;
     bool inUnit_ = false;
-    std::string pending_;           // the unit's printer bytes, not sent yet
-    std::vector<int> columnAfter_;  // the printer's column after each of them
-    int unitColumn_ = 0;            // the column where the unit began
+    std::string pending_;                // the unit's printer bytes, not sent yet
+    std::vector<int> columnAfter_;       // the printer's column after each of them
+    int unitColumn_ = 0;                 // the column where the unit began
+    std::optional<int> lastUnitColumn_;  // where the unit just sent began
 };
 
 // One output unit as one console step: an error goes to the installed

@@ -1,6 +1,7 @@
 #include "flow/run_program.h"
 
 #include "base/control.h"
+#include "base/system_errors.h"
 #include "console/console.h"
 #include "console/curses_terminal.h"
 #include "console/output_channel.h"
@@ -9,15 +10,22 @@
 #include "system/system_devices.h"
 #include "system/system_settings.h"
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <string_view>
 
 namespace scalelist {
 namespace {
+
+// The copyright line of LICENSE, which --version repeats.
+constexpr std::string_view copyrightLine = "Copyright (c) 2026 the scalelist developers";
 
 void printHelp(const Deliverable& deliverable)
 {
@@ -29,9 +37,28 @@ void printHelp(const Deliverable& deliverable)
         "Aufruf: %s [-h | --help | --version]\n"
         "\n"
         "Nach Orgel, Werk, Register und Fußzahl nimmt das Programm bis zu neun\n"
-        "Mensurpunkte (Ton und Mensurangabe) auf und berechnet die Mensurliste von\n"
-        "C bis h3. Die Liste geht auf den Drucker, in eine Textdatei oder nirgendwohin.\n"
-        "Es braucht ein Terminal von mindestens 80 x 25 Zeichen. Beenden mit F10.\n"
+        "Mensurpunkte (Ton und Mensurangabe) auf und füllt die Liste vom tiefsten bis\n"
+        "zum höchsten Punkt; F4 verlängert sie bis zu einem weiteren Ton. Die Liste\n"
+        "geht auf den Drucker, in eine Textdatei oder nirgendwohin.\n"
+        "\n"
+        "Das Terminal muss mindestens 80 x 25 Zeichen groß sein; das übliche Fenster\n"
+        "hat 80 x 24. In einem kleineren zeigt das Programm nur einen Hinweis, bis das\n"
+        "Fenster groß genug ist; F10 oder Strg+C beendet es auch dort.\n"
+        "\n"
+        "Bedienung:\n"
+        "  Return ohne Eingabe bei \"Nächster Ton?\" beendet die Eingabe der Punkte.\n"
+        "  F1 beginnt den Kopf oder die Punkte von vorn; das Getippte steht schon im\n"
+        "  Feld und lässt sich mit der Rücktaste ändern oder mit Return übernehmen.\n"
+        "  Mensurangaben mit Komma tippen (12,5); Bildschirm, Drucker und Datei\n"
+        "  zeigen sie mit Punkt (12.5).\n"
+        "  Die Ausgabe, die für die erste Liste gewählt wurde (Drucker, Datei oder\n"
+        "  keine), gilt ohne Frage für jede weitere, bis \"Noch eine Mensurenliste?\"\n"
+        "  mit n beantwortet ist.\n"
+        "  Fehlt der Drucker, zeigt das Programm \"Bitte Drucker einschalten!\" und\n"
+        "  in Zeile 19 den Grund (\"Drucker /dev/usb/lp0: nicht vorhanden\") und\n"
+        "  versucht es weiter. F10 beendet es; den Drucker nennt SCALELIST_PRINTER\n"
+        "  oder eine Konfigurationsdatei.\n"
+        "  F10 beendet das Programm überall.\n"
         "\n"
         "Umgebungsvariablen:\n"
         "  SCALELIST_PRINTER  Gerätedatei des Druckers (Vorgabe /dev/usb/lp0), oder ein\n"
@@ -49,13 +76,81 @@ void printHelp(const Deliverable& deliverable)
         "Konfiguration, 2 falsches Argument, 128+n nach Signal n (130 nach Strg+C).\n"
         "\n"
         "  -h, --help  diese Hilfe\n"
-        "  --version   Name und Version\n"
+        "  --version   Name, Version und Lizenz\n"
         "\n"
         "Mehr in der Handbuchseite: man %s\n",
         name.c_str(), printer.c_str(), name.c_str(), systemSettingsDirectory(), name.c_str());
 }
 
-int runOnTerminal(const Deliverable& deliverable, const std::string& name, const DeviceSettings& settings)
+void printVersion(const Deliverable& deliverable)
+{
+    const std::string name(deliverable.name);
+    std::printf(
+        "%s %s\n"
+        "%.*s\n"
+        "Lizenz MIT: <https://opensource.org/licenses/MIT>\n"
+        "Dies ist freie Software: Sie dürfen sie ändern und weitergeben.\n"
+        "Es gibt KEINE GARANTIE, soweit gesetzlich zulässig.\n",
+        name.c_str(), SCALELIST_VERSION, static_cast<int>(copyrightLine.size()), copyrightLine.data());
+}
+
+// What --help and --version wrote must have arrived: a full disk or a closed
+// pipe is an error, not a silent success.
+int outputStatus(const std::string& name)
+{
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) {
+        return 0;
+    }
+    const int error = errno;
+    std::fprintf(stderr, "%s: Ausgabe nicht geschrieben: %s\n", name.c_str(),
+                 systemErrorWords(error).c_str());
+    return 1;
+}
+
+enum class Request { Run, Help, Version, Wrong };
+
+struct Arguments {
+    Request request = Request::Run;
+    std::string_view wrong;  // the first argument not understood
+};
+
+// --help wins over everything else on the line, as it does in GNU programs;
+// otherwise the first argument not understood is refused, "--" included
+// among the options but ending them.
+Arguments parseArguments(int argc, char** argv)
+{
+    bool help = false;
+    bool version = false;
+    bool optionsEnded = false;
+    std::string_view wrong;
+    bool anyWrong = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && (argument == "--help" || argument == "-h")) {
+            help = true;
+        } else if (!optionsEnded && argument == "--version") {
+            version = true;
+        } else if (!anyWrong) {
+            // The program takes no file or other operand.
+            anyWrong = true;
+            wrong = argument;
+        }
+    }
+    if (help) {
+        return {Request::Help, {}};
+    }
+    if (anyWrong) {
+        return {Request::Wrong, wrong};
+    }
+    return {version ? Request::Version : Request::Run, {}};
+}
+
+ProgramEnd endedBy(int signal) { return {128 + signal, signal}; }
+
+ProgramEnd runOnTerminal(const Deliverable& deliverable, const std::string& name,
+                         const DeviceSettings& settings)
 {
     auto devices = makeSystemDevices(settings);
     CursesTerminal terminal;
@@ -68,50 +163,56 @@ int runOnTerminal(const Deliverable& deliverable, const std::string& name, const
             terminal.restore();
             // Printed after the terminal is back, so that it stays readable.
             std::fprintf(stderr, "%s: %s\n", name.c_str(), result.fatalMessage.c_str());
-            return result.exitStatus != 0 ? result.exitStatus : 1;
+            return {result.exitStatus != 0 ? result.exitStatus : 1, 0};
         }
         terminal.restore();
-        return 0;
+        return {};
     } catch (const Terminated& terminated) {
         terminal.restore();
-        return 128 + terminated.signal;
+        // The channel and the devices finish on the way out of this
+        // function, before the signal ends the process.
+        return endedBy(terminated.signal);
     }
 }
 
 }  // namespace
 
-int runProgram(const Deliverable& deliverable, int argc, char** argv)
+ProgramEnd runProgram(const Deliverable& deliverable, int argc, char** argv)
 {
     const std::string name(deliverable.name);
     try {
-        if (argc > 1) {
-            const std::string_view argument = argv[1];
-            if (argc == 2 && (argument == "--help" || argument == "-h")) {
-                printHelp(deliverable);
-                return 0;
-            }
-            if (argc == 2 && argument == "--version") {
-                std::printf("%s %s\n", name.c_str(), SCALELIST_VERSION);
-                return 0;
-            }
-            const std::string_view wrong =
-                argument == "--help" || argument == "-h" || argument == "--version" ? argv[2] : argument;
+        const Arguments arguments = parseArguments(argc, argv);
+        switch (arguments.request) {
+        case Request::Help:
+            printHelp(deliverable);
+            return {outputStatus(name), 0};
+        case Request::Version:
+            printVersion(deliverable);
+            return {outputStatus(name), 0};
+        case Request::Wrong:
             std::fprintf(stderr, "%s: unbekanntes Argument \"%.*s\" (Hilfe mit --help)\n", name.c_str(),
-                         static_cast<int>(wrong.size()), wrong.data());
-            return 2;
+                         static_cast<int>(arguments.wrong.size()), arguments.wrong.data());
+            return {2, 0};
+        case Request::Run:
+            break;
         }
         // A configuration that cannot be used ends the start before the
         // terminal is touched.
         const DeviceSettings settings = deviceSettingsFromConfiguration();
         if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
             std::fprintf(stderr, "%s: Ein- und Ausgabe müssen ein Terminal sein\n", name.c_str());
-            return 1;
+            return {1, 0};
+        }
+        const char* term = std::getenv("TERM");
+        if (term == nullptr || *term == '\0') {
+            std::fprintf(stderr, "%s: TERM ist nicht gesetzt\n", name.c_str());
+            return {1, 0};
         }
         return runOnTerminal(deliverable, name, settings);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s: %s\n", name.c_str(), error.what());
     } catch (const Terminated& terminated) {
-        return 128 + terminated.signal;
+        return endedBy(terminated.signal);
     } catch (const RuntimeError& error) {
         std::fprintf(stderr, "%s: %s\n", name.c_str(), fatalErrorText(error.number).c_str());
     } catch (const FatalError& error) {
@@ -119,7 +220,35 @@ int runProgram(const Deliverable& deliverable, int argc, char** argv)
     } catch (...) {
         std::fprintf(stderr, "%s: unerwarteter Fehler\n", name.c_str());
     }
-    return 1;
+    return {1, 0};
+}
+
+int endProcess(const ProgramEnd& end)
+{
+    if (end.signal == 0) {
+        return end.status;
+    }
+    std::fflush(nullptr);
+    if (end.signal == SIGQUIT) {
+        // Its default action would leave a core file for a key the user
+        // pressed on purpose.
+        rlimit limit{};
+        if (::getrlimit(RLIMIT_CORE, &limit) == 0) {
+            limit.rlim_cur = 0;
+            ::setrlimit(RLIMIT_CORE, &limit);
+        }
+    }
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(end.signal, &action, nullptr);
+    sigset_t only{};
+    sigemptyset(&only);
+    sigaddset(&only, end.signal);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(end.signal);
+    // Not reached for a termination signal; the status says the same.
+    return end.status;
 }
 
 }  // namespace scalelist

@@ -4,9 +4,21 @@
 
 namespace scalelist {
 
+// How a run of a deliverable ended.
+struct ProgramEnd {
+    int status = 0;  // the exit status (128 + the signal after one)
+    int signal = 0;  // the termination signal that ended it, 0 for none
+};
+
 // The whole life of one deliverable's process: its arguments, the terminal,
-// the flow, and the terminal handed back in order on every way out. Returns
-// the exit status; throws nothing.
-int runProgram(const Deliverable& deliverable, int argc, char** argv);
+// the flow, and the terminal handed back in order on every way out. Throws
+// nothing and never ends the process itself, so that a test can run it.
+ProgramEnd runProgram(const Deliverable& deliverable, int argc, char** argv);
+
+// The end of main: after a termination signal the process ends by that
+// signal, as a shell expects of a program that was interrupted (a loop
+// stops at Ctrl+C); otherwise it returns the exit status. Call it only once
+// everything that runs on the way out has run.
+int endProcess(const ProgramEnd& end);
 
 }  // namespace scalelist

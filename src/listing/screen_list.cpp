@@ -1,7 +1,7 @@
 #include "listing/screen_list.h"
 
-#include "base/cp437.h"
 #include "listing/table.h"
+#include "listing/table_format.h"
 
 #include <array>
 #include <optional>
@@ -19,7 +19,7 @@ void showScaleList(Program& program)
     console.setColor(7, 0);
     // Item by item, so that an item which does not fit into the rest of the
     // row begins the next one whole.
-    const std::string title = " MENSURLISTE FÜR: "_cp437;
+    const std::string& title = table_format::cp437Texts().titlePrefix;
     const std::array<std::string_view, 8> items{
         title, record.organName, "  ", record.stopName, " ", record.footage, "'  ", record.divisionName,
     };

@@ -5,8 +5,8 @@
 #include "console/convert.h"
 #include "console/output_channel.h"
 #include "entry/tone_names.h"
+#include "listing/table_format.h"
 
-#include <array>
 #include <string>
 #include <string_view>
 
@@ -17,66 +17,29 @@ constexpr int frameColour = 8;
 constexpr int textColour = 7;
 constexpr int black = 0;
 
-constexpr int firstTone = 1;
-constexpr int lastTone = 60;
-constexpr int tonesPerOctave = 12;
-constexpr int octaves = 5;
 constexpr int firstPoint = 1;
 constexpr int lastPoint = 9;
 constexpr int firstMarkedPoint = 3;
 
-constexpr int firstCellColumn = 8;
-constexpr int cellPitch = 6;
-constexpr int firstRuleColumn = 13;
-constexpr int lastRuleColumn = 73;
-constexpr int rowEndColumn = 79;
-constexpr int lastRulePosition = 10;
+using table_format::tonesPerOctave;
+constexpr int firstCellColumn = table_format::cellColumn(0);
+constexpr int cellPitch = table_format::cellPitch;
+constexpr int firstRuleColumn = table_format::frameColumnAfter(0);
+constexpr int lastRulePosition = tonesPerOctave - 2;
+constexpr int lastRuleColumn = table_format::frameColumnAfter(lastRulePosition);
+constexpr int rowEndColumn = table_format::frameColumnAfter(tonesPerOctave - 1);
 
 // The rounded value is k / 10; the float nearest 999.95 separates 999.9 from 1000.
 constexpr float wholeFiguresFrom = 999.95f;
 
-struct TableTexts {
-    std::string topBorder;
-    std::string headerRow;
-    std::string separator;
-    std::string bottomBorder;
-    std::array<std::string, octaves> rowOpenings;
-    std::string rule;
-    std::string rowEnd;
-};
-
-std::string makeHeaderRow()
-{
-    std::string row = "║ Okt."_cp437;
-    for (int position = 0; position < tonesPerOctave; ++position) {
-        const std::string_view head = toneNames[static_cast<std::size_t>(position)];
-        std::string cell = "  " + std::string(head);
-        cell.resize(5, ' ');
-        row += "│"_cp437 + cell;
-    }
-    return row + "║"_cp437;
-}
-
-const TableTexts& texts()
-{
-    static const TableTexts table{
-        "╔═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╗"_cp437,
-        makeHeaderRow(),
-        "╟─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────┼─────╢"_cp437,
-        "╚═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╝"_cp437,
-        {"║ Gr. │"_cp437, "║ Kl. │"_cp437, "║  1  │"_cp437, "║  2  │"_cp437, "║  3  │"_cp437},
-        "│"_cp437,
-        "║"_cp437,
-    };
-    return table;
-}
+const table_format::TableTexts& texts() { return table_format::cp437Texts(); }
 
 bool toChannel(const ScaleList& record) { return record.channelOutput == 1.0f; }
 
 // The tone number held in a number, error 5 unless it is a whole 1..60.
 int checkedTone(float tone)
 {
-    if (!(tone >= static_cast<float>(firstTone) && tone <= static_cast<float>(lastTone)) ||
+    if (!(tone >= 1.0f && tone <= static_cast<float>(toneCount)) ||
         truncate(static_cast<double>(tone)) != static_cast<double>(tone)) {
         raise(errors::illegalFunctionCall);
     }
@@ -85,7 +48,15 @@ int checkedTone(float tone)
 
 int positionOf(int tone) { return (tone - 1) % tonesPerOctave; }
 int octaveOf(int tone) { return (tone - 1) / tonesPerOctave; }
-bool startsOctave(float tone) { return tone == 13.0f || tone == 25.0f || tone == 37.0f || tone == 49.0f; }
+bool startsOctave(float tone)
+{
+    for (int octave = 1; octave < table_format::octaves; ++octave) {
+        if (tone == static_cast<float>(octave * tonesPerOctave + 1)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 // Walk tones are checked before the walk starts (checkWalk), so they are whole 1..60 here.
 int walkPosition(const ScaleList& record) { return positionOf(static_cast<int>(record.walkTone)); }
@@ -120,7 +91,7 @@ void checkWalk(ScaleList& record, bool channel)
     for (int k = firstPoint; k <= last; ++k) {
         checkedTone(record.toneNo(k));
     }
-    const auto isTopTone = [](float tone) { return tone == static_cast<float>(lastTone); };
+    const auto isTopTone = [](float tone) { return tone == static_cast<float>(toneCount); };
     if (isTopTone(record.toneNo(1))) {
         raise(errors::illegalFunctionCall);
     }
@@ -147,11 +118,9 @@ void useColour(Program& program, int foreground)
     }
 }
 
-bool isFrameCharacter(char c)
-{
-    const auto byte = static_cast<unsigned char>(c);
-    return byte == ' ' || (byte >= 0xB3 && byte <= 0xDA);  // CP437 box drawing
-}
+// A blank between frame glyphs takes the frame's colour, so that the runs
+// stay long.
+bool isFrameCharacter(char c) { return c == ' ' || table_format::isFrameGlyph(c); }
 
 // On the screen a line goes out as runs of frame and text characters, each
 // in its colour.
@@ -279,7 +248,7 @@ void closeLastRow(Program& program)
     if (program.record.cellColumn <= static_cast<float>(lastRuleColumn)) {
         writeRowEnd(program);
     }
-    writeLine(program, texts().bottomBorder);
+    writeLine(program, texts().bottom);
 }
 
 }  // namespace
@@ -310,7 +279,7 @@ void openOctave(Program& program)
     int octave = 0;
     program.console.step([&] { octave = octaveOf(checkedTone(program.record.walkTone)); });
     writeLine(program, texts().separator, End::ChannelLine);
-    writeRowOpening(program, texts().rowOpenings[static_cast<std::size_t>(octave)]);
+    writeRowOpening(program, texts().openings[static_cast<std::size_t>(octave)]);
 }
 
 void writeTable(Program& program)
@@ -324,8 +293,8 @@ void writeTable(Program& program)
         }
     }
 
-    writeLine(program, texts().topBorder);
-    writeLine(program, texts().headerRow);
+    writeLine(program, texts().top);
+    writeLine(program, texts().head);
     writeLine(program, texts().separator);
 
     record.walkTone = record.toneNo(1);
@@ -333,7 +302,7 @@ void writeTable(Program& program)
     record.spanEndTone = record.toneNo(2);
     record.spanRatio = record.ratio(1);
     const int startTone = static_cast<int>(record.walkTone);
-    writeRowOpening(program, texts().rowOpenings[static_cast<std::size_t>(octaveOf(startTone))]);
+    writeRowOpening(program, texts().openings[static_cast<std::size_t>(octaveOf(startTone))]);
     for (int position = 0; position < positionOf(startTone); ++position) {
         writeBlankCell(program, position);
     }

@@ -1,8 +1,8 @@
 #include "output/printed_list.h"
 
-#include "base/cp437.h"
 #include "console/output_channel.h"
 #include "listing/table.h"
+#include "listing/table_format.h"
 #include "output/device_errors.h"
 #include "output/printer_profile.h"
 #include "output/text_file.h"
@@ -17,7 +17,7 @@ namespace {
 // More lines than this on a printer page eject it after the list.
 constexpr float pageLineLimit = 50;
 constexpr int printerDateColumn = 77;
-constexpr int fileDateColumn = 72;
+constexpr int fileDateColumn = table_format::titleDateColumn;
 
 bool printing(const ScaleList& record) { return record.printAnswer == "j"; }
 
@@ -27,6 +27,18 @@ void writeTexts(OutputChannel& channel, std::initializer_list<std::string_view> 
     for (const auto text : texts) {
         channel.writeText(text);
     }
+}
+
+// The last unit of a list, with the check of a spooler's job in its step: a
+// spooler that has failed on the list is found before the program goes on,
+// and the unit is sent again with the new job.
+template <class Body>
+void lastListUnit(Console& console, OutputChannel& channel, Body&& body)
+{
+    console.step([&] {
+        channel.unit(body);
+        channel.settle();
+    });
 }
 
 }  // namespace
@@ -64,7 +76,7 @@ void writeListTitle(Program& program)
     auto& channel = program.channel;
     const auto& record = program.record;
     const auto& profile = program.deliverable.profile;
-    const std::string heading = " MENSURLISTE FÜR: "_cp437;
+    const std::string& heading = table_format::cp437Texts().titlePrefix;
 
     if (printing(record)) {
         outputUnit(console, channel, [&] {
@@ -95,19 +107,24 @@ void endChannelList(Program& program)
 {
     auto& console = program.console;
     auto& record = program.record;
+    auto& channel = program.channel;
 
-    outputUnit(console, program.channel, [&] { program.channel.writeLineEnd(); });
-    if (record.fileAnswer == "j") {
+    const bool onPrinter = record.fileAnswer != "j";
+    if (onPrinter) {
+        // Counted before it is sent: whether an eject follows tells which
+        // unit ends the list.
+        countPrintedLine(record);
+    }
+    const bool ejects = onPrinter && record.printedLines > pageLineLimit;
+    if (!ejects) {
+        lastListUnit(console, channel, [&] { channel.writeLineEnd(); });
         return;
     }
-    countPrintedLine(record);
-    if (record.printedLines > pageLineLimit) {
-        installDeviceErrorHandler(program, feedKeyHandler);
-        // No line end: the next list's title follows the eject directly.
-        outputUnit(console, program.channel,
-                   [&] { program.channel.writeText(program.deliverable.profile.pageEject); });
-        record.printedLines = 0;
-    }
+    outputUnit(console, channel, [&] { channel.writeLineEnd(); });
+    installDeviceErrorHandler(program, feedKeyHandler);
+    // No line end: the next list's title follows the eject directly.
+    lastListUnit(console, channel, [&] { channel.writeText(program.deliverable.profile.pageEject); });
+    record.printedLines = 0;
 }
 
 }  // namespace scalelist

@@ -75,6 +75,16 @@ std::u32string foldedName(std::string_view name)
     raise(fileErrorNumber(errnoValue), backupReason(shown, systemErrorWords(errnoValue)));
 }
 
+// A link in the place of the file or its backup is refused as a file that
+// another program holds: it and what it points to stay as they are.
+[[noreturn]] void raiseLink(const std::string& reason) { raise(errors::permissionDenied, reason); }
+
+bool isLink(const fs::path& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 // A name in the directory as a reason line shows it.
 std::string shownIn(const fs::path& directory, std::string_view name, const fs::path& home)
 {
@@ -120,24 +130,31 @@ void checkFileName(std::string_view name, const std::string& shown)
     }
 }
 
-// Writes all bytes; 0, or the errno value of the failure (ENOSPC when the
-// file system takes nothing).
-int writeAll(int fd, std::string_view bytes)
+struct Written {
+    std::size_t bytes = 0;
+    int failure = 0;  // 0, or the errno value (ENOSPC when the file system takes nothing)
+};
+
+// Writes all bytes, or as many as go before a failure.
+Written writeAll(int fd, std::string_view bytes)
 {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    Written written;
+    while (written.bytes < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written.bytes, bytes.size() - written.bytes);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            return errno;
+            written.failure = errno;
+            return written;
         }
         if (n == 0) {
-            return ENOSPC;
+            written.failure = ENOSPC;
+            return written;
         }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
+        written.bytes += static_cast<std::size_t>(n);
     }
-    return 0;
+    return written;
 }
 
 void syncDirectory(const fs::path& directory)
@@ -159,12 +176,21 @@ void keepBackup(const fs::path& directory, const std::string& name, mode_t mode,
     const std::string stem = endsWithLetters(name, ".TXT") ? name.substr(0, name.size() - 4) : name;
     const std::string backupName = existingName(directory, stem + ".BAK", home).value_or(stem + ".BAK");
     const std::string shownBackup = shownIn(directory, backupName, home);
+    // The rename below would only replace the link, but the link may be
+    // someone's on purpose: left alone, and the file not emptied.
+    if (isLink(directory / backupName)) {
+        raiseLink(backupReason(shownBackup, symbolicLinkWords));
+    }
 
     FileDescriptor own;
     int source = readable;
     if (source < 0) {
-        own = FileDescriptor(::open((directory / name).c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
+        own =
+            FileDescriptor(::open((directory / name).c_str(), O_RDONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
         if (!own) {
+            if (errno == ELOOP && isLink(directory / name)) {
+                raiseLink(fileReason(shownIn(directory, name, home), symbolicLinkWords));
+            }
             raiseFile(errno, shownIn(directory, name, home));
         }
         source = own.get();
@@ -189,7 +215,8 @@ void keepBackup(const fs::path& directory, const std::string& name, mode_t mode,
                 break;
             }
             if (const int failure =
-                    writeAll(copy.get(), std::string_view(buffer.data(), static_cast<std::size_t>(n)))) {
+                    writeAll(copy.get(), std::string_view(buffer.data(), static_cast<std::size_t>(n)))
+                        .failure) {
                 raiseBackup(failure, shownBackup);
             }
             offset += n;
@@ -244,20 +271,19 @@ public:
     SystemFile(const SystemFile&) = delete;
     SystemFile& operator=(const SystemFile&) = delete;
 
-    void write(std::string_view bytes) override
+    PortResult write(std::string_view bytes) override
     {
         if (!fd_) {
-            raise(errors::deviceIoError);
+            return {0, errors::deviceIoError, {}};
         }
-        if (const int failure = writeAll(fd_.get(), bytes)) {
-            raiseFile(failure, shown_);
-        }
+        const auto [written, failure] = writeAll(fd_.get(), bytes);
+        return failure != 0 ? failed(failure, written) : PortResult{written, 0, {}};
     }
 
-    void truncate(std::uint64_t length) override
+    PortResult truncate(std::uint64_t length) override
     {
         if (!fd_) {
-            raise(errors::deviceIoError);
+            return {0, errors::deviceIoError, {}};
         }
         const auto offset = static_cast<off_t>(length);
         int result = 0;
@@ -265,14 +291,15 @@ public:
             result = ::ftruncate(fd_.get(), offset);
         } while (result != 0 && errno == EINTR);
         if (result != 0 || ::lseek(fd_.get(), offset, SEEK_SET) != offset) {
-            raiseFile(errno, shown_);
+            return failed(errno);
         }
+        return {};
     }
 
-    void close() override
+    PortResult close() override
     {
         if (!fd_) {
-            return;
+            return {};
         }
         int failure = 0;
         if (::fsync(fd_.get()) != 0 && errno != EINVAL) {
@@ -282,12 +309,15 @@ public:
         if (::close(fd_.release()) != 0 && failure == 0 && errno != EINTR) {
             failure = errno;
         }
-        if (failure != 0) {
-            raiseFile(failure, shown_);
-        }
+        return failure != 0 ? failed(failure) : PortResult{};
     }
 
 private:
+    PortResult failed(int errnoValue, std::size_t written = 0) const
+    {
+        return {written, fileErrorNumber(errnoValue), fileReason(shown_, systemErrorWords(errnoValue))};
+    }
+
     FileDescriptor fd_;
     std::string shown_;
 };
@@ -297,8 +327,14 @@ FileDescriptor emptyExisting(const fs::path& directory, const std::string& name,
     const std::string shown = shownIn(directory, name, home);
     // O_NONBLOCK so that a FIFO of that name cannot hold the program; it
     // does nothing for a regular file.
-    FileDescriptor fd(::open((directory / name).c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    // O_NOFOLLOW: a link planted in a shared directory must not make the
+    // program empty the file it points to.
+    FileDescriptor fd(
+        ::open((directory / name).c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
     if (!fd) {
+        if (errno == ELOOP && isLink(directory / name)) {
+            raiseLink(fileReason(shown, symbolicLinkWords));
+        }
         raiseFile(errno, shown);
     }
     struct stat info {};
@@ -312,7 +348,8 @@ FileDescriptor emptyExisting(const fs::path& directory, const std::string& name,
     // file lets us read it: a second opening would end the lock with its
     // closing on a file system that emulates flock with record locks (NFS).
     bool readable = false;
-    if (FileDescriptor both(::open((directory / name).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (FileDescriptor both(
+            ::open((directory / name).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
         both) {
         struct stat same {};
         if (::fstat(both.get(), &same) == 0 && same.st_dev == info.st_dev && same.st_ino == info.st_ino) {

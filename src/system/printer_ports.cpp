@@ -239,6 +239,8 @@ std::string commandName(std::string_view command)
 }
 
 constexpr std::string_view jobSubject = "Druckauftrag: ";
+// How long the end of a list waits for a spooler to take what it was given.
+constexpr milliseconds settleTime{2000};
 // More of the first line than a reason line can show is not kept.
 constexpr std::size_t keptLineLength = 160;
 
@@ -290,6 +292,7 @@ public:
 
     PrinterWrite write(std::string_view bytes, KeyWatch& watch) override
     {
+        unsettled_ = 0;
         reapEnded();
         if (job_ && hasEnded()) {
             return abandon(errors::deviceIoError);  // ended before its input was closed
@@ -309,7 +312,42 @@ public:
             return abandon(error);
         }
         sent_.append(bytes);
+        unsettled_ = bytes.size();
         return {bytes.size(), 0, {}};
+    }
+
+    // A spooler that ends at once without reading (lp to a queue that does
+    // not exist) is found here, at the list that met it, not at the next one.
+    // FIONREAD on the write end tells what the pipe still holds: once it is
+    // empty the spooler's first command has read everything.
+    PrinterWrite settle(KeyWatch& watch) override
+    {
+        const std::size_t last = std::exchange(unsettled_, 0);
+        reapEnded();
+        if (!job_) {
+            return {};
+        }
+        const auto deadline = Clock::now() + settleTime;
+        bool waited = false;
+        for (;;) {
+            if (hasEnded()) {
+                sent_.resize(sent_.size() - last);  // the unit goes again, with the new job
+                return abandon(errors::deviceIoError);
+            }
+            if (unread() == 0) {
+                return {};
+            }
+            if (!waited) {
+                watch.waiting();
+                waited = true;
+            }
+            std::array<pollfd, 1> fds{{{job_->errors.get(), POLLIN, 0}}};
+            if (waitFor(fds, std::min(deadline, Clock::now() + milliseconds(20)), watch)) {
+                drainErrors();
+            } else if (Clock::now() >= deadline) {
+                return {};  // alive and slow: no failure
+            }
+        }
     }
 
     PrinterWrite finish(KeyWatch& watch) override
@@ -328,6 +366,7 @@ public:
         } else if (hasEnded()) {
             return abandon(errors::deviceIoError);
         }
+        unsettled_ = 0;
         job_->input.reset();
         watch.waiting();
         awaitEnd(std::nullopt, watch);
@@ -408,6 +447,16 @@ private:
             ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
         }
         return {};
+    }
+
+    // The bytes in the job's input that the spooler has not read yet.
+    std::size_t unread() const
+    {
+        int bytes = 0;
+        if (::ioctl(job_->input.get(), FIONREAD, &bytes) != 0 || bytes < 0) {
+            return 0;  // nothing to tell: taken as read
+        }
+        return static_cast<std::size_t>(bytes);
     }
 
     // All of payload into the job's input; 0, or the error of the failure.
@@ -492,7 +541,11 @@ private:
                     break;
                 }
                 if (c == '\n') {
-                    job_->lineComplete = !job_->firstLine.empty();
+                    // An empty or blank line says nothing: the next one is kept.
+                    job_->lineComplete = job_->firstLine.find_first_not_of(" \t") != std::string::npos;
+                    if (!job_->lineComplete) {
+                        job_->firstLine.clear();
+                    }
                 } else if (c != '\r' && job_->firstLine.size() < keptLineLength) {
                     job_->firstLine.push_back(c);
                 }
@@ -520,7 +573,7 @@ private:
     PrinterWrite abandon(int error)
     {
         std::string why;
-        if (!job_->firstLine.empty()) {
+        if (job_->firstLine.find_first_not_of(" \t") != std::string::npos) {
             why = job_->firstLine;
         } else if (!job_->status) {
             why = name_ + " nimmt keine Daten an";
@@ -550,7 +603,8 @@ private:
     milliseconds timeout_;
     milliseconds restart_;
     std::optional<Job> job_;
-    std::string sent_;  // the series so far, kept until its job has ended well
+    std::string sent_;           // the series so far, kept until its job has ended well
+    std::size_t unsettled_ = 0;  // the last write's bytes at its end, until settle()
     std::optional<Clock::time_point> lastStart_;
     std::vector<pid_t> ended_;  // spoolers let go of, waited for without blocking
 };

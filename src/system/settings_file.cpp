@@ -44,8 +44,14 @@ std::string withHome(std::string_view value, const fs::path& home)
     return std::string(value);
 }
 
+bool isPipeKey(std::string_view key)
+{
+    return std::find(pipeSettingKeys.begin(), pipeSettingKeys.end(), key) != pipeSettingKeys.end();
+}
+
 // The error of one line, or nothing when the line is understood (values set).
-std::optional<std::string> parseLine(std::string_view line, const fs::path& home, SettingsValues& values)
+std::optional<std::string> parseLine(std::string_view line, int number, const fs::path& home,
+                                     SettingsValues& values)
 {
     if (hasControlByte(line)) {
         return "Steuerzeichen in der Zeile, erwartet \"Schlüssel = Wert\"";
@@ -63,13 +69,15 @@ std::optional<std::string> parseLine(std::string_view line, const fs::path& home
     if (key.empty()) {
         return "Schlüssel vor \"=\" fehlt, erwartet " + std::string(knownKeys);
     }
-    if (key != "printer" && key != "temp") {
+    if (key != "printer" && key != "temp" && !isPipeKey(key)) {
         return "unbekannter Schlüssel " + quoted(key) + ", erwartet " + std::string(knownKeys);
     }
     if (value.empty()) {
         return "Wert für " + quoted(key) + " fehlt, erwartet \"" + std::string(key) + " = Wert\"";
     }
-    if (key == "printer") {
+    if (isPipeKey(key)) {
+        values.pipeEntries.push_back(SettingsEntry{{}, number, std::string(key), std::string(value)});
+    } else if (key == "printer") {
         values.printer = withHome(value, home);
     } else {
         values.temp = fs::path(withHome(value, home));
@@ -114,7 +122,7 @@ ParsedSettings parseSettingsText(std::string_view text, const fs::path& home)
             line.remove_suffix(1);  // written on DOS
         }
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (std::optional<std::string> error = parseLine(line, home, parsed.values)) {
+        if (std::optional<std::string> error = parseLine(line, number, home, parsed.values)) {
             parsed.error = SettingsLineError{number, std::move(*error)};
             return parsed;
         }
@@ -137,10 +145,14 @@ fs::path userSettingsFile(const EnvironmentLookup& environment, const fs::path& 
     return base / "scalelist" / settingsFileName;
 }
 
-DeviceSettings resolveDeviceSettings(const fs::path& systemDirectory, const EnvironmentLookup& environment,
-                                     const fs::path& home, const SettingsFileReader& readFile)
+namespace {
+
+// The two files in their order, each that exists parsed; throws at the first
+// line not understood.
+template <typename Take>
+void readSettingsFiles(const fs::path& systemDirectory, const EnvironmentLookup& environment,
+                       const fs::path& home, const SettingsFileReader& readFile, Take take)
 {
-    SettingsValues values;
     for (const fs::path& file : {systemSettingsFile(systemDirectory), userSettingsFile(environment, home)}) {
         const std::optional<std::string> text = readFile(file);
         if (!text) {
@@ -151,8 +163,18 @@ DeviceSettings resolveDeviceSettings(const fs::path& systemDirectory, const Envi
             throw SettingsError(file.string() + ", Zeile " + std::to_string(parsed.error->line) + ": " +
                                 parsed.error->expected);
         }
-        apply(parsed.values, values);
+        take(file, parsed.values);
     }
+}
+
+}  // namespace
+
+DeviceSettings resolveDeviceSettings(const fs::path& systemDirectory, const EnvironmentLookup& environment,
+                                     const fs::path& home, const SettingsFileReader& readFile)
+{
+    SettingsValues values;
+    readSettingsFiles(systemDirectory, environment, home, readFile,
+                      [&values](const fs::path&, const SettingsValues& read) { apply(read, values); });
     if (std::optional<std::string> printer = nonEmpty(environment, "SCALELIST_PRINTER")) {
         values.printer = std::move(printer);
     }
@@ -165,6 +187,21 @@ DeviceSettings resolveDeviceSettings(const fs::path& systemDirectory, const Envi
     settings.tempDirectory = values.temp.value_or(home / "TEMP");
     settings.home = home;
     return settings;
+}
+
+std::vector<SettingsEntry> resolvePipeSettingEntries(const fs::path& systemDirectory,
+                                                     const EnvironmentLookup& environment,
+                                                     const fs::path& home, const SettingsFileReader& readFile)
+{
+    std::vector<SettingsEntry> entries;
+    readSettingsFiles(systemDirectory, environment, home, readFile,
+                      [&entries](const fs::path& file, const SettingsValues& read) {
+                          for (SettingsEntry entry : read.pipeEntries) {
+                              entry.file = file;
+                              entries.push_back(std::move(entry));
+                          }
+                      });
+    return entries;
 }
 
 }  // namespace scalelist

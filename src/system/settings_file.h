@@ -2,12 +2,14 @@
 
 #include "system/system_devices.h"
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The configuration files: scalelist.conf in the system configuration
 // directory for the workshop machine, then
@@ -19,8 +21,9 @@
 // A file holds lines "key = value" with the keys printer and temp; blanks
 // around key and value are dropped, a line whose first non-blank character is
 // "#" is a comment, and a value starting with "~/" starts in the home
-// directory. Nothing here touches the real environment or file system: the
-// caller hands both in.
+// directory. The keys of the analysis' pipe dimensions may stand in the same
+// files: they are handed over as they stand and mean nothing here. Nothing here touches the real environment
+// or file system: the caller hands both in.
 
 namespace scalelist {
 
@@ -31,10 +34,23 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The keys that scalelist-analyse reads for the pipe dimensions.
+inline constexpr std::array<std::string_view, 8> pipeSettingKeys{"pitch", "temperature", "wind", "mouth",
+                                                                 "cutup", "intonation",  "wall", "seam"};
+
+// A line of one of the pipe keys, its value as it stands.
+struct SettingsEntry {
+    std::filesystem::path file;  // empty while the text is not yet known as a file's
+    int line = 0;                // from 1
+    std::string key;
+    std::string value;
+};
+
 // What one file sets; a key it does not name stays empty.
 struct SettingsValues {
     std::optional<std::string> printer;
     std::optional<std::filesystem::path> temp;
+    std::vector<SettingsEntry> pipeEntries;  // in the order of the file
 };
 
 struct SettingsLineError {
@@ -66,5 +82,12 @@ std::filesystem::path userSettingsFile(const EnvironmentLookup& environment,
 DeviceSettings resolveDeviceSettings(const std::filesystem::path& systemDirectory,
                                      const EnvironmentLookup& environment, const std::filesystem::path& home,
                                      const SettingsFileReader& readFile);
+
+// The pipe keys of the two files, those of the system's file first, each with
+// its file. Throws SettingsError for a file that cannot be used.
+std::vector<SettingsEntry> resolvePipeSettingEntries(const std::filesystem::path& systemDirectory,
+                                                     const EnvironmentLookup& environment,
+                                                     const std::filesystem::path& home,
+                                                     const SettingsFileReader& readFile);
 
 }  // namespace scalelist

@@ -93,4 +93,10 @@ DeviceSettings deviceSettingsFromConfiguration()
     return resolveDeviceSettings(SCALELIST_SYSCONFDIR, environmentValue, homeDirectory(), readSettingsFile);
 }
 
+std::vector<SettingsEntry> pipeSettingEntriesFromConfiguration()
+{
+    return resolvePipeSettingEntries(SCALELIST_SYSCONFDIR, environmentValue, homeDirectory(),
+                                     readSettingsFile);
+}
+
 }  // namespace scalelist

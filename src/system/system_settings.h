@@ -1,10 +1,12 @@
 #pragma once
 
+#include "system/settings_file.h"
 #include "system/system_devices.h"
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The settings of this machine and user: the configuration files in the
 // system configuration directory fixed at build time and in the user's
@@ -18,6 +20,10 @@ namespace scalelist {
 const char* systemSettingsDirectory();
 
 DeviceSettings deviceSettingsFromConfiguration();
+
+// The lines of the pipe keys in this machine's and user's files, for the
+// analysis (settings_file.h).
+std::vector<SettingsEntry> pipeSettingEntriesFromConfiguration();
 
 // The content of a configuration file, or nothing when there is none. Throws
 // SettingsError for one that exists but cannot be read, or that is no

@@ -137,8 +137,8 @@ TEST_F(AnalyseTest, WhatCannotBeReadIsNamedAndTheRestGoesOn)
     const std::string missing = (dir / "fehlt.txt").string();
     const Outcome r = run({missing, bad, dir.string(), good});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "scalelist-analyse: " + missing + ": nicht vorhanden\n" +
-                         "scalelist-analyse: " + bad + ":5: die Zelle C \"1OO.0\" ist keine Mensurangabe\n" +
+    EXPECT_EQ(r.err, "scalelist-analyse: " + missing + ": nicht vorhanden\n" + "scalelist-analyse: " + bad +
+                         ":5: die Zelle C \"1OO.0\" ist keine Mensurangabe\n" +
                          "scalelist-analyse: " + dir.string() + ": ist ein Verzeichnis\n");
     EXPECT_NE(r.out.find("Mensurliste aus " + bad + ", Zeile 10\n"), std::string::npos);
     EXPECT_NE(r.out.find("Mensurliste aus " + good + ", Zeile 1\n"), std::string::npos);

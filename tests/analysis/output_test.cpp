@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -134,11 +135,12 @@ TEST(Csv, RowsForASpreadsheet)
 {
     const Analysed a({{"Dom; \"alt\"", "HW", "Prinzipal", "8", {{25, 54.98F}, {26, 50}}},
                       {"Dom", "", "Mixtur", "4-5f", {{1, 0.04F}, {2, 0.04F}}}});
-    std::string out;
-    appendCsvHeader(out);
+    TextBuffer buffer;
+    appendCsvHeader(buffer);
     for (const auto& list : a.lists) {
-        appendCsvRows(out, list);
+        appendCsvRows(buffer, list);
     }
+    const std::string out(buffer.view());
     const auto rows = lines(out, "\r\n");
     const std::vector<std::string> expected{
         "\xEF\xBB\xBFOrgel;Werk;Register;Fußzahl;Datum;Ton;Mensur (mm);Normalmensur (mm);HT",
@@ -149,6 +151,43 @@ TEST(Csv, RowsForASpreadsheet)
     };
     EXPECT_EQ(rows, expected);
     EXPECT_TRUE(out.ends_with("\r\n"));
+}
+
+struct Pipe {
+    std::string_view label;
+    int number;
+};
+
+constexpr std::array<CsvColumn<std::string_view>, 1> groupColumns{{
+    {"Gruppe", [](TextBuffer& out, const std::string_view& group) { appendCsvField(out, group); }},
+}};
+constexpr std::array<CsvColumn<Pipe>, 2> pipeColumns{{
+    {"Pfeife", [](TextBuffer& out, const Pipe& pipe) { appendCsvField(out, pipe.label); }},
+    {"Nr.; mit Semikolon",
+     [](TextBuffer& out, const Pipe& pipe) { out.append(std::to_string(pipe.number)); }},
+}};
+
+// Another form made of the same parts: the header and every row from one
+// column list, a group's fields at the front of each of its rows.
+TEST(Csv, ColumnTableOfAnotherForm)
+{
+    TextBuffer out;
+    appendCsvHeader<std::string_view, Pipe>(out, groupColumns, pipeColumns);
+    CsvGroupFields group;
+    const std::string_view longGroup = "ein Name, der länger ist als die vierundsechzig Bytes einer Kopie";
+    for (const std::string_view name : {std::string_view("Dom \"alt\""), longGroup}) {
+        group.set<std::string_view>(groupColumns, name);
+        appendCsvRow<pipeColumns>(out, group, Pipe{"C", 1});
+        appendCsvRow<pipeColumns>(out, group, Pipe{"", 22});
+    }
+    EXPECT_EQ(lines(std::string(out.view()), "\r\n"), (std::vector<std::string>{
+                                                          "\xEF\xBB\xBFGruppe;Pfeife;\"Nr.; mit Semikolon\"",
+                                                          "\"Dom \"\"alt\"\"\";C;1",
+                                                          "\"Dom \"\"alt\"\"\";;22",
+                                                          std::string(longGroup) + ";C;1",
+                                                          std::string(longGroup) + ";;22",
+                                                      }));
+    EXPECT_TRUE(out.view().ends_with("\r\n"));
 }
 
 TEST(Svg, CurvesAgainstTheZeroLine)

@@ -6,6 +6,13 @@
 
 set -euo pipefail
 
+# Without tmux these tests cannot run here: skipped (77), as a packager's
+# build without the test tools expects, not failed.
+if ! command -v tmux >/dev/null; then
+    echo "SKIP: tmux is missing (Debian: tmux)"
+    exit 77
+fi
+
 [ $# -ge 2 ] || { echo "usage: $0 scalelist-pcl scalelist-escp [further deliverables]" >&2; exit 2; }
 DELIVERABLES=()
 for deliverable in "$@"; do
@@ -97,9 +104,11 @@ start_program() {
 
 # start_status_session COLUMNS ROWS COMMAND: COMMAND (through sh, quoted with
 # single quotes inside) and its exit status kept for exit_status.
+# The keeping shell ignores the terminal's signals (the program catches them
+# all the same), so that it outlives a program that ends by its signal.
 start_status_session() {
     rm -f "$E2E_DIR/status"
-    start_session "$1" "$2" "sh -c '$3'; echo \$? > $E2E_DIR/status"
+    start_session "$1" "$2" "trap \"\" INT QUIT; sh -c '$3'; echo \$? > $E2E_DIR/status"
 }
 
 # start_shell [COLUMNS ROWS]: a plain bash in the pane, for commands typed

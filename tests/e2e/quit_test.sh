@@ -16,7 +16,9 @@ shell_answers() {
 terminal_in_order() {
     local token=$1
     keys "stty -a > $E2E_DIR/stty-$token; echo status=\$? done-$token" Enter
-    wait_for_text "done-$token"
+    # The typed line shows "status=$?": only the finished command prints
+    # the 0, after stty has written its file.
+    wait_for_text "status=0 done-$token"
     local settings
     settings=$(cat "$E2E_DIR/stty-$token")
     grep -qw -- "echo" <<<"$settings" || fail "echo is off after $token: $settings"
@@ -36,20 +38,31 @@ run_in_shell() {
     wait_for_title
 }
 
-# The shell's screen is back as it was: its line in row 1, the end in row 2.
+# The shell's screen is back as it was: its line in row 1, the end in row 2;
+# after a signal, bash's report of it ("Terminated") in row 2 and the end in
+# row 3.
 expect_screen_as_before() {
-    local token=$1
+    local token=$1 report=${2:-} row=2
     wait_for_text "exit-$token="
     [ "$(row_text 1)" = "before-$token" ] || fail "$token: row 1 is '$(row_text 1)', expected the line from before"
-    [[ "$(row_text 2)" == "exit-$token="* ]] || fail "$token: row 2 is '$(row_text 2)', expected the end"
+    if [ -n "$report" ]; then
+        [ "$(row_text 2)" = "$report" ] || fail "$token: row 2 is '$(row_text 2)', expected the shell's '$report'"
+        row=3
+    fi
+    [[ "$(row_text $row)" == "exit-$token="* ]] || fail "$token: row $row is '$(row_text $row)', expected the end"
     screen_lacks "Abbrechen mit F10" || fail "$token: the program's last page stays"
 }
 
-# A terminal without an alternate screen is left empty, the cursor at the top.
+# A terminal without an alternate screen is left empty, the cursor at the
+# top (where the shell's report of a signal comes first).
 expect_empty_screen() {
-    local token=$1
+    local token=$1 report=${2:-} row=1
     wait_for_text "exit-$token="
-    [[ "$(row_text 1)" == "exit-$token="* ]] || fail "$token: row 1 is '$(row_text 1)', expected an empty screen"
+    if [ -n "$report" ]; then
+        [ "$(row_text 1)" = "$report" ] || fail "$token: row 1 is '$(row_text 1)', expected the shell's '$report'"
+        row=2
+    fi
+    [[ "$(row_text $row)" == "exit-$token="* ]] || fail "$token: row $row is '$(row_text $row)', expected an empty screen"
     screen_lacks "before-$token" || fail "$token: the screen was not emptied"
 }
 
@@ -76,28 +89,45 @@ for term in vt100 linux; do
     terminal_in_order "$token"
 done
 
-# The termination signals end it with 128 + the signal's number.
-for signal in TERM:143 HUP:129 INT:130 QUIT:131; do
-    name=${signal%%:*}
-    status=${signal#*:}
+# The termination signals end it by the signal itself, once the terminal is
+# back: the shell reports it as it reports any program a signal ended (not
+# at SIGINT; SIGQUIT without a core dump) and gives 128 + its number.
+for signal in TERM:143:Terminated HUP:129:Hangup QUIT:131:Quit; do
+    IFS=: read -r name status report <<<"$signal"
     token=sig$name
     run_in_shell "$PCL" "$token"
     kill -s "$name" "$(cat "$E2E_DIR/pid-$token")"
     wait_for_text "exit-$token=$status"
-    expect_screen_as_before "$token"
+    expect_screen_as_before "$token" "$report"
     terminal_in_order "$token"
 done
+
+# SIGINT: bash takes the program's end by it as its own interrupt, so the
+# rest of the command line is dropped; its $? is 130.
+prompt_is_last() { [ "$(screen_text | sed '/^ *$/d' | tail -n 1)" = "$PROMPT" ]; }
+interrupted_line() {
+    local token=$1
+    wait_until "the prompt after the interrupted line" prompt_is_last
+    [ "$(row_text 1)" = "before-$token" ] || fail "$token: row 1 is '$(row_text 1)', expected the line from before"
+    screen_lacks "exit-$token=" || fail "$token: the command line went on after the interrupt"
+    keys "echo exit-$token=\$?" Enter
+    wait_for_text "exit-$token=130"
+}
+run_in_shell "$PCL" sigINT
+kill -s INT "$(cat "$E2E_DIR/pid-sigINT")"
+interrupted_line sigINT
+terminal_in_order sigINT
 
 run_in_shell "TERM=vt100 $PCL" sigTERM-vt100
 kill -s TERM "$(cat "$E2E_DIR/pid-sigTERM-vt100")"
 wait_for_text "exit-sigTERM-vt100=143"
-expect_empty_screen sigTERM-vt100
+expect_empty_screen sigTERM-vt100 Terminated
 terminal_in_order sigTERM-vt100
 
 # Ctrl+C typed at the keyboard.
 run_in_shell "$PCL" ctrlc
 keys C-c
-wait_for_text "exit-ctrlc=130"
+interrupted_line ctrlc
 terminal_in_order ctrlc
 
 # On the page after the title F10 ends it as well.

@@ -2,9 +2,10 @@
 # Printing through a real spooler: a private CUPS server of this test (its
 # own configuration, reached through a Unix socket) with a raw queue whose
 # device is a listener of this test. A series is one job, byte for byte what
-# a device file gets; a queue that is missing shows lp's own message, and
-# once the queue is there the whole series arrives, once; Ctrl+C hands the
-# job so far over instead of killing the spooler with the program.
+# a device file gets; a queue that is missing shows lp's own message after
+# the first list, before the program goes on, and once the queue is there
+# the whole series arrives, once; Ctrl+C hands the job so far over instead
+# of killing the spooler with the program.
 #
 # Exits with 77 (skipped) when cupsd is not installed or cannot start.
 source "$(dirname "$0")/lib.sh"
@@ -159,34 +160,64 @@ expect_same_bytes() {
 
 jobs_at_printer() { find "$JOBS" -name 'job.*' ! -name '*.part' | wc -l; }
 
+# reason_before_question: waits for the spooler's reason line, which must
+# come before the program asks for the next stop.
+reason_before_question() {
+    for ((i = 0; i < E2E_TIMEOUT * 3; i++)); do
+        if screen_has "Noch ein Register für Dom?"; then
+            fail "the next question came before the printer message"
+        fi
+        if screen_has "Druckauftrag: "; then
+            REASON=$(row_text 19 | sed 's/ *$//')
+            read_cells
+            REASON_CELLS=$(cell 19 1)
+            return
+        fi
+        sleep 0.1
+    done
+    fail "no printer message after the first list"
+}
+
 # --- the reference: the series on a device file --------------------------------
-: >"$E2E_DIR/printer"
-start_printing "$PCL" "$E2E_DIR/printer"
-end_series true
-[ "$(exit_status)" = 0 ] || fail "exit status $(exit_status) with the device file"
-cp "$E2E_DIR/printer" "$E2E_DIR/series.pcl"
-grep -q "MENSURLISTE" "$E2E_DIR/series.pcl" || fail "no list on the device file"
+for deliverable in pcl escp; do
+    binary=$PCL
+    [ "$deliverable" = escp ] && binary=$ESCP
+    : >"$E2E_DIR/printer"
+    start_printing "$binary" "$E2E_DIR/printer"
+    end_series true
+    [ "$(exit_status)" = 0 ] || fail "exit status $(exit_status) with the device file"
+    cp "$E2E_DIR/printer" "$E2E_DIR/series.$deliverable"
+    grep -q "MENSURLISTE" "$E2E_DIR/series.$deliverable" || fail "no list on the device file"
+done
 
 # --- a queue that is not there yet ---------------------------------------------
-# lp refuses the job: the device message shows with lp's words on row 19,
-# the series stays with the program and goes out whole once the queue exists.
-REASON=
-start_printing "$PCL" "$SPOOLER"
-end_series make_queue
-[ "$(exit_status)" = 0 ] || fail "exit status $(exit_status) after the queue was made"
-case $REASON in
-"Druckauftrag: lp: "*"does not exist"*) ;;
-*) fail "reason line: \"$REASON\"" ;;
-esac
-[ "$REASON_CELLS" = "D|8|0|0" ] || fail "reason line drawn as $REASON_CELLS, not dark grey on black"
-await_job 1
-expect_same_bytes "$JOBS/job.1" "$E2E_DIR/series.pcl"
+# lp refuses the job at once: the device message shows with lp's words on
+# row 19 before the next question, the series stays with the program and
+# goes out whole once the queue exists.
+for deliverable in pcl escp; do
+    binary=$PCL
+    [ "$deliverable" = escp ] && binary=$ESCP
+    lpadmin -x werkstatt 2>/dev/null || true
+    before=$(jobs_at_printer)
+    # The queue made anew knows only the jobs from here on.
+    before_queue=$before
+    REASON=
+    start_printing "$binary" "$SPOOLER"
+    reason_before_question
+    screen_has "Papier fehlt!" || fail "$deliverable: the reason without the paper message"
+    make_queue
+    end_series true
+    [ "$(exit_status)" = 0 ] || fail "exit status $(exit_status) after the queue was made"
+    case $REASON in
+    "Druckauftrag: lp: "*"does not exist"*) ;;
+    *) fail "$deliverable: reason line: \"$REASON\"" ;;
+    esac
+    [ "$REASON_CELLS" = "D|8|0|0" ] || fail "reason line drawn as $REASON_CELLS, not dark grey on black"
+    await_job $((before + 1))
+    expect_same_bytes "$JOBS/job.$((before + 1))" "$E2E_DIR/series.$deliverable"
+done
 
 # --- the queue there: one job per series, both deliverables ----------------------
-: >"$E2E_DIR/printer"
-start_printing "$ESCP" "$E2E_DIR/printer"
-end_series true
-cp "$E2E_DIR/printer" "$E2E_DIR/series.escp"
 for deliverable in pcl escp; do
     binary=$PCL
     [ "$deliverable" = escp ] && binary=$ESCP
@@ -213,6 +244,7 @@ expect_same_bytes "$JOBS/job.$((before + 1))" "$E2E_DIR/series.interrupted"
 sleep 1
 [ "$(jobs_at_printer)" = $((before + 1)) ] || fail "$(jobs_at_printer) jobs reached the printer"
 queued=$(lpstat -W all -o werkstatt | wc -l)
-[ "$queued" = "$(jobs_at_printer)" ] || fail "$queued jobs in the queue for $(jobs_at_printer) printed"
+printed=$(($(jobs_at_printer) - before_queue))
+[ "$queued" = "$printed" ] || fail "$queued jobs in the queue for $printed printed"
 
 echo "spooler_cups: ok"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The function keys work whatever TERM names: tmux sends xterm's sequences
 # also to a program that believes it runs on a vt100 or the Linux console.
-# The keypad types digits, F11, F12 and the function keys with Shift type
-# nothing, and Ctrl+S does not freeze the screen.
+# The keypad is kept numeric and types digits, vt100's F10 (ESC O x) and
+# PuTTY's VT100+ keys are function keys, F11, F12 and the function keys with
+# Shift type nothing, and Ctrl+S does not freeze the screen.
 source "$(dirname "$0")/lib.sh"
 
 row_trimmed() { row_text "$1" | sed 's/ *$//'; }
@@ -25,7 +26,11 @@ for term in vt100 linux rxvt "$E2E_TERM"; do
     keys F1
     expect_organ "*"
 
-    # vt100 names the keypad's 8 in application mode F10.
+    # The keypad is numeric; the cursor keys are in application mode where
+    # the description puts them there (not on linux and rxvt).
+    modes=$(pane_info '#{keypad_flag}#{keypad_cursor_flag}')
+    case $term in linux | rxvt) wanted=00 ;; *) wanted=01 ;; esac
+    [ "$modes" = "$wanted" ] || fail "TERM=$term: keypad and cursor modes are $modes, not $wanted"
     keys KP8 KP0 KP5
     expect_organ 805
     # F11 and F12 are no keys of the system; Del is the PC's key (which the
@@ -58,7 +63,9 @@ for term in vt100 linux rxvt "$E2E_TERM"; do
     [ "$(exit_status)" = 0 ] || fail "TERM=$term: F10 ended with status $(exit_status)"
 done
 # The bytes other terminals send for F1, whatever TERM says: rxvt and PuTTY,
-# the Linux console, xterm. A keypad 8 in application mode types 8.
+# the Linux console, xterm. Where the description names no ESC O x, it is
+# the keypad's 8 in application mode; PuTTY's VT100+ F9 is F9 (which the
+# field takes as NUL and its scan code C).
 for term in "$E2E_TERM" vt100 linux; do
     infocmp "$term" >/dev/null 2>&1 || continue
     start_program "TERM=$term $PCL"
@@ -72,11 +79,46 @@ for term in "$E2E_TERM" vt100 linux; do
         keys -H $f1
         expect_organ "*"
     done
-    keys -H 1b 4f 78
-    expect_organ 8
-    # F10 as the Linux console and rxvt send it.
-    keys -H 1b 5b 32 31 7e
+    keys -H 1b 4f 58
+    expect_organ " C"
+    if [ "$term" = vt100 ]; then
+        # vt100's own F10.
+        keys -H 1b 4f 78
+    else
+        keys -H 1b 4f 78
+        expect_organ " C8"
+        # F10 as the Linux console and rxvt send it, and PuTTY's VT100+.
+        if [ "$term" = linux ]; then keys -H 1b 5b 32 31 7e; else keys -H 1b 4f 59; fi
+    fi
     wait_for_exit
     [ "$(exit_status)" = 0 ] || fail "TERM=$term: F10 ended with status $(exit_status)"
 done
+
+# ncurses sends the keypad-transmit string again after Ctrl+Z and fg: the
+# keypad stays numeric, and vt100's F10 still ends the program.
+start_shell
+wait_for_text '$'
+keys -l "cd $E2E_DIR && TERM=vt100 $(e2e_env) $PCL"
+keys Enter
+wait_for_title
+keys Enter
+wait_for_text "Für welche Orgel?"
+keys C-z
+wait_for_text "Stopped"
+keys -l fg
+keys Enter
+wait_for_text "Für welche Orgel?"
+# ncurses sends it once it reads the next key.
+keys -l a
+expect_organ a
+keypad_modes() { [ "$(pane_info '#{keypad_flag}#{keypad_cursor_flag}')" = 01 ]; }
+wait_until "the keypad numeric and the cursor keys in application mode after fg" keypad_modes
+keys KP4
+expect_organ a4
+keys -H 1b 4f 78
+# bash forgets the rest of a command line once its job has stopped.
+wait_for_no_text "Für welche Orgel?"
+keys -l 'echo "ended with $?"'
+keys Enter
+wait_for_text "ended with 0"
 echo "terminal keys: ok"

@@ -12,8 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace scalelist::testing {
@@ -163,6 +166,61 @@ TEST(FileSeries, FileThatCannotBeMadeSaysWhy)
         const std::string subject = c.blockDirectory ? "Verzeichnis " : "Datei ";
         const std::string line = subject + t.devices.tempDirectory().string() + c.reason;
         EXPECT_EQ(t.row(19), line + std::string(80 - utf8ToCp437(line).size(), ' '));
+    }
+}
+
+// A symbolic link where the file or its backup would be is refused as the
+// file of another scalelist is: the input error with the reason, the entry
+// page again, and the link and its target as they were.
+TEST(FileSeries, SymbolicLinkInTheDirectoryIsRefusedLikeALockedFile)
+{
+    struct Case {
+        const char* name;
+        const char* link;  // in C:\TEMP\ ; a Dom.TXT of an earlier series beside a linked Dom.BAK
+        bool targetExists;
+        std::string reason;  // after "<subject> " and the directory
+    };
+    const std::vector<Case> cases{
+        {"link to a file outside", "Dom.TXT", true, "/Dom.TXT: ist eine symbolische Verknüpfung"},
+        {"dangling link", "Dom.TXT", false, "/Dom.TXT: ist eine symbolische Verknüpfung"},
+        {"link in the backup's place", "Dom.BAK", true, "/Dom.BAK: ist eine symbolische Verknüpfung"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestProgram t;
+        std::filesystem::create_directory(t.devices.tempDirectory());
+        const std::filesystem::path target = t.devices.root() / "profile";
+        if (c.targetExists) {
+            std::ofstream(target) << "fremd";
+        }
+        const std::filesystem::path link = t.devices.tempDirectory() / c.link;
+        std::filesystem::create_symlink(target, link);
+        const bool backup = std::string_view(c.link) == "Dom.BAK";
+        if (backup) {
+            std::ofstream(t.devices.tempDirectory() / "Dom.TXT") << "alte Serie";
+        }
+        t.terminal.type("\rDom\rHW\rPrinzipal\r8\r" + points + "jnj");
+        ASSERT_EQ(t.start(), Ending::ScriptExhausted);
+
+        EXPECT_EQ(t.text(12, 32, 14), "Eingabefehler!");
+        EXPECT_EQ(t.text(14, 29, 20), "Eingabe korregieren!");
+        EXPECT_EQ(t.text(5, 1, 12), "Erster Ton? ");
+        // The directory's path may be cut to fit the line: its start and end.
+        const std::string row = t.row(19);
+        const std::string shown = row.substr(0, row.find_last_not_of(' ') + 1);
+        EXPECT_TRUE(shown.starts_with(backup ? "Sicherung " : "Datei ")) << row;
+        EXPECT_TRUE(shown.ends_with(c.reason)) << row;
+        EXPECT_EQ(t.attr(19, 1), Attribute::of(8, 0));
+        EXPECT_EQ(t.record().channelOpen, 0);
+
+        EXPECT_EQ(std::filesystem::read_symlink(link), target);
+        EXPECT_EQ(std::filesystem::exists(target), c.targetExists);
+        if (c.targetExists) {
+            EXPECT_EQ(t.devices.fileBytes("../profile"), "fremd");
+        }
+        if (backup) {
+            EXPECT_EQ(t.devices.fileBytes("Dom.TXT"), "alte Serie");
+        }
     }
 }
 

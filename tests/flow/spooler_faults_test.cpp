@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace scalelist::testing {
@@ -54,6 +55,7 @@ private:
             devices_.writes.push_back(bytes.size());
             return inner_->write(bytes, watch);
         }
+        PrinterWrite settle(KeyWatch& watch) override { return inner_->settle(watch); }
         PrinterWrite finish(KeyWatch& watch) override
         {
             if (devices_.atFinish) {
@@ -155,6 +157,8 @@ TEST_P(SpoolerFaults, EveryCompletedJobIsTheWholeSeriesOnce)
         {"ends with status 1", [](FakeDevices& d) { d.failSpoolerExit(1); }, 1},
         {"ends with status 1, three times", [](FakeDevices& d) { d.failSpoolerExit(3); }, 3},
         {"stops reading at the first byte, twice", [](FakeDevices& d) { d.failSpoolerWriteAt(1, 2); }, 2},
+        {"ends at once without reading", [](FakeDevices& d) { d.failSpoolerAtOnce(1); }, 1},
+        {"ends at once without reading, three times", [](FakeDevices& d) { d.failSpoolerAtOnce(3); }, 3},
         {"stops taking bytes at the last byte",
          [&](FakeDevices& d) { d.failSpoolerWriteAt(clean.bytes.size(), 1, 24); }, 1},
         {"stops reading in the second list, three times",
@@ -235,6 +239,47 @@ TEST_P(SpoolerFaults, TheReasonIsShownUnderTheMessage)
     const std::string row = cp437ToUtf8(rig.terminal.lastFrame().rowText(19));
     EXPECT_EQ(row, expected + std::string(80 - expected.size(), ' '));
     EXPECT_EQ(cp437ToUtf8(rig.terminal.lastFrame().rowText(12)).substr(31, 13), "Papier fehlt!");
+}
+
+// A spooler that ended at once without reading is found at the end of the
+// first list, under the handler of its last unit, before the program goes
+// on; the new job holds that list once.
+TEST_P(SpoolerFaults, ASpoolerEndedAtOnceShowsAtTheEndOfTheFirstList)
+{
+    struct Case {
+        const char* name;
+        float linesBefore;
+        std::vector<std::pair<int, std::string>> message;  // row and text from the first column shown
+    };
+    const std::vector<Case> cases{
+        {"the empty line ends the list", 0, {{12, std::string(34, ' ') + "Papier fehlt!"}, {14, ""}}},
+        {"the page eject ends the list",
+         40,
+         {{12, std::string(31, ' ') + "Papier fehlt!"},
+          {14, std::string(27, ' ') + "Vorschub Taste betätigen!"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpoolerRig rig(*GetParam());
+        rig.devices.fake.failSpoolerAtOnce(1);
+        rig.program().record.printAnswer = "j";
+        openPrinter(rig.program());
+        rig.program().record.printedLines = c.linesBefore;
+        writeChannelList(rig.program());
+        const Screen& shown = rig.terminal.lastFrame();
+        for (const auto& [row, text] : c.message) {
+            EXPECT_EQ(cp437ToUtf8(shown.rowText(row)),
+                      text + std::string(80 - utf8ToCp437(text).size(), ' '));
+        }
+        const std::string reason = "Druckauftrag: lp endete mit Status 3";
+        EXPECT_EQ(cp437ToUtf8(shown.rowText(19)), reason + std::string(80 - reason.size(), ' '));
+        EXPECT_EQ(rig.program().record.printedLines, c.linesBefore == 0 ? 15 : 0);
+
+        const std::vector<std::string> failed = rig.jobs(End::Failed);
+        ASSERT_EQ(failed.size(), 1U);
+        rig.letGo();
+        EXPECT_EQ(rig.jobs(End::HandedOver), failed) << "the new job: the set-up and the list, once";
+    }
 }
 
 // F10 in the handler of a failing spooler: the failed jobs are gone, and

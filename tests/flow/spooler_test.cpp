@@ -1,6 +1,8 @@
+#include "entry_flow.h"
 #include "output_fixture.h"
 
 #include "base/error_reason.h"
+#include "flow/page_loop.h"
 #include "output/printed_list.h"
 #include "output/printer.h"
 #include "system/printer_ports.h"
@@ -83,7 +85,19 @@ public:
         }
         return script.readKey(timeoutMs);
     }
-    void render(const Screen& screen) override { script.render(screen); }
+    void render(const Screen& screen) override
+    {
+        script.render(screen);
+        ++frames_;
+        if (!firstMessage && cp437ToUtf8(screen.rowText(12)).find("Papier fehlt!") != std::string::npos) {
+            firstMessage = frames_;
+            reasonWithMessage = cp437ToUtf8(screen.rowText(19));
+        }
+        if (!firstQuestion &&
+            cp437ToUtf8(screen.rowText(6)).find("Noch ein Register für") != std::string::npos) {
+            firstQuestion = frames_;
+        }
+    }
     int inputDescriptor() const override { return read_; }
 
     // Presses F10 after `delay`, from another thread.
@@ -92,8 +106,15 @@ public:
     std::thread signalAfter(std::chrono::milliseconds delay) const { return arriveAfter(delay, 's'); }
 
     ScriptedTerminal script;
+    // The first frames shown with a paper message and with the first
+    // continuation question (counted from 1), and the reason line under
+    // that message.
+    std::optional<std::size_t> firstMessage;
+    std::optional<std::size_t> firstQuestion;
+    std::string reasonWithMessage;
 
 private:
+    std::size_t frames_ = 0;
     std::thread arriveAfter(std::chrono::milliseconds delay, char what) const
     {
         return std::thread([fd = write_, delay, what] {
@@ -111,12 +132,13 @@ struct SystemRig {
     using PrinterOf = std::function<std::string(const fs::path& root)>;
 
     explicit SystemRig(const PrinterOf& printer, std::chrono::milliseconds byteTimeout = 2000ms,
-                       std::chrono::milliseconds restart = 50ms)
+                       std::chrono::milliseconds restart = 50ms,
+                       const Deliverable& deliverable = pclDeliverable)
         : root((ignoreDeviceSignals(), makeRoot())),
           devices(makeSystemDevices(DeviceSettings{printer(root), root / "TEMP"}, byteTimeout, restart)),
           console(terminal),
           channel(*devices),
-          program(pclDeliverable, console, channel)
+          program(deliverable, console, channel)
     {
         setUpFullList(program.record);
         armQuitKey(program);
@@ -229,6 +251,76 @@ TEST(Spooler, FailedJobIsReportedAndTheWholeSeriesIsSentAgainAsOneJob)
         EXPECT_EQ(rig.row(19), c.reason + std::string(80 - c.reason.size(), ' '));
         EXPECT_EQ(rig.console.screen().at(19, 1).attr, Attribute::of(8, 0));
     }
+}
+
+// The keys of one list (C = 100, H = 50) printed, then, once the printer
+// message has had its pause, the end of the series and of the program.
+void printOneList(ScriptedTerminal& terminal)
+{
+    script(terminal, point("C", "100") + point("H", "50") + "\r\r" + "jj");
+    terminal.idle(1);
+    script(terminal, "nnj");
+}
+
+// lp to a queue that does not exist ends at once without reading: the
+// message shows before the program goes on, and the series goes out once.
+class SpoolerEndingAtOnce : public ::testing::TestWithParam<const Deliverable*> {};
+
+TEST_P(SpoolerEndingAtOnce, ShowsThePrinterMessageBeforeTheNextQuestion)
+{
+    const Deliverable& deliverable = *GetParam();
+    TestProgram device(deliverable);
+    printOneList(device.terminal);
+    ASSERT_EQ(device.run(Page::EntryStart), Ending::End) << device.screen().toText();
+    const std::string series = device.devices.printerBytes();
+
+    struct Case {
+        const char* name;
+        std::string failure;  // the first start of lp
+    };
+    const std::vector<Case> cases{
+        {"at once", "exit 3"},
+        {"after a moment", "sleep 0.3; exit 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SystemRig rig(
+            [&](const fs::path& root) {
+                const fs::path lp = root / "lp";
+                std::ofstream(lp) << "#!/bin/sh\nif [ -e '" << root.string() << "/failed' ]; then cat > '"
+                                  << root.string() << "/job.'$$; else touch '" << root.string()
+                                  << "/failed'; " << c.failure << "; fi\n";
+                fs::permissions(lp, fs::perms::owner_all);
+                return "|" + lp.string() + " -d nosuchqueue -o raw";
+            },
+            2000ms, 50ms, deliverable);
+        rig.program.record = ScaleList{};  // as on a fresh start: nothing offered for editing
+        printOneList(rig.terminal.script);
+        const RunResult result = runPages(rig.program, Page::EntryStart);
+        EXPECT_FALSE(result.quit);
+        EXPECT_EQ(result.fatalError, 0);
+        ASSERT_TRUE(rig.terminal.firstMessage);
+        ASSERT_TRUE(rig.terminal.firstQuestion);
+        EXPECT_LT(*rig.terminal.firstMessage, *rig.terminal.firstQuestion);
+        const std::string reason = "Druckauftrag: lp endete mit Status 3";
+        EXPECT_EQ(rig.terminal.reasonWithMessage, reason + std::string(80 - reason.size(), ' '));
+        EXPECT_EQ(jobsIn(rig.root), std::vector<std::string>{series}) << "the series once, as one job";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Spooler, SpoolerEndingAtOnce, ::testing::Values(&pclDeliverable, &escpDeliverable),
+                         [](const auto& test) { return test.param == &pclDeliverable ? "pcl" : "escp"; });
+
+TEST(Spooler, F10WhileTheEndOfAListWaitsForTheSpoolerEndsAtOnce)
+{
+    SystemRig rig([](const fs::path& root) { return lingering(root, "sleep 30"); });
+    rig.program.record.printAnswer = "j";
+    openPrinter(rig.program);
+    std::thread quit = rig.terminal.pressQuitAfter(200ms);
+    const auto start = Clock::now();
+    EXPECT_THROW(writeChannelList(rig.program), Quit);
+    quit.join();
+    EXPECT_LT(Clock::now() - start, 10s);
 }
 
 TEST(Spooler, CommandThatCannotRunIsReportedUntilF10)

@@ -58,7 +58,7 @@ seed file-disk-full-at-3 "\x00\x06\x02\x00\x00$filed"
 seed file-io-error-at-1 "\x01\x05\x00\x00\x00$filed"
 seed file-full-then-f10 "\x00\x06\x05\x00\x00\r${header}${points}jnj${two}\r${F10}"
 seed directory-blocked "\x01\x0e\x00\x00\x00$filed"
-# The printer is a spooler (faults 15 to 18: how it fails).
+# The printer is a spooler (faults 15 to 19: how it fails).
 seed spooler-cannot-start-once "\x00\x0f\x00\x00\x00$printed"
 seed spooler-cannot-start-thrice "\x01\x0f\x00\x00\x02$printed"
 seed spooler-ends-badly-once "\x00\x10\x00\x00\x00$printed"
@@ -74,6 +74,10 @@ seed spooler-two-series-ends-badly-thrice "\x01\x10\x00\x00\x02$twoPrinted"
 seed spooler-two-series-stops-reading-at-1500 "\x00\x11\xdb\x05\x01$twoPrinted"
 # A short first series, so that only the jobs of the second one reach byte 800.
 seed spooler-stops-reading-in-the-second-series "\x00\x11\x1f\x03\x01\r${header}C\r155,25\rH\r80\r\r\rjjnnn\r${header}${points}jjnnj"
+# A spooler that ends at once without reading (fault 19), found at the end
+# of each list.
+seed spooler-ends-at-once "\x00\x13\x00\x00\x00$printed"
+seed spooler-ends-at-once-twice-two-series "\x01\x13\x00\x00\x01$twoPrinted"
 seed spooler-fails-then-f10-ahead "\x00\x10\x00\x00\x00\r${header}${points}jjjjj4\r${points}jnn${ahead}j${F10}${ahead}"
 
 # Inputs the fuzzer found that once failed a check wrongly or that show a

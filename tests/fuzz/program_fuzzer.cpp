@@ -35,6 +35,7 @@
 #include "entry/tone_names.h"
 #include "flow/page_loop.h"
 #include "flow/title.h"
+#include "listing/table_format.h"
 #include "output/printer_profile.h"
 #include "support/fake_devices.h"
 
@@ -83,7 +84,7 @@ void check(bool ok, const char* what, const std::string& detail = {})
 }
 
 enum class FaultKind { None, PrinterError, PrinterMissing, FileWrite, DirectoryBlocked, Spooler };
-enum class SpoolerFailure { None, CannotStart, EndsBadly, StopsReading, StopsTaking };
+enum class SpoolerFailure { None, CannotStart, EndsBadly, StopsReading, StopsTaking, EndsAtOnce };
 
 struct Fault {
     FaultKind kind = FaultKind::None;
@@ -116,6 +117,7 @@ constexpr Fault faults[] = {
     {FaultKind::Spooler, 0, SpoolerFailure::EndsBadly},
     {FaultKind::Spooler, 0, SpoolerFailure::StopsReading},
     {FaultKind::Spooler, 0, SpoolerFailure::StopsTaking},
+    {FaultKind::Spooler, 0, SpoolerFailure::EndsAtOnce},
 };
 
 bool printerFault(const Fault& fault)
@@ -397,6 +399,9 @@ void arm(FakeDevices& devices, const Fault& fault)
         case SpoolerFailure::StopsTaking:
             devices.failSpoolerWriteAt(fault.at, fault.attempts, errors::deviceTimeout);
             break;
+        case SpoolerFailure::EndsAtOnce:
+            devices.failSpoolerAtOnce(fault.attempts);
+            break;
         case SpoolerFailure::None:
             break;
         }
@@ -468,9 +473,9 @@ Outcome run(const Input& input, const Fault& fault)
 
 // --- the text file ---------------------------------------------------------
 
-const std::string heading = " MENSURLISTE F\x9aR: ";
+const std::string heading = table_format::cp437Texts().titlePrefix;
 // The date of every list (the rig fixes it), ending its title.
-const std::string titleEnd = "03.07.00\r\n\xC9";
+const std::string titleEnd = "03.07.00\r\n" + table_format::cp437Texts().top.substr(0, 1);
 
 enum class ListShape { Whole, Cut, Broken };
 
@@ -482,8 +487,10 @@ bool tableLine(std::string_view line)
     if (line.empty() || line.find_first_of("\r\n") != std::string_view::npos || line.starts_with(heading)) {
         return false;
     }
-    const auto lead = static_cast<unsigned char>(line.front());
-    return lead == 0xBA || lead == 0xC7 || lead == 0xC8 || lead == 0xB3 || lead == '%' || lead == ' ';
+    const table_format::TableTexts& t = table_format::cp437Texts();
+    const char lead = line.front();
+    return lead == t.rowEnd.front() || lead == t.separator.front() || lead == t.bottom.front() ||
+           lead == t.rule.front() || lead == '%' || lead == ' ';
 }
 
 // One list from `pos`: the title (one or more lines, ending with the date),
@@ -515,9 +522,10 @@ ListShape readList(std::string_view bytes, std::size_t pos, std::size_t& end)
         if (lineEnd == std::string_view::npos && line.ends_with('\r')) {
             line.remove_suffix(1);
         }
-        const auto lead = line.empty() ? 0 : static_cast<unsigned char>(line.front());
-        const bool fits =
-            first ? lead == 0xC9 && line.find_first_of("\r\n") == std::string_view::npos : tableLine(line);
+        const char lead = line.empty() ? '\0' : line.front();
+        const bool fits = first ? lead == table_format::cp437Texts().top.front() &&
+                                      line.find_first_of("\r\n") == std::string_view::npos
+                                : tableLine(line);
         if (!fits) {
             end = pos + at;
             return ListShape::Broken;
@@ -526,7 +534,7 @@ ListShape readList(std::string_view bytes, std::size_t pos, std::size_t& end)
             return ListShape::Cut;
         }
         at = lineEnd + 2;
-        if (!first && lead == 0xC8) {
+        if (!first && lead == table_format::cp437Texts().bottom.front()) {
             break;
         }
         first = false;

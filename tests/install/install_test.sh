@@ -2,7 +2,8 @@
 # The installation: `cmake --install` into a scratch prefix and with DESTDIR
 # gives the deliverables (as the build lists them in deliverables.txt: name
 # and printer language), their manual pages and the documentation, nothing
-# else; the pages render without a warning and agree with --help.
+# else; the pages render without a warning and agree with --help; the target
+# uninstall takes it all away again.
 #
 # usage: install_test.sh CMAKE BUILD_DIR [required|optional]
 #   optional: without man and groff the test is skipped (status 77)
@@ -79,7 +80,7 @@ for name in "${names[@]:1}"; do
         fail "$name.1 is not a link to $first.1"
 done
 
-version=$("$prefix/bin/$first" --version | awk '{ print $2 }')
+version=$("$prefix/bin/$first" --version | awk 'NR == 1 { print $2 }')
 [[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "installed $first --version: $version"
 
 for i in "${!names[@]}"; do
@@ -88,7 +89,7 @@ for i in "${!names[@]}"; do
     program=$prefix/bin/$name
     page=$man1/$name.1
     [ -x "$program" ] || fail "$program is not executable"
-    [ "$("$program" --version)" = "$name $version" ] || fail "$name --version: $("$program" --version)"
+    [ "$("$program" --version | head -n 1)" = "$name $version" ] || fail "$name --version: $("$program" --version)"
 
     # Found through the manual path, rendered without a warning by man and
     # by groff with all warnings on.
@@ -140,4 +141,32 @@ status=$?
 set -e
 [ "$status" = 1 ] && grep -qF "Terminal" "$scratch/err" ||
     fail "the sample configuration: status $status, $(cat "$scratch/err")"
+# The target uninstall takes away what the last install put in, under that
+# install's DESTDIR, and leaves the shared directories.
+uninstall() { "$cmake" --build "$build" --target uninstall >"$scratch/uninstall.log" 2>&1; }
+leftover() { (cd "$1" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort); }
+
+"$cmake" --install "$build" --prefix "$scratch/again" >"$scratch/install.log" || fail "cmake --install: $(cat "$scratch/install.log")"
+check_tree "$scratch/again"
+touch "$scratch/again/bin/other-program"
+uninstall || fail "uninstall: $(cat "$scratch/uninstall.log")"
+[ "$(leftover "$scratch/again")" = bin/other-program ] ||
+    fail "uninstall left:"$'\n'"$(leftover "$scratch/again")"
+[ ! -e "$scratch/again/share/doc/scalelist" ] || fail "uninstall left the documentation directory"
+[ -d "$scratch/again/share/man/man1" ] || fail "uninstall took the shared manual directory"
+# Once more: nothing left to remove is no error.
+uninstall || fail "a second uninstall: $(cat "$scratch/uninstall.log")"
+
+# A staged install: its manifest names /usr/..., the system's own paths, so
+# an uninstall without that DESTDIR is refused and removes nothing.
+DESTDIR=$scratch/stage "$cmake" --install "$build" --prefix /usr >"$scratch/install.log" ||
+    fail "cmake --install with DESTDIR: $(cat "$scratch/install.log")"
+if uninstall; then
+    fail "uninstall without the install's DESTDIR ran: $(cat "$scratch/uninstall.log")"
+fi
+grep -qF "DESTDIR=\"$scratch/stage\"" "$scratch/uninstall.log" || fail "the refusal does not name the DESTDIR: $(cat "$scratch/uninstall.log")"
+check_tree "$scratch/stage/usr"
+DESTDIR=$scratch/stage uninstall || fail "uninstall with DESTDIR: $(cat "$scratch/uninstall.log")"
+[ -z "$(leftover "$scratch/stage")" ] || fail "uninstall with DESTDIR left:"$'\n'"$(leftover "$scratch/stage")"
+
 echo "install: ok"

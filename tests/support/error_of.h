@@ -1,6 +1,9 @@
 #pragma once
 
 #include "base/control.h"
+#include "base/ports.h"
+
+#include <gtest/gtest.h>
 
 #include <functional>
 
@@ -16,5 +19,8 @@ inline int errorOf(const std::function<void()>& action)
     }
     return 0;
 }
+
+// A port operation that must succeed.
+inline void expectDone(const PortResult& result) { EXPECT_EQ(result.error, 0) << result.reason; }
 
 }  // namespace scalelist

@@ -31,6 +31,12 @@
 //   failSpoolerStart(attempts): the spooler cannot be started (24); no job.
 //   failSpoolerExit(attempts): the spooler ends with status 1 once its input
 //     is closed (57 from finish()).
+//   failSpoolerAtOnce(attempts): the spooler ends with status 3 at once,
+//     reading nothing (lp to a queue that does not exist): the writes still
+//     fill its pipe (the job keeps them), and the check after a list's last
+//     unit (settle()) or finish() fails with 57; after settle() that unit's
+//     bytes are no part of the series (the real port finds such an end at
+//     the latest there, when the writes are quicker than the spooler).
 //   failSpoolerWriteAt(n, attempts, error): the spooler stops reading at byte
 //     n of a job (1-based, the replayed series counts): the write holding that
 //     byte fails with `error` (57 when it ended, 24 when it just stops
@@ -78,6 +84,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace scalelist {
@@ -142,6 +149,7 @@ public:
     void useSpooler() { spooler_.used = true; }
     void failSpoolerStart(long attempts = forever) { spooler_.startFailures = attempts; }
     void failSpoolerExit(long attempts = forever) { spooler_.exitFailures = attempts; }
+    void failSpoolerAtOnce(long attempts = forever) { spooler_.earlyEnds = attempts; }
     void failSpoolerWriteAt(std::size_t n, long attempts = forever, int error = errors::deviceIoError)
     {
         spooler_.refusedByte = n == 0 ? 1 : n;
@@ -255,6 +263,7 @@ private:
         bool used = false;
         long startFailures = 0;
         long exitFailures = 0;
+        long earlyEnds = 0;
         long writeFailures = 0;
         std::size_t refusedByte = 0;
         int writeError = 0;
@@ -289,6 +298,7 @@ private:
 
         PrinterWrite write(std::string_view bytes, KeyWatch& watch) override
         {
+            unsettled_ = 0;
             std::string payload(bytes);
             if (!job_) {
                 if (PrinterWrite failure = start(watch); failure.error != 0) {
@@ -300,7 +310,21 @@ private:
                 return failure;
             }
             sent_.append(bytes);
+            unsettled_ = bytes.size();
             return {bytes.size(), 0, {}};
+        }
+
+        PrinterWrite settle(KeyWatch& watch) override
+        {
+            const std::size_t last = std::exchange(unsettled_, 0);
+            if (!job_ || !endsAtOnce_) {
+                return {};
+            }
+            // The wait for the unread bytes, which ends with the spooler.
+            watch.waiting();
+            watch.arrived();
+            sent_.resize(sent_.size() - last);
+            return discard("lp endete mit Status 3");
         }
 
         PrinterWrite finish(KeyWatch& watch) override
@@ -315,6 +339,10 @@ private:
                 if (PrinterWrite failure = send(sent_); failure.error != 0) {
                     return failure;
                 }
+            }
+            unsettled_ = 0;
+            if (endsAtOnce_) {
+                return discard("lp endete mit Status 3");
             }
             // The input is closed: from here on an end of the program hands
             // the whole series over.
@@ -347,6 +375,10 @@ private:
             }
             job_ = state_.jobs.size();
             state_.jobs.push_back({series_, {}, JobEnd::Open});
+            endsAtOnce_ = state_.earlyEnds > 0;
+            if (endsAtOnce_) {
+                --state_.earlyEnds;
+            }
             return {};
         }
 
@@ -375,6 +407,8 @@ private:
         int series_;
         std::optional<std::size_t> job_;  // index into state_.jobs
         std::string sent_;                // the series so far, until its job is complete
+        std::size_t unsettled_ = 0;       // the last write's bytes, until settle()
+        bool endsAtOnce_ = false;         // the job's spooler has ended without reading
         bool started_ = false;
     };
 
@@ -400,36 +434,38 @@ private:
         {
         }
 
-        void write(std::string_view bytes) override
+        PortResult write(std::string_view bytes) override
         {
             failure_.observe("write");
             if (failure_.armed) {
                 if (failure_.untilFailure == 0) {
                     failure_.armed = false;
+                    PortResult part;
                     if (failure_.partly) {
-                        real_->write(bytes.substr(0, bytes.size() / 2));
+                        part = real_->write(bytes.substr(0, bytes.size() / 2));
                     }
-                    raise(failure_.error, "Datei Test: Fehler " + std::to_string(failure_.error));
+                    return {part.taken, failure_.error,
+                            "Datei Test: Fehler " + std::to_string(failure_.error)};
                 }
                 --failure_.untilFailure;
             }
-            real_->write(bytes);
+            return real_->write(bytes);
         }
 
-        void truncate(std::uint64_t length) override
+        PortResult truncate(std::uint64_t length) override
         {
             failure_.observe("truncate");
             if (failure_.cutFailures > 0) {
                 --failure_.cutFailures;
-                raise(57, "Datei Test: Fehler 57");
+                return {0, 57, "Datei Test: Fehler 57"};
             }
-            real_->truncate(length);
+            return real_->truncate(length);
         }
 
-        void close() override
+        PortResult close() override
         {
             failure_.observe("close");
-            real_->close();
+            return real_->close();
         }
 
     private:

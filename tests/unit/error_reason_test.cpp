@@ -18,13 +18,36 @@ TEST(ReasonLine, NamesWhatFailedAndWhy)
               "Drucker /dev/usb/lp0: Zugriff verweigert"_cp437);
 }
 
-TEST(ReasonLine, ALongPathKeepsItsFileName)
+struct LongPathCase {
+    const char* name;
+    std::string path;
+    std::string shown;  // the line, UTF-8
+};
+
+class ReasonLineCut : public ::testing::TestWithParam<LongPathCase> {};
+
+// "Datei " and ": Datenträger voll" leave 55 characters for the path.
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ReasonLineCut,
+    ::testing::Values(
+        LongPathCase{"FitsExactly", "/" + std::string(54, 'd'),
+                     "Datei /" + std::string(54, 'd') + ": Datenträger voll"},
+        LongPathCase{"OneTooLongLosesTheDirectory", "/" + std::string(50, 'd') + "/Dom.TXT",
+                     "Datei .../Dom.TXT: Datenträger voll"},
+        LongPathCase{"CutAtTheSlashInsideTheRoom", "/" + std::string(120, 'd') + "/lock/Dom.TXT",
+                     "Datei .../lock/Dom.TXT: Datenträger voll"},
+        LongPathCase{"KeepsAllWholeComponentsThatFit",
+                     "/home/" + std::string(30, 'a') + "/" + std::string(30, 'b') + "/TEMP/Dom.TXT",
+                     "Datei .../" + std::string(30, 'b') + "/TEMP/Dom.TXT: Datenträger voll"},
+        LongPathCase{"ALastComponentTooLongIsCutInside", "/x/" + std::string(40, 'm') + std::string(60, 'n'),
+                     "Datei ..." + std::string(52, 'n') + ": Datenträger voll"}),
+    [](const auto& each) { return std::string(each.param.name); });
+
+TEST_P(ReasonLineCut, KeepsTheEndOfThePathFromASlash)
 {
-    const std::string directory(120, 'd');
-    const std::string line = reasonLine("Datei", "/" + directory + "/Orgel.TXT", "Datenträger voll");
-    EXPECT_EQ(line.size(), static_cast<std::size_t>(reasonWidth));
-    EXPECT_EQ(line.substr(0, 8), "Datei ..");
-    EXPECT_TRUE(line.ends_with("/Orgel.TXT: Datentr\x84ger voll")) << line;
+    const std::string line = reasonLine("Datei", GetParam().path, "Datenträger voll");
+    EXPECT_EQ(line, utf8ToCp437(GetParam().shown));
+    EXPECT_LE(line.size(), static_cast<std::size_t>(reasonWidth));
 }
 
 TEST(ReasonText, ShowsForeignTextSafely)

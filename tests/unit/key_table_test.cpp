@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace scalelist {
@@ -192,17 +193,29 @@ private:
     std::map<std::string, int> bindings_;
 };
 
-// The function and keypad keys of terminfo's vt100, xterm and linux.
+// The function and keypad keys of terminfo's vt100, xterm and linux: vt100
+// names the sequences of the keypad's application mode F0 and F5 to F10.
 const std::map<std::string, int> vt100Description = {
-    {"\x1bOP", cursesKey::f0 + 1},       {"\x1bOQ", cursesKey::f0 + 2},
-    {"\x1bOR", cursesKey::f0 + 3},       {"\x1bOS", cursesKey::f0 + 4},
-    {"\x1bOt", cursesKey::f0 + 5},       {"\x1bOu", cursesKey::f0 + 6},
-    {"\x1bOv", cursesKey::f0 + 7},       {"\x1bOl", cursesKey::f0 + 8},
-    {"\x1bOw", cursesKey::f0 + 9},       {"\x1bOx", cursesKey::f0 + 10},
-    {"\x1bOy", cursesKey::f0 + 0},       {"\x1bOq", cursesKey::keypadUpperLeft},
-    {"\x1bOr", cursesKey::keypadCentre}, {"\x1bOp", cursesKey::keypadLowerLeft},
-    {"\x1bOM", cursesKey::enter},        {"\x1bOA", cursesKey::up},
-    {"\x1bOB", cursesKey::down},         {"\x1bOC", cursesKey::right},
+    {"\x1bOP", cursesKey::f0 + 1},
+    {"\x1bOQ", cursesKey::f0 + 2},
+    {"\x1bOR", cursesKey::f0 + 3},
+    {"\x1bOS", cursesKey::f0 + 4},
+    {"\x1bOt", cursesKey::f0 + 5},
+    {"\x1bOu", cursesKey::f0 + 6},
+    {"\x1bOv", cursesKey::f0 + 7},
+    {"\x1bOl", cursesKey::f0 + 8},
+    {"\x1bOw", cursesKey::f0 + 9},
+    {"\x1bOx", cursesKey::f0 + 10},
+    {"\x1bOy", cursesKey::f0 + 0},
+    {"\x1bOq", cursesKey::keypadUpperLeft},
+    {"\x1bOr", cursesKey::keypadCentre},
+    {"\x1bOp", cursesKey::keypadLowerLeft},
+    {"\x1bOs", cursesKey::keypadUpperRight},
+    {"\x1bOn", cursesKey::keypadLowerRight},
+    {"\x1bOM", cursesKey::enter},
+    {"\x1bOA", cursesKey::up},
+    {"\x1bOB", cursesKey::down},
+    {"\x1bOC", cursesKey::right},
     {"\x1bOD", cursesKey::left},
 };
 const std::map<std::string, int> xtermDescription = {
@@ -248,6 +261,12 @@ const std::vector<SequenceCase> functionKeyCases = {
     {"F8", "\x1b[19~", KeyEvent::function(8)},
     {"F9", "\x1b[20~", KeyEvent::function(9)},
     {"F10", "\x1b[21~", KeyEvent::function(10)},
+    {"PuTTY VT100+ F5", "\x1bOT", KeyEvent::function(5)},
+    {"PuTTY VT100+ F6", "\x1bOU", KeyEvent::function(6)},
+    {"PuTTY VT100+ F7", "\x1bOV", KeyEvent::function(7)},
+    {"PuTTY VT100+ F8", "\x1bOW", KeyEvent::function(8)},
+    {"PuTTY VT100+ F9", "\x1bOX", KeyEvent::function(9)},
+    {"PuTTY VT100+ F10", "\x1bOY", KeyEvent::function(10)},
     // Known, so not typed into a field, but no key of the system.
     {"F11", "\x1b[23~", std::nullopt},
     {"F12", "\x1b[24~", std::nullopt},
@@ -259,12 +278,6 @@ const std::vector<SequenceCase> functionKeyCases = {
     {"rxvt End", "\x1b[8~", KeyEvent::extended(79)},
     {"Del", "\x1b[3~", KeyEvent::extended(83)},
     {"PgDn", "\x1b[6~", KeyEvent::extended(81)},
-    {"keypad 8", "\x1bOx", KeyEvent::character('8')},
-    {"keypad 9", "\x1bOy", KeyEvent::character('9')},
-    {"keypad 0", "\x1bOp", KeyEvent::character('0')},
-    {"keypad 7", "\x1bOw", KeyEvent::character('7')},
-    {"keypad point", "\x1bOn", KeyEvent::character('.')},
-    {"keypad comma", "\x1bOl", KeyEvent::character(',')},
     {"keypad Enter", "\x1bOM", KeyEvent::character(13)},
 };
 
@@ -286,29 +299,76 @@ TEST(KeySequenceTest, FunctionKeysArriveWhateverTermSays)
     EXPECT_EQ(*shiftF1, std::nullopt);
 }
 
-// ESC O and a final byte that VT100-style keypads send in application mode.
-bool isKeypadSequence(std::string_view bytes)
+// The sequences of the keypad's application mode mean what the description
+// says; where it says nothing, the keypad's characters.
+TEST(KeySequenceTest, KeypadSequencesFollowTheDescription)
 {
-    return bytes.size() == 3 && bytes[1] == 'O' && ((bytes[2] >= 'j' && bytes[2] <= 'y') || bytes[2] == 'X');
-}
-
-TEST(KeySequenceTest, NoKeypadKeyActsAsAFunctionKey)
-{
-    // vt100 gives F0 and F5 to F10 to the keypad's application mode.
-    for (const auto& [bytes, code] : vt100Description) {
-        if (isKeypadSequence(bytes)) {
-            const auto event = TaughtKeys(vt100Description).eventOf(bytes);
-            ASSERT_TRUE(event && *event) << bytes.substr(1);
-            EXPECT_EQ((*event)->functionKey, 0) << bytes.substr(1);
-            EXPECT_EQ((*event)->text.size(), 1U) << bytes.substr(1);
+    const std::vector<SequenceCase> vt100 = {
+        {"F10", "\x1bOx", KeyEvent::function(10)},
+        {"F9", "\x1bOw", KeyEvent::function(9)},
+        {"F8", "\x1bOl", KeyEvent::function(8)},
+        {"F5", "\x1bOt", KeyEvent::function(5)},
+        {"F6", "\x1bOu", KeyEvent::function(6)},
+        {"F7", "\x1bOv", KeyEvent::function(7)},
+        {"F0, no key of the system", "\x1bOy", std::nullopt},
+        {"keypad upper left", "\x1bOq", KeyEvent::extended(71)},
+        {"keypad upper right", "\x1bOs", KeyEvent::extended(73)},
+        {"keypad lower left", "\x1bOp", KeyEvent::extended(79)},
+        {"keypad lower right", "\x1bOn", KeyEvent::extended(81)},
+        {"keypad centre", "\x1bOr", std::nullopt},
+        {"keypad minus, unnamed", "\x1bOm", KeyEvent::character('-')},
+    };
+    const std::vector<SequenceCase> unnamed = {
+        {"keypad 8", "\x1bOx", KeyEvent::character('8')},
+        {"keypad 9", "\x1bOy", KeyEvent::character('9')},
+        {"keypad 0", "\x1bOp", KeyEvent::character('0')},
+        {"keypad 4", "\x1bOt", KeyEvent::character('4')},
+        {"keypad point", "\x1bOn", KeyEvent::character('.')},
+        {"keypad comma", "\x1bOl", KeyEvent::character(',')},
+        {"keypad plus", "\x1bOk", KeyEvent::character('+')},
+        {"keypad divide", "\x1bOo", KeyEvent::character('/')},
+    };
+    const std::vector<SequenceCase> xterm = {
+        {"keypad 7 as xterm names it", "\x1bOw", KeyEvent::extended(71)},
+        {"keypad 8", "\x1bOx", KeyEvent::character('8')},
+    };
+    const std::vector<std::tuple<const char*, std::map<std::string, int>, std::vector<SequenceCase>>>
+        terminals = {
+            {"vt100", vt100Description, vt100},
+            {"linux", linuxDescription, unnamed},
+            {"none", {}, unnamed},
+            {"xterm", xtermDescription, xterm},
+        };
+    for (const auto& [term, description, cases] : terminals) {
+        const TaughtKeys keys(description);
+        for (const auto& c : cases) {
+            const auto event = keys.eventOf(c.bytes);
+            ASSERT_TRUE(event) << "TERM=" << term << ": " << c.key << " is not known";
+            EXPECT_EQ(*event, c.expected) << "TERM=" << term << ": " << c.key;
         }
     }
-    for (const auto& sequence : extraKeySequences()) {
-        const bool keypad = isKeypadSequence(sequence.bytes);
-        EXPECT_EQ(keypad, sequence.overrides) << sequence.bytes.substr(1);
-        if (keypad) {
-            EXPECT_LT(sequence.code, 0x80) << sequence.bytes.substr(1);
-        }
+}
+
+struct TransmitCase {
+    const char* terminal;
+    std::string smkx;
+    std::string sent;
+};
+
+TEST(KeySequenceTest, TheKeypadTransmitStringKeepsTheKeypadNumeric)
+{
+    const std::vector<TransmitCase> cases = {
+        {"vt100 and xterm", "\x1b[?1h\x1b=", "\x1b[?1h\x1b>"},
+        {"rxvt", "\x1b=", "\x1b>"},
+        {"the keypad's mode first", "\x1b=\x1b[?1h", "\x1b>\x1b[?1h"},
+        {"twice", "\x1b=\x1b[?1h\x1b=", "\x1b>\x1b[?1h\x1b>"},
+        {"cursor keys only", "\x1b[?1h", "\x1b[?1h"},
+        {"an equals sign that is no escape", "\x1b[=1h=", "\x1b[=1h="},
+        {"an Esc at the end", "\x1b[?1h\x1b", "\x1b[?1h\x1b"},
+        {"none (the Linux console)", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(numericKeypadTransmit(c.smkx), c.sent) << c.terminal;
     }
 }
 
@@ -380,7 +440,7 @@ struct DefineCase {
     std::optional<int> expected;
 };
 
-TEST(KeySequenceTest, TheDescriptionWinsExceptForTheKeypad)
+TEST(KeySequenceTest, TheDescriptionWins)
 {
     const int f10 = cursesKey::f0 + 10;
     const std::vector<DefineCase> cases = {
@@ -388,13 +448,16 @@ TEST(KeySequenceTest, TheDescriptionWinsExceptForTheKeypad)
         {"the description agrees", {"\x1b[21~", f10}, f10, std::nullopt},
         {"the description binds another key", {"\x1b[21~", f10}, cursesKey::f0 + 11, std::nullopt},
         {"a prefix of a longer sequence", {"\x1b[21~", f10}, -1, std::nullopt},
-        {"keypad over a function key", {"\x1bOx", '8', true}, f10, '8'},
-        {"keypad unknown", {"\x1bOx", '8', true}, 0, '8'},
-        {"keypad already a character", {"\x1bOx", '8', true}, '8', std::nullopt},
-        {"keypad a prefix", {"\x1bOx", '8', true}, -1, std::nullopt},
+        {"keypad over vt100's F10", {"\x1bOx", '8'}, f10, std::nullopt},
+        {"keypad unknown", {"\x1bOx", '8'}, 0, '8'},
+        {"keypad a character already", {"\x1bOx", '8'}, '8', std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(codeToDefine(c.sequence, c.definedNow), c.expected) << c.name;
+    }
+    // No sequence of the table replaces a binding of the description.
+    for (const auto& sequence : extraKeySequences()) {
+        EXPECT_EQ(codeToDefine(sequence, cursesKey::f0 + 10), std::nullopt) << sequence.bytes.substr(1);
     }
 }
 

@@ -47,6 +47,14 @@ const std::vector<Series>& twoSeries()
     return series;
 }
 
+// The units after which a list ends, where the channel checks the job
+// (settle): the second and the fifth of the first series, the first of the
+// second.
+bool endsAList(std::size_t series, std::size_t unit)
+{
+    return (series == 0 && (unit == 1 || unit == 4)) || (series == 1 && unit == 0);
+}
+
 std::string whole(const Series& units)
 {
     std::string bytes;
@@ -59,20 +67,29 @@ std::string whole(const Series& units)
 constexpr int attemptLimit = 20;
 
 // Sends each series through a port of its own as the channel and the
-// printer handlers do: a failed unit again until it is taken, then the end
+// printer handlers do: a failed unit again until it is taken (with the check
+// of the job after a list's last unit), then the end
 // of the series until it holds. Returns the failures met.
 int printThrough(const std::function<std::unique_ptr<PrinterPort>()>& open, const std::vector<Series>& series)
 {
     KeyWatch none;
     int failures = 0;
-    for (const Series& units : series) {
+    for (std::size_t s = 0; s < series.size(); ++s) {
         const std::unique_ptr<PrinterPort> port = open();
-        for (const std::string& unit : units) {
+        for (std::size_t u = 0; u < series[s].size(); ++u) {
+            const std::string& unit = series[s][u];
             for (;;) {
-                const PrinterWrite written = port->write(unit, none);
+                PrinterWrite written = port->write(unit, none);
                 if (written.error == 0) {
                     EXPECT_EQ(written.taken, unit.size());
-                    break;
+                    if (!endsAList(s, u)) {
+                        break;
+                    }
+                    // The check is part of the unit: its failure sends the unit again.
+                    written = port->settle(none);
+                    if (written.error == 0) {
+                        break;
+                    }
                 }
                 EXPECT_EQ(written.taken, 0U) << "nothing of a failed job stands";
                 if (++failures > attemptLimit) {
@@ -153,6 +170,9 @@ TEST_F(SpoolerContract, TheFakeCompletesTheJobsTheRealPortCompletes)
          [](FakeDevices& d) { d.failSpoolerExit(1); }},
         {"ends with status 1, twice", "cat >/dev/null; exit 1", 2,
          [](FakeDevices& d) { d.failSpoolerExit(2); }},
+        {"ends at once without reading", "exit 3", 1, [](FakeDevices& d) { d.failSpoolerAtOnce(1); }},
+        {"ends at once without reading, three times", "exit 3", 3,
+         [](FakeDevices& d) { d.failSpoolerAtOnce(3); }},
         {"stops reading at the first byte", "head -c 0 >/dev/null; exit 1", 1,
          [](FakeDevices& d) { d.failSpoolerWriteAt(1, 1); }},
         {"stops reading in the set-up, twice", "head -c 39 >/dev/null; exit 1", 2,

@@ -9,6 +9,7 @@
 #include "support/error_of.h"
 #include "support/files.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -163,6 +164,47 @@ TEST_F(SystemPrinterDevice, ByteNotTakenInTimeIsATimeOut)
     ::close(reader);
 }
 
+// A printer that keeps taking bytes, slowly: a unit that needs longer than
+// the byte timeout as a whole is no time-out while each part comes in time.
+TEST_F(SystemPrinterDevice, SlowPrinterThatKeepsTakingBytesTakesTheWholeUnit)
+{
+    const fs::path fifo = root / "lp";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const int capacity = ::fcntl(reader, F_SETPIPE_SZ, 4096);
+    ASSERT_GT(capacity, 0);
+    // Sixteen times what the FIFO holds, one FIFO's worth taken every tenth
+    // of the byte timeout: the unit needs more than the timeout.
+    const std::string unit(static_cast<std::size_t>(capacity) * 16, 'x');
+    constexpr std::chrono::milliseconds timeout{1000};
+    std::string got;
+    std::atomic<bool> written{false};
+    std::thread printer([&] {
+        std::string buffer(static_cast<std::size_t>(capacity), '\0');
+        const auto giveUp = std::chrono::steady_clock::now() + 30s;
+        while (got.size() < unit.size() && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(timeout / 10);
+            const ssize_t n = ::read(reader, buffer.data(), buffer.size());
+            if (n > 0) {
+                got.append(buffer, 0, static_cast<std::size_t>(n));
+            } else if (written) {
+                break;  // the port has given up: nothing more comes
+            }
+        }
+    });
+    auto devices = makeSystemDevices(DeviceSettings{fifo.string(), root / "TEMP"}, timeout, shortRestart);
+    auto port = devices->openPrinter();
+    KeyWatch none;
+    const PrinterWrite sent = port->write(unit, none);
+    written = true;
+    printer.join();
+    EXPECT_EQ(sent.error, 0);
+    EXPECT_EQ(sent.taken, unit.size());
+    EXPECT_EQ(got, unit);
+    ::close(reader);
+}
+
 TEST_F(SystemPrinterDevice, ReaderGoneIsAnInputOutputFailure)
 {
     const fs::path fifo = root / "lp";
@@ -279,6 +321,65 @@ TEST_F(SystemSpooler, SpoolerThatDoesNotReadIsATimeOutAndIsStopped)
     EXPECT_EQ(readAll(marker), "TERM\n") << "an abandoned job must not reach the printer";
 }
 
+// The end of a list checks the job: a spooler that has ended is a failure
+// there (with its first words that say something), one that lives on is not.
+TEST_F(SystemSpooler, CheckAfterAListFindsASpoolerThatHasEnded)
+{
+    struct Case {
+        const char* name;
+        std::string script;  // the spooler lp, without reading its input
+        std::string reason;
+    };
+    const std::vector<Case> cases{
+        {"exit status 3 at once", "exit 3", "Druckauftrag: lp endete mit Status 3"},
+        {"its words after an empty line", "printf '\\nlp: Fehler beim Drucken\\n' >&2; exit 1",
+         "Druckauftrag: lp: Fehler beim Drucken"},
+        {"its words after blank lines",
+         "printf '  \\r\\n\\t\\nlp: The printer or class does not exist.\\n' >&2; exit 1",
+         "Druckauftrag: lp: The printer or class does not exist."},
+        {"status 0 before the end of the data", "exit 0", "Druckauftrag: lp endete vor dem Ende der Daten"},
+    };
+    const fs::path lp = root / "lp";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(lp) << "#!/bin/sh\n" << c.script << "\n";
+        fs::permissions(lp, fs::perms::owner_all);
+        auto devices = devicesWithPrinter("|" + lp.string() + " -d nosuchqueue -o raw");
+        auto port = devices->openPrinter();
+        KeyWatch none;
+        ASSERT_EQ(port->write("Mensurliste\r\n", none).error, 0) << "the pipe takes it";
+        const PrinterWrite checked = port->settle(none);
+        EXPECT_EQ(checked.error, 57);
+        EXPECT_EQ(checked.taken, 0U);
+        EXPECT_EQ(cp437ToUtf8(checked.reason), c.reason);
+    }
+}
+
+TEST_F(SystemSpooler, CheckAfterAListLetsASlowSpoolerBe)
+{
+    struct Case {
+        const char* name;
+        std::string work;  // before it reads
+    };
+    const std::vector<Case> cases{
+        {"reads after a moment", "sleep 0.3"},
+        {"reads after longer than the check waits", "sleep 4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path job = root / "job";
+        fs::remove(job);
+        auto devices = devicesWithPrinter("|" + c.work + "; cat > '" + job.string() + "'");
+        auto port = devices->openPrinter();
+        KeyWatch none;
+        ASSERT_EQ(port->write("Mensurliste\r\n", none).error, 0);
+        EXPECT_EQ(port->settle(none).error, 0);
+        ASSERT_EQ(port->write("zweite\r\n", none).error, 0);
+        EXPECT_EQ(port->finish(none).error, 0);
+        EXPECT_EQ(readAll(job), "Mensurliste\r\nzweite\r\n") << "one job, each unit once";
+    }
+}
+
 // --- the directory C:\TEMP\ -------------------------------------------------------
 
 using SystemTempDirectory = TempDir;
@@ -319,8 +420,8 @@ protected:
     void writeFile(const std::string& dosName, std::string_view bytes)
     {
         auto file = devices->openOutputFile(dosName);
-        file->write(bytes);
-        file->close();
+        expectDone(file->write(bytes));
+        expectDone(file->close());
     }
 
     fs::path temp() const { return root / "TEMP"; }
@@ -461,8 +562,8 @@ TEST_F(SystemTextFiles, EmptiedFileKeepsItsContentAsBackup)
     auto file = devices->openOutputFile("C:\\TEMP\\STADTKIR.TXT");
     EXPECT_EQ(readAll(temp() / "Stadtkir.TXT"), "");
     EXPECT_EQ(readAll(temp() / "STADTKIR.bak"), "erste Serie");
-    file->write("zweite Serie");
-    file->close();
+    expectDone(file->write("zweite Serie"));
+    expectDone(file->close());
     EXPECT_EQ(namesIn(temp()), (std::vector<std::string>{"STADTKIR.bak", "Stadtkir.TXT"}));
     EXPECT_EQ(readAll(temp() / "Stadtkir.TXT"), "zweite Serie");
 }

@@ -345,6 +345,36 @@ INSTANTIATE_TEST_SUITE_P(Walk, GoldenTable, ::testing::ValuesIn(goldenCases()),
                              return name;
                          });
 
+// Per column of a screen row: F in the frame's colour, t in the text's.
+std::string colourMap(const Screen& screen, int row)
+{
+    std::string map;
+    for (int column = 1; column <= 79; ++column) {
+        const Attribute attr = screen.at(row, column).attr;
+        map += attr == Attribute::of(8, 0) ? 'F' : attr == Attribute::of(7, 0) ? 't' : '?';
+    }
+    return map;
+}
+
+// The blanks between frame characters (in the header row and the row
+// openings) keep the frame's colour; the blanks of a figure are text.
+TEST(TableColours, HeaderRowAndRowOpeningColumnByColumn)
+{
+    TableRun run(Destination::Screen);
+    const Lines lines = run.write({{1, 64, 2}, {12, 999}});
+    ASSERT_EQ(lines.size(), 5U);
+    const Screen& screen = run.tp.screen();
+    EXPECT_EQ(colourMap(screen, 1), std::string(79, 'F'));
+    // "║ Okt.│  C  │  Cs │  D  │  Ds │  E  │  F  │  Fs │  G  │  Gs │  A  │  B  │  H  ║"
+    EXPECT_EQ(colourMap(screen, 2),
+              "FFttttFFFtFFFFFttFFFFtFFFFFttFFFFtFFFFFtFFFFFttFFFFtFFFFFttFFFFtFFFFFtFFFFFtFFF");
+    EXPECT_EQ(colourMap(screen, 3), std::string(79, 'F'));
+    // "║ Gr. │ 64.0│ 32.0│ ..."
+    EXPECT_EQ(colourMap(screen, 4),
+              "FFtttFFtttttFtttttFtttttFtttttFtttttFtttttFtttttFtttttFtttttFtttttFtttttFtttttF");
+    EXPECT_EQ(colourMap(screen, 5), std::string(79, 'F'));
+}
+
 TEST(TableLines, RowCountIsThreePlusTwicePerOctaveRow)
 {
     for (int rows = 1; rows <= 5; ++rows) {

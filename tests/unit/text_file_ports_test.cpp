@@ -7,6 +7,7 @@
 #include "console/output_channel.h"
 #include "system/system_devices.h"
 
+#include "support/error_of.h"
 #include "support/files.h"
 
 #include <gtest/gtest.h>
@@ -100,7 +101,7 @@ TEST_F(TextFilePorts, FileOfASeriesIsRefusedToASecondProgramAndLeftAlone)
         }
 
         auto series = first->openOutputFile("C:\\TEMP\\Dom.TXT");
-        series->write("erste Liste\r\n");
+        expectDone(series->write("erste Liste\r\n"));
         const auto refused = failureOf([&] { second->openOutputFile(c.secondName); });
         ASSERT_TRUE(refused);
         EXPECT_EQ(refused->number, 70);
@@ -108,8 +109,8 @@ TEST_F(TextFilePorts, FileOfASeriesIsRefusedToASecondProgramAndLeftAlone)
 
         // Not emptied, not backed up again: the first writes on undisturbed.
         EXPECT_EQ(readAll(temp() / "Dom.TXT"), "erste Liste\r\n");
-        series->write("zweite Liste\r\n");
-        series->close();
+        expectDone(series->write("zweite Liste\r\n"));
+        expectDone(series->close());
         EXPECT_EQ(readAll(temp() / "Dom.TXT"), "erste Liste\r\nzweite Liste\r\n");
         if (c.before != nullptr) {
             EXPECT_EQ(readAll(temp() / "Dom.BAK"), c.before);
@@ -119,11 +120,80 @@ TEST_F(TextFilePorts, FileOfASeriesIsRefusedToASecondProgramAndLeftAlone)
 
         // Once the series has ended, the file is free for the next one.
         auto next = second->openOutputFile(c.secondName);
-        next->write("neu");
-        next->close();
+        expectDone(next->write("neu"));
+        expectDone(next->close());
         EXPECT_EQ(readAll(temp() / "Dom.TXT"), "neu");
         EXPECT_EQ(readAll(temp() / "Dom.BAK"), "erste Liste\r\nzweite Liste\r\n");
     }
+}
+
+// A symbolic link in the place of the file or its backup, as someone else
+// may plant one in a shared directory, is never followed: refused as a file
+// that another program holds, the link and its target left as they were.
+TEST_F(TextFilePorts, SymbolicLinkInTheDirectoryIsRefusedAndLeftAlone)
+{
+    const fs::path outside = home / "meister";
+    struct Case {
+        const char* name;
+        const char* textFile;  // the name of the link, or of a file "alte Serie" when backupLinked
+        bool backupLinked;
+        fs::path target;
+        std::string reason;
+    };
+    const std::vector<Case> cases{
+        {"link to a file outside", "Dom.TXT", false, outside / ".profile",
+         "Datei ~/TEMP/Dom.TXT: ist eine symbolische Verknüpfung"},
+        {"dangling link", "Dom.TXT", false, outside / "fehlt",
+         "Datei ~/TEMP/Dom.TXT: ist eine symbolische Verknüpfung"},
+        {"link in another case", "DOM.txt", false, outside / ".profile",
+         "Datei ~/TEMP/DOM.txt: ist eine symbolische Verknüpfung"},
+        {"link in the backup's place", "Dom.TXT", true, outside / ".profile",
+         "Sicherung ~/TEMP/Dom.BAK: ist eine symbolische Verknüpfung"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(temp());
+        fs::remove_all(outside);
+        fs::create_directory(temp());
+        fs::create_directory(outside);
+        std::ofstream(outside / ".profile") << "PATH=$HOME/bin:$PATH\n";
+        const fs::path link = temp() / (c.backupLinked ? "Dom.BAK" : c.textFile);
+        fs::create_symlink(c.target, link);
+        if (c.backupLinked) {
+            std::ofstream(temp() / c.textFile) << "alte Serie";
+        }
+
+        const auto refused = failureOf([&] { first->openOutputFile("C:\\TEMP\\Dom.TXT"); });
+        EXPECT_TRUE(refused);
+        if (refused) {
+            EXPECT_EQ(refused->number, 70);
+            EXPECT_EQ(refused->reason, c.reason);
+        }
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(fs::read_symlink(link), c.target);
+        EXPECT_EQ(readAll(outside / ".profile"), "PATH=$HOME/bin:$PATH\n");
+        EXPECT_EQ(namesIn(outside), std::vector<std::string>{".profile"}) << "nothing made beside the target";
+        if (c.backupLinked) {
+            EXPECT_EQ(readAll(temp() / c.textFile), "alte Serie") << "not emptied";
+            EXPECT_EQ(namesIn(temp()), (std::vector<std::string>{"Dom.BAK", "Dom.TXT"}));
+        } else {
+            EXPECT_EQ(namesIn(temp()), std::vector<std::string>{c.textFile});
+        }
+    }
+}
+
+// Only the file's own name is not followed: the directory may be a link.
+TEST_F(TextFilePorts, DirectoryThatIsALinkIsUsed)
+{
+    const fs::path shared = home / "werkstatt";
+    fs::create_directory(shared);
+    fs::create_directory_symlink(shared, home / "TEMP-Link");
+    std::ofstream(shared / "Dom.TXT") << "alte Serie";
+    auto file = devicesIn(home / "TEMP-Link")->openOutputFile("C:\\TEMP\\Dom.TXT");
+    expectDone(file->write("neu"));
+    expectDone(file->close());
+    EXPECT_EQ(readAll(shared / "Dom.TXT"), "neu");
+    EXPECT_EQ(readAll(shared / "Dom.BAK"), "alte Serie");
 }
 
 TEST_F(TextFilePorts, TwoChannelsOnOneFile)
@@ -157,12 +227,12 @@ TEST_F(TextFilePorts, LockHoldsAgainstAnotherProcessUntilItsSeriesEnds)
         try {
             auto devices = makeSystemDevices(DeviceSettings{"", temp(), home});
             auto file = devices->openOutputFile("C:\\TEMP\\Dom.TXT");
-            file->write("Liste des anderen\r\n");
+            expectDone(file->write("Liste des anderen\r\n"));
             char go = 0;
             (void)!::write(fromChild[1], "o", 1);
             (void)!::read(toChild[0], &go, 1);
-            file->write("zweite des anderen\r\n");
-            file->close();
+            expectDone(file->write("zweite des anderen\r\n"));
+            expectDone(file->close());
             status = 0;
         } catch (...) {
         }
@@ -186,17 +256,17 @@ TEST_F(TextFilePorts, LockHoldsAgainstAnotherProcessUntilItsSeriesEnds)
     EXPECT_EQ(readAll(temp() / "Dom.TXT"), "Liste des anderen\r\nzweite des anderen\r\n");
 
     // The lock ends with the process that held it.
-    first->openOutputFile("C:\\TEMP\\DOM.txt")->close();
+    expectDone(first->openOutputFile("C:\\TEMP\\DOM.txt")->close());
     EXPECT_EQ(readAll(temp() / "Dom.TXT"), "");
 }
 
 TEST_F(TextFilePorts, CutBackGoesOnWritingWhereTheFileEnds)
 {
     auto file = first->openOutputFile("C:\\TEMP\\Dom.TXT");
-    file->write("ganze Liste|halbe Li");
-    file->truncate(12);
-    file->write("neue Liste");
-    file->close();
+    expectDone(file->write("ganze Liste|halbe Li"));
+    expectDone(file->truncate(12));
+    expectDone(file->write("neue Liste"));
+    expectDone(file->close());
     EXPECT_EQ(readAll(temp() / "Dom.TXT"), "ganze Liste|neue Liste");
 }
 
@@ -258,15 +328,15 @@ TEST_F(TextFilePorts, FileAtTheSizeLimitFailsLikeAFullDisk)
     rlimit limit = previous;
     limit.rlim_cur = 16;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-    file->write("ganze Liste|");
-    const auto failure = failureOf([&] { file->write("halbe Liste"); });
+    expectDone(file->write("ganze Liste|"));
+    const PortResult failure = file->write("halbe Liste");
     ::setrlimit(RLIMIT_FSIZE, &previous);
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->number, 61);
-    EXPECT_EQ(failure->reason, "Datei ~/TEMP/Dom.TXT: Datei zu groß");
+    EXPECT_EQ(failure.taken, 4u);
+    EXPECT_EQ(failure.error, 61);
+    EXPECT_EQ(failure.reason, "Datei ~/TEMP/Dom.TXT: Datei zu groß"_cp437);
     EXPECT_EQ(readAll(temp() / "Dom.TXT"), "ganze Liste|halb");
-    file->truncate(12);
-    file->close();
+    expectDone(file->truncate(12));
+    expectDone(file->close());
     EXPECT_EQ(readAll(temp() / "Dom.TXT"), "ganze Liste|");
 }
 
@@ -295,9 +365,7 @@ TEST(ShownPath, LongPathKeepsTheFileNameInTheReasonLine)
 {
     const std::string path = "~/" + std::string(100, 'v') + "/Orgel.TXT";
     const std::string line = fileReason(path, "Datenträger voll");
-    EXPECT_EQ(line.size(), 79U);
-    EXPECT_EQ(line.substr(0, 8), "Datei ..");
-    EXPECT_TRUE(line.ends_with("vvv/Orgel.TXT: Datentr\x84ger voll")) << line;
+    EXPECT_EQ(line, "Datei .../Orgel.TXT: Datentr\x84ger voll");
 }
 
 }  // namespace

@@ -1,0 +1,823 @@
+#include "analysis/pipes.h"
+#include "analysis/analyse.h"
+#include "analysis/pipe_settings.h"
+#include "base/cp437.h"
+#include "system/settings_file.h"
+
+#include "stored_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace scalelist::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// --- The figures -------------------------------------------------------------
+//
+// The expected numbers were computed outside the program, with Python 3
+// (math module, double precision), from the formulas as the README states
+// them:
+//   f = 8/F * a1 * 2**((tone-34)/12);  c = 331.3 * sqrt(1 + T/273.15)
+//   round: U = pi*D, W = m*U, S = pi*D**2/4, plate = pi*(D+s)+z
+//   wood:  U = 4*a, W = a, S = a**2
+//   H = k*W;  flue = I**2 * f**2 * 1.2 * H**3 / (2 * p*9.80665)
+//   open L = c/(2f) - 0.73*S/sqrt(W*H) - 0.34*sqrt(S), stopped L = c/(4f) - 0.73*S/sqrt(W*H)
+// in m and Pa, printed in mm with four decimals, e.g. for the first case:
+//   python3 -c "import math; D=.1555; f=440*2**(-33/12); c=331.3*math.sqrt(1+18/273.15)
+//     W=math.pi*D/4; H=W/4; S=math.pi*D*D/4; print(f, 1000*(c/2/f-.73*S/math.sqrt(W*H)-.34*math.sqrt(S)))"
+// (one line in the shell)
+// The first five are the issue's check values (65,41 Hz, 488,5, 122,1,
+// 30,5, 0,67 and 2340,9 mm for 8' C open, and so on), to more places.
+
+struct FigureCase {
+    const char* name;
+    double figure;
+    double footage;
+    int tone;
+    PipeBuild build;
+    PipeSettings settings;
+    double frequency, circumference;
+    std::optional<double> plate;
+    double mouth, cutup, flue;
+    std::optional<double> length;
+};
+
+PipeSettings with(double pitch, double temperature, double wind = 70, double mouth = 0.25,
+                  double cutup = 0.25, double intonation = 2.5, double wall = 0, double seam = 0,
+                  bool wood = false)
+{
+    PipeSettings settings;
+    settings.pitch.value = pitch;
+    settings.temperature.value = temperature;
+    settings.wind.value = wind;
+    settings.mouth.value = mouth;
+    settings.cutup.value = cutup;
+    settings.intonation.value = intonation;
+    settings.wall.value = wall;
+    settings.seam.value = seam;
+    settings.wood = wood;
+    return settings;
+}
+
+PipeSettings wood(double cutup = 0.25, double mouth = 0.25)
+{
+    return with(440, 18, 70, mouth, cutup, 2.5, 0, 0, true);
+}
+
+constexpr auto open = PipeBuild::open;
+constexpr auto stopped = PipeBuild::stopped;
+constexpr std::nullopt_t none = std::nullopt;
+
+const std::vector<FigureCase> figureCases{
+    {"Check8COpen", 155.5, 8, 1, open, {}, 65.4064, 488.5177, 488.5177, 122.1294, 30.5324, 0.6652, 2340.8584},
+    {"Check8CStopped",
+     155.5,
+     8,
+     1,
+     stopped,
+     {},
+     65.4064,
+     488.5177,
+     488.5177,
+     122.1294,
+     30.5324,
+     0.6652,
+     1080.3416},
+    {"Check8c3Open", 19.4, 8, 49, open, {}, 1046.5023, 60.9469, 60.9469, 15.2367, 3.8092, 0.3307, 129.2519},
+    {"Check4COpen", 92.5, 4, 1, open, {}, 130.8128, 290.5973, 290.5973, 72.6493, 18.1623, 0.5601, 1144.4498},
+    {"Check8COpenAt443And15Degrees", 155.5, 8, 1, open, with(443, 15), 65.8523, 488.5177, 488.5177, 122.1294,
+     30.5324, 0.6743, 2309.7368},
+    {"Quinte2_2_3CThreeTimes8C",
+     62.6,
+     8.0 / 3,
+     1,
+     open,
+     {},
+     196.2192,
+     196.6637,
+     196.6637,
+     49.1659,
+     12.2915,
+     0.3906,
+     761.3226},
+    {"Terz1_3_5c", 30.0, 1.6, 13, open, {}, 654.0639, 94.2478, 94.2478, 23.5619, 5.8905, 0.4776, 208.6348},
+    {"Subbass16CStopped",
+     324.8,
+     16,
+     1,
+     stopped,
+     {},
+     32.7032,
+     1020.3893,
+     1020.3893,
+     255.0973,
+     63.7743,
+     1.5154,
+     2140.5352},
+    {"Gedackt8f1StoppedCold380", 48.6, 8, 30, stopped, with(380, -10), 301.6062, 152.6814, 152.6814, 38.1704,
+     9.5426, 0.4318, 198.5834},
+    {"Open2h3Warm480HighWind", 7.0, 2, 60, open, with(480, 40, 300), 8620.5085, 21.9911, 21.9911, 5.4978,
+     1.3744, 0.2459, 8.2455},
+    {"Fractions2_9And1_5", 55.0, 8, 25, open, with(440, 18, 90, 2.0 / 9, 1.0 / 5, 3.5), 261.6256, 172.7876,
+     172.7876, 38.3972, 7.6794, 0.2582, 536.1130},
+    {"WideMouthLowWind", 40.0, 4, 10, open, with(440, 18, 20, 0.5, 0.5, 1), 220.0000, 125.6637, 125.6637,
+     62.8319, 31.4159, 4.5909, 744.6676},
+    {"WallAndSeam", 94.5, 8, 13, open, with(440, 18, 70, 0.25, 0.25, 2.5, 0.8, 8), 130.8128, 296.8805,
+     307.3938, 74.2201, 18.5550, 0.5972, 1140.9271},
+    {"Wood16CStopped", 200.0, 16, 1, stopped, wood(), 32.7032, 800.0000, none, 200.0000, 50.0000, 0.7303,
+     2322.7432},
+    {"Wood8cOpenCutup1_3", 60.0, 8, 13, open, wood(1.0 / 3), 130.8128, 240.0000, none, 60.0000, 20.0000,
+     0.7478, 1211.1078},
+    {"Wood8CStoppedIgnoresMouth", 120.0, 8, 1, stopped, wood(0.25, 2.0 / 9), 65.4064, 480.0000, none,
+     120.0000, 30.0000, 0.6310, 1132.1716},
+    {"NoLengthWhereTheCorrectionsExceedIt",
+     150.0,
+     1,
+     60,
+     open,
+     {},
+     15804.2656,
+     471.2389,
+     471.2389,
+     117.8097,
+     29.4524,
+     34859.7799,
+     none},
+};
+
+// Four decimals: half a unit of the last, and a little for the printing.
+constexpr double tolerance = 0.00006;
+
+void expectNear(std::optional<double> actual, std::optional<double> expected, const char* what)
+{
+    ASSERT_EQ(actual.has_value(), expected.has_value()) << what;
+    if (expected) {
+        EXPECT_NEAR(*actual, *expected, tolerance) << what;
+    }
+}
+
+TEST(PipeFigures, CheckValuesOpenStoppedAndWood)
+{
+    for (const FigureCase& c : figureCases) {
+        SCOPED_TRACE(c.name);
+        const double frequency = toneFrequency(c.tone, c.footage, c.settings.pitch.value);
+        EXPECT_NEAR(frequency, c.frequency, tolerance);
+        const std::optional<PipeFigures> pipe = pipeFigures(c.figure, frequency, c.build, c.settings);
+        ASSERT_TRUE(pipe);
+        EXPECT_NEAR(pipe->circumference, c.circumference, tolerance);
+        expectNear(pipe->plate, c.plate, "plate");
+        EXPECT_NEAR(pipe->mouthWidth, c.mouth, tolerance);
+        EXPECT_NEAR(pipe->cutup, c.cutup, tolerance);
+        EXPECT_NEAR(pipe->flue, c.flue, tolerance);
+        expectNear(pipe->length, c.length, "length");
+    }
+}
+
+TEST(PipeFigures, HalfStoppedIsReckonedAsStopped)
+{
+    const PipeSettings settings;
+    const auto half = pipeFigures(155.5, toneFrequency(1, 8, 440), PipeBuild::halfStopped, settings);
+    ASSERT_TRUE(half && half->length);
+    EXPECT_NEAR(*half->length, 1080.3416, tolerance);
+}
+
+TEST(PipeFigures, NoneForAFigureOfZeroOrLess)
+{
+    const PipeSettings settings;
+    for (const double figure : {0.0, -12.5}) {
+        EXPECT_FALSE(pipeFigures(figure, 65.4, PipeBuild::open, settings)) << figure;
+    }
+}
+
+TEST(PipeFigures, SpeedOfSound)
+{
+    // 331,3 * sqrt(1 + T/273,15)
+    EXPECT_NEAR(speedOfSound(0), 331.3, 1e-9);
+    EXPECT_NEAR(speedOfSound(18), 342.0418, 0.00006);
+    EXPECT_NEAR(speedOfSound(-10), 325.1790, 0.00006);
+    EXPECT_NEAR(speedOfSound(40), 354.7293, 0.00006);
+}
+
+// --- Open or stopped ---------------------------------------------------------
+
+TEST(PipeBuildOfAStop, FromItsName)
+{
+    struct Case {
+        const char* name;  // UTF-8
+        PipeBuild build;
+    };
+    const std::vector<Case> cases{
+        {"Gedackt", PipeBuild::stopped},
+        {"Holzgedackt", PipeBuild::stopped},
+        {"Gedacktpommer", PipeBuild::stopped},
+        {"GEDACKT", PipeBuild::stopped},
+        {"Lieblich Gedeckt", PipeBuild::stopped},
+        {"Bordun", PipeBuild::stopped},
+        {"Bourdon", PipeBuild::stopped},
+        {"Subbass", PipeBuild::stopped},
+        {"Subbaß", PipeBuild::stopped},
+        {"SUBBASS", PipeBuild::stopped},
+        {"Quintade", PipeBuild::stopped},
+        {"Quintatön", PipeBuild::stopped},
+        {"QUINTATÖN", PipeBuild::stopped},
+        {"Quintatoen", PipeBuild::stopped},
+        {"Rohrgedackt", PipeBuild::stopped},
+        {"Rohrflöte", PipeBuild::halfStopped},
+        {"ROHRFLÖTE", PipeBuild::halfStopped},
+        {"Rohrfloete", PipeBuild::halfStopped},
+        {"Prinzipal", PipeBuild::open},
+        {"Oktave", PipeBuild::open},
+        {"Spitzflöte", PipeBuild::open},
+        {"Holzflöte", PipeBuild::open},
+        {"Mixtur", PipeBuild::open},
+        {"", PipeBuild::open},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(buildByName(utf8ToCp437(c.name)), c.build) << c.name;
+    }
+}
+
+TEST(PipeBuildOfAStop, OptionsOverTheName)
+{
+    PipeSettings settings;
+    const std::string gedackt = utf8ToCp437("Gedackt");
+    EXPECT_EQ(pipeKind(gedackt, settings).build, PipeBuild::stopped);
+    EXPECT_TRUE(pipeKind(gedackt, settings).byName);
+    settings.build = PipeBuildChoice::open;
+    EXPECT_EQ(pipeKind(gedackt, settings).build, PipeBuild::open);
+    EXPECT_FALSE(pipeKind(gedackt, settings).byName);
+    settings.build = PipeBuildChoice::stopped;
+    EXPECT_EQ(pipeKind("Prinzipal", settings).build, PipeBuild::stopped);
+    EXPECT_EQ(buildText(PipeKind{PipeBuild::halfStopped, true}, true), "halbgedackt Holz");
+}
+
+// --- The settings ------------------------------------------------------------
+
+TEST(PipeSettingValues, InTheirRanges)
+{
+    struct Case {
+        const char* key;
+        const char* text;
+        double value;
+        const char* shown;
+    };
+    const std::vector<Case> cases{
+        {"pitch", "443", 443, "443"},
+        {"pitch", "442,5", 442.5, "442,5"},
+        {"pitch", "442.5", 442.5, "442,5"},
+        {"pitch", "380", 380, "380"},
+        {"pitch", "480", 480, "480"},
+        {"pitch", "+440", 440, "440"},
+        {"temperature", "-10", -10, "-10"},
+        {"temperature", "40", 40, "40"},
+        {"temperature", "-0", 0, "0"},
+        {"temperature", ",5", 0.5, "0,5"},
+        {"wind", "20", 20, "20"},
+        {"wind", "300", 300, "300"},
+        {"mouth", "1/4", 0.25, "1/4"},
+        {"mouth", "2/9", 2.0 / 9, "2/9"},
+        {"mouth", "0,25", 0.25, "0,25"},
+        {"mouth", "1/2", 0.5, "1/2"},
+        {"mouth", "002/08", 0.25, "2/8"},
+        {"cutup", "1/5", 0.2, "1/5"},
+        {"cutup", "0,001", 0.001, "0,001"},
+        {"intonation", "1", 1, "1"},
+        {"intonation", "5", 5, "5"},
+        {"intonation", "2.75", 2.75, "2,75"},
+        {"wall", "0", 0, "0"},
+        {"wall", "5", 5, "5"},
+        {"seam", "20", 20, "20"},
+        {"seam", "7,5", 7.5, "7,5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.text);
+        SettingValue value;
+        const auto wrong = readSettingValue(c.key, c.text, value);
+        ASSERT_FALSE(wrong) << *wrong;
+        EXPECT_DOUBLE_EQ(value.value, c.value);
+        EXPECT_EQ(value.text, c.shown);
+    }
+}
+
+TEST(PipeSettingValues, OutsideTheirRangesOrNoNumber)
+{
+    struct Case {
+        const char* key;
+        const char* text;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {"pitch", "379,9", "Stimmton a1 \"379,9\" außerhalb des Bereichs 380 bis 480 Hz"},
+        {"pitch", "480,1", "Stimmton a1 \"480,1\" außerhalb des Bereichs 380 bis 480 Hz"},
+        {"pitch", "a", "Stimmton a1 \"a\" ist keine Zahl, erwartet 380 bis 480 Hz"},
+        {"pitch", "", "Stimmton a1 \"\" ist keine Zahl, erwartet 380 bis 480 Hz"},
+        {"pitch", "4.4e2", "Stimmton a1 \"4.4e2\" ist keine Zahl, erwartet 380 bis 480 Hz"},
+        {"pitch", "inf", "Stimmton a1 \"inf\" ist keine Zahl, erwartet 380 bis 480 Hz"},
+        {"pitch", "nan", "Stimmton a1 \"nan\" ist keine Zahl, erwartet 380 bis 480 Hz"},
+        {"pitch", "44 0", "Stimmton a1 \"44 0\" ist keine Zahl, erwartet 380 bis 480 Hz"},
+        {"pitch", "440,0,0", "Stimmton a1 \"440,0,0\" ist keine Zahl, erwartet 380 bis 480 Hz"},
+        {"pitch", "-", "Stimmton a1 \"-\" ist keine Zahl, erwartet 380 bis 480 Hz"},
+        {"pitch", "880/2", "Stimmton a1 \"880/2\" ist keine Zahl, erwartet 380 bis 480 Hz"},
+        {"pitch", "0000000000000440",
+         "Stimmton a1 \"0000000000000440\" ist keine Zahl, erwartet 380 bis 480 Hz"},
+        {"temperature", "-10,5", "Temperatur \"-10,5\" außerhalb des Bereichs -10 bis 40 °C"},
+        {"temperature", "41", "Temperatur \"41\" außerhalb des Bereichs -10 bis 40 °C"},
+        {"wind", "19", "Winddruck \"19\" außerhalb des Bereichs 20 bis 300 mm WS"},
+        {"wind", "301", "Winddruck \"301\" außerhalb des Bereichs 20 bis 300 mm WS"},
+        {"mouth", "0", "Labium \"0\" außerhalb des Bereichs über 0 bis 1/2"},
+        {"mouth", "0/4", "Labium \"0/4\" außerhalb des Bereichs über 0 bis 1/2"},
+        {"mouth", "3/4", "Labium \"3/4\" außerhalb des Bereichs über 0 bis 1/2"},
+        {"mouth", "0,51", "Labium \"0,51\" außerhalb des Bereichs über 0 bis 1/2"},
+        {"mouth", "1/0", "Labium \"1/0\" ist keine Zahl, erwartet über 0 bis 1/2 (z. B. 1/4, 2/9 oder 0,25)"},
+        {"mouth", "-1/4",
+         "Labium \"-1/4\" ist keine Zahl, erwartet über 0 bis 1/2 (z. B. 1/4, 2/9 oder 0,25)"},
+        {"mouth", "1/4/2",
+         "Labium \"1/4/2\" ist keine Zahl, erwartet über 0 bis 1/2 (z. B. 1/4, 2/9 oder 0,25)"},
+        {"cutup", "-0,25", "Aufschnitt \"-0,25\" außerhalb des Bereichs über 0 bis 1/2"},
+        {"intonation", "0,9", "Intonationszahl \"0,9\" außerhalb des Bereichs 1 bis 5"},
+        {"intonation", "5,1", "Intonationszahl \"5,1\" außerhalb des Bereichs 1 bis 5"},
+        {"wall", "-0,1", "Wandstärke \"-0,1\" außerhalb des Bereichs 0 bis 5 mm"},
+        {"wall", "5,01", "Wandstärke \"5,01\" außerhalb des Bereichs 0 bis 5 mm"},
+        {"seam", "21", "Lötzugabe \"21\" außerhalb des Bereichs 0 bis 20 mm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.text);
+        SettingValue value{1, "unberührt"};
+        const auto wrong = readSettingValue(c.key, c.text, value);
+        ASSERT_TRUE(wrong);
+        EXPECT_EQ(*wrong, c.message);
+        EXPECT_EQ(value.text, "unberührt");
+    }
+}
+
+std::vector<SettingsEntry> entries(const fs::path& file, std::string_view text)
+{
+    ParsedSettings parsed = parseSettingsText(text, "/home/orgel");
+    EXPECT_FALSE(parsed.error) << parsed.error->expected;
+    for (SettingsEntry& entry : parsed.values.pipeEntries) {
+        entry.file = file;
+    }
+    return parsed.values.pipeEntries;
+}
+
+TEST(PipeSettingsResolved, DefaultsFilesAndOptions)
+{
+    PipeSettings settings;
+    ASSERT_FALSE(resolvePipeSettings({}, PipeOptions{}, settings));
+    EXPECT_EQ(settings.pitch.text, "440");
+    EXPECT_EQ(settings.mouth.text, "1/4");
+    EXPECT_EQ(settings.intonation.text, "2,5");
+    EXPECT_EQ(settings.build, PipeBuildChoice::byName);
+
+    // A later line over an earlier, printer and temp no business of these.
+    const std::vector<SettingsEntry> lines =
+        entries("/etc/scalelist.conf",
+                "printer = |lp -d werkstatt\npitch = 443\nmouth = 2/9\npitch = 442\ntemp = ~/x\n");
+    PipeOptions options;
+    ASSERT_FALSE(takePipeOption("--mouth", "1/5", options));
+    ASSERT_FALSE(takePipeOption("--stopped", std::nullopt, options));
+    ASSERT_FALSE(takePipeOption("--wood", std::nullopt, options));
+    ASSERT_FALSE(resolvePipeSettings(lines, options, settings));
+    EXPECT_EQ(settings.pitch.value, 442);
+    EXPECT_EQ(settings.mouth.text, "1/5");
+    EXPECT_EQ(settings.temperature.text, "18");
+    EXPECT_EQ(settings.build, PipeBuildChoice::stopped);
+    EXPECT_TRUE(settings.wood);
+}
+
+TEST(PipeSettingsResolved, ABadLineNamesItsFileAndLine)
+{
+    const std::vector<SettingsEntry> lines =
+        entries("/home/orgel/.config/scalelist/scalelist.conf", "# Werkstatt\npitch = 443\nwind = 10\n");
+    PipeOptions options;
+    ASSERT_FALSE(takePipeOption("--wind", "80", options));
+    PipeSettings settings;
+    const auto wrong = resolvePipeSettings(lines, options, settings);
+    ASSERT_TRUE(wrong);
+    EXPECT_EQ(*wrong,
+              "/home/orgel/.config/scalelist/scalelist.conf, Zeile 3: Winddruck \"10\" außerhalb des "
+              "Bereichs 20 bis 300 mm WS");
+    EXPECT_EQ(settings.pitch.text, "440");
+}
+
+TEST(PipeOptionsTaken, ValuesAndConflicts)
+{
+    EXPECT_TRUE(isPipeOption("--pitch"));
+    EXPECT_TRUE(pipeOptionTakesValue("--seam"));
+    EXPECT_TRUE(isPipeOption("--wood"));
+    EXPECT_FALSE(pipeOptionTakesValue("--wood"));
+    EXPECT_FALSE(isPipeOption("--pipes"));
+    EXPECT_FALSE(isPipeOption("--printer"));
+    EXPECT_FALSE(isPipeOption("pitch"));
+
+    PipeOptions options;
+    EXPECT_EQ(takePipeOption("--pitch", "500", options),
+              "--pitch: Stimmton a1 \"500\" außerhalb des Bereichs 380 bis 480 Hz");
+    ASSERT_FALSE(takePipeOption("--open", std::nullopt, options));
+    ASSERT_FALSE(takePipeOption("--open", std::nullopt, options));
+    EXPECT_EQ(takePipeOption("--stopped", std::nullopt, options),
+              "\"--stopped\" und \"--open\" schließen sich aus");
+}
+
+// The interactive programs read the same files: the pipe keys must not keep
+// them from starting, and mean nothing to them.
+TEST(SettingsFileWithPipeKeys, TakenByTheProgramsAndHandedToTheAnalysis)
+{
+    const std::map<fs::path, std::string> files{
+        {"/etc/scalelist.conf", "printer = /dev/lp1\npitch = 443\ntemperature = 15\n"},
+        {"/cfg/scalelist/scalelist.conf",
+         "\n\nwind = 80\nwall = 0,5\nseam = 8\nmouth = 2/9\ncutup = 1/5\n"
+         "intonation = 3\ntemp = ~/Listen\n"},
+    };
+    const auto environment = [](std::string_view name) -> std::optional<std::string> {
+        return name == "XDG_CONFIG_HOME" ? std::optional<std::string>("/cfg") : std::nullopt;
+    };
+    const auto read = [&files](const fs::path& file) -> std::optional<std::string> {
+        const auto found = files.find(file);
+        return found == files.end() ? std::nullopt : std::optional(found->second);
+    };
+    const DeviceSettings device = resolveDeviceSettings("/etc", environment, "/home/orgel", read);
+    EXPECT_EQ(device.printer, "/dev/lp1");
+    EXPECT_EQ(device.tempDirectory, fs::path("/home/orgel/Listen"));
+
+    const std::vector<SettingsEntry> lines =
+        resolvePipeSettingEntries("/etc", environment, "/home/orgel", read);
+    ASSERT_EQ(lines.size(), 8U);
+    EXPECT_EQ(lines[0].file, fs::path("/etc/scalelist.conf"));
+    EXPECT_EQ(lines[0].line, 2);
+    EXPECT_EQ(lines[0].key, "pitch");
+    EXPECT_EQ(lines[0].value, "443");
+    EXPECT_EQ(lines[2].file, fs::path("/cfg/scalelist/scalelist.conf"));
+    EXPECT_EQ(lines[2].line, 3);
+    EXPECT_EQ(lines[2].key, "wind");
+    EXPECT_EQ(lines[7].key, "intonation");
+
+    // An empty value and an unknown key stay refused, for all three.
+    for (const char* text : {"pitch =\n", "pich = 443\n"}) {
+        const std::map<fs::path, std::string> bad{{"/etc/scalelist.conf", text}};
+        const auto readBad = [&bad](const fs::path& file) -> std::optional<std::string> {
+            const auto found = bad.find(file);
+            return found == bad.end() ? std::nullopt : std::optional(found->second);
+        };
+        EXPECT_THROW(resolveDeviceSettings("/etc", environment, "/home/orgel", readBad), SettingsError)
+            << text;
+        EXPECT_THROW(resolvePipeSettingEntries("/etc", environment, "/home/orgel", readBad), SettingsError)
+            << text;
+    }
+}
+
+// --- The program -------------------------------------------------------------
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class PipesRun : public ::testing::Test {
+protected:
+    PipesRun()
+    {
+        std::string pattern = (fs::temp_directory_path() / "scalelist-pipes-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("mkdtemp failed");
+        }
+        dir = pattern;
+    }
+    ~PipesRun() override { fs::remove_all(dir); }
+
+    std::string file(const std::string& name, const std::string& bytes)
+    {
+        const fs::path path = dir / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
+    }
+
+    // The program in-process with the configuration lines given here in
+    // place of the machine's files.
+    Outcome run(const std::vector<std::string>& arguments)
+    {
+        Outcome result;
+        char* outText = nullptr;
+        char* errText = nullptr;
+        std::size_t outSize = 0;
+        std::size_t errSize = 0;
+        std::FILE* out = open_memstream(&outText, &outSize);
+        std::FILE* err = open_memstream(&errText, &errSize);
+        const std::vector<std::string_view> views(arguments.begin(), arguments.end());
+        result.status = runAnalyse(views, out, err, [this] {
+            if (configurationError) {
+                throw SettingsError(*configurationError);
+            }
+            return configuration;
+        });
+        std::fclose(out);
+        std::fclose(err);
+        result.out.assign(outText, outSize);
+        result.err.assign(errText, errSize);
+        std::free(outText);
+        std::free(errText);
+        return result;
+    }
+
+    fs::path dir;
+    std::vector<SettingsEntry> configuration;
+    std::optional<std::string> configurationError;
+    const TypedList gedackt{"Dom", "SW", "Gedackt", "8", {{1, 155.5F}, {2, 150.0F}}};
+    const TypedList prinzipal{"Dom", "HW", "Prinzipal", "8", {{1, 155.5F}, {49, 19.4F}}};
+    const TypedList mixtur{"Dom", "HW", "Mixtur", "4-5f", {{1, 100}, {2, 95}}};
+};
+
+const std::string_view tableHead =
+    "╔═════╤══════════╤══════╤════════╤════════╤════════╤══════════╤══════╤════════╗\n"
+    "║ Ton │ Frequenz │    ⌀ │ Umfang │ Platte │ Labium │ Aufschn. │ Kern │  Länge ║\n"
+    "║     │       Hz │   mm │     mm │     mm │     mm │       mm │   mm │     mm ║\n"
+    "╟─────┼──────────┼──────┼────────┼────────┼────────┼──────────┼──────┼────────╢\n";
+const std::string_view tableEnd =
+    "╚═════╧══════════╧══════╧════════╧════════╧════════╧══════════╧══════╧════════╝\n";
+
+TEST_F(PipesRun, TableOfAStoppedStopByItsName)
+{
+    const std::string dom = file("dom.txt", storedFile({gedackt}));
+    const Outcome r = run({"--pipes", dom});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    // Cs stopped, D = 150: 69,2957 Hz, 471,2389, 117,8097, 29,4524,
+    // 0,6702, 1014,9945 mm (Python, as above).
+    EXPECT_EQ(r.out, "Pfeifenmaße aus " + dom +
+                         ", Zeile 1\n"
+                         "  Orgel:     Dom\n"
+                         "  Werk:      SW\n"
+                         "  Register:  Gedackt\n"
+                         "  Fußzahl:   8'\n"
+                         "  Datum:     03.07.00\n"
+                         "  Bauart:    gedackt, nach dem Registernamen\n"
+                         "  Stimmton:  a1 = 440 Hz bei 18 °C\n"
+                         "  Wind:      70 mm WS, Intonationszahl 2,5\n"
+                         "  Labium:    1/4 des Umfangs, Aufschnitt 1/4 der Labienbreite\n"
+                         "  Platte:    Wandstärke 0 mm, Lötzugabe 0 mm\n" +
+                         std::string(tableHead) +
+                         "║ C   │     65,4 │155,5 │  488,5 │  488,5 │  122,1 │     30,5 │ 0,67 │ 1080,3 ║\n"
+                         "║ Cs  │     69,3 │150,0 │  471,2 │  471,2 │  117,8 │     29,5 │ 0,67 │ 1015,0 ║\n" +
+                         std::string(tableEnd) + "\n");
+}
+
+TEST_F(PipesRun, OctavesRuledAndTheCheckValuesAtC3)
+{
+    const std::string dom = file("dom.txt", storedFile({prinzipal}));
+    const Outcome r = run({"--pipes", dom});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("  Bauart:    offen, nach dem Registernamen\n"), std::string::npos);
+    EXPECT_NE(r.out.find("║ C   │     65,4 │155,5 │  488,5 │  488,5 │  122,1 │     30,5 │ 0,67 │ 2340,9 ║\n"),
+              std::string::npos)
+        << r.out;
+    const std::string c3 =
+        "║\n"
+        "╟─────┼──────────┼──────┼────────┼────────┼────────┼──────────┼──────┼────────╢\n"
+        "║ c3  │   1046,5 │ 19,4 │   60,9 │   60,9 │   15,2 │      3,8 │ 0,33 │  129,3 ║\n";
+    EXPECT_NE(r.out.find(c3), std::string::npos) << r.out;
+    // Four rules between five octaves, and the one under the heading.
+    std::size_t rules = 0;
+    for (std::size_t at = r.out.find("╟"); at != std::string::npos; at = r.out.find("╟", at + 1)) {
+        ++rules;
+    }
+    EXPECT_EQ(rules, 5U);
+    // At most 79 columns: every box line is 79 characters.
+    std::size_t start = 0;
+    while (start < r.out.size()) {
+        const std::size_t end = r.out.find('\n', start);
+        const std::string line = r.out.substr(start, end - start);
+        std::size_t columns = 0;
+        for (const char c : line) {
+            columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+        }
+        EXPECT_LE(columns, 79U) << line;
+        start = end + 1;
+    }
+}
+
+TEST_F(PipesRun, SettingsFromTheFilesAndTheOptionsAreShown)
+{
+    const std::string dom = file("dom.txt", storedFile({gedackt}));
+    configuration = entries("/etc/scalelist.conf", "pitch = 443\ntemperature = 15\nwall = 0,8\nseam = 8\n");
+    const Outcome r = run({"--pipes", "--open", "--mouth=2/9", "--cutup", "0,2", "--wind", "90", dom});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("  Bauart:    offen, nach --open\n"
+                         "  Stimmton:  a1 = 443 Hz bei 15 °C\n"
+                         "  Wind:      90 mm WS, Intonationszahl 2,5\n"
+                         "  Labium:    2/9 des Umfangs, Aufschnitt 0,2 der Labienbreite\n"
+                         "  Platte:    Wandstärke 0,8 mm, Lötzugabe 8 mm\n"),
+              std::string::npos)
+        << r.out;
+    // C open at 443 Hz, 15 °C, D = 155,5, m = 2/9, k = 0,2, 90 mm WS, plate
+    // pi * (155,5 + 0,8) + 8: 65,8523 Hz, 488,5177, 499,0309, 108,5595,
+    // 21,7119, 0,1886, 2251,2111 mm (Python, as above).
+    EXPECT_NE(r.out.find("║ C   │     65,9 │155,5 │  488,5 │  499,0 │  108,6 │     21,7 │ 0,19 │ 2251,2 ║\n"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST_F(PipesRun, WoodenPipes)
+{
+    const std::string dom = file("dom.txt", storedFile({gedackt}));
+    const Outcome r = run({"--pipes", "--wood", dom});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("  Bauart:    gedackt, nach dem Registernamen; Holz, quadratisch (--wood)\n"
+                         "  Stimmton:  a1 = 440 Hz bei 18 °C\n"
+                         "  Wind:      70 mm WS, Intonationszahl 2,5\n"
+                         "  Labium:    so breit wie die Pfeife, Aufschnitt 1/4 der Labienbreite\n"
+                         "╔"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("║ Ton │ Frequenz │Weite │ Umfang │ Platte │"), std::string::npos);
+    // Square, a = 155,5, stopped: 622,0, 155,5, 38,8750, 1,3730 and
+    // 1080,3416 mm (Python, as above): S / sqrt(S_M) is 2a, as 2D is for
+    // the round pipe at the default fractions.
+    EXPECT_NE(r.out.find("║ C   │     65,4 │155,5 │  622,0 │      - │  155,5 │     38,9 │ 1,37 │ 1080,3 ║\n"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST_F(PipesRun, AMixtureNeedsAFootage)
+{
+    const std::string dom = file("dom.txt", storedFile({mixtur}));
+    const Outcome without = run({"--pipes", dom});
+    EXPECT_EQ(without.status, 0);
+    EXPECT_TRUE(without.out.ends_with(
+        "  Platte:    Wandstärke 0 mm, Lötzugabe 0 mm\n"
+        "  Fußzahl \"4-5f\" nicht lesbar: keine Pfeifenmaße (Fußzahl mit --footage angeben)\n\n"))
+        << without.out;
+    EXPECT_EQ(without.out.find("╔"), std::string::npos);
+
+    // 2' C open with D = 100: 261,6256 Hz, 314,1593, 78,5398, 19,6350,
+    // 2,8305 and 477,5541 mm (Python, as above).
+    const Outcome given = run({"--pipes", "--footage", "2", dom});
+    EXPECT_NE(
+        given.out.find("║ C   │    261,6 │100,0 │  314,2 │  314,2 │   78,5 │     19,6 │ 2,83 │  477,6 ║\n"),
+        std::string::npos)
+        << given.out;
+    EXPECT_TRUE(given.out.ends_with(std::string(tableEnd) + "  gerechnet mit der Fußzahl von --footage\n\n"));
+}
+
+TEST_F(PipesRun, NoFigureAndNoLengthAreDashesWithANote)
+{
+    // The program takes no figure of 0: it is written into its file.
+    const TypedList wide{"Dom", "HW", "Blockflöte", "1", {{59, 160}, {60, 150}}};
+    std::string bytes = storedFile({wide});
+    bytes.replace(bytes.find("160.0"), 5, "  0.0");
+    const std::string dom = file("dom.txt", bytes);
+    const Outcome r = run({"--pipes", dom});
+    EXPECT_EQ(r.status, 0);
+    // 1' b3 at 14917,2404 Hz, h3 at 15804,2656 Hz (Python, as above).
+    EXPECT_NE(r.out.find("║ b3  │  14917,2 │  0,0 │      - │      - │      - │        - │    - │      - ║\n"),
+              std::string::npos)
+        << r.out;
+    // The flue of 34859,78 mm does not fit its column.
+    EXPECT_NE(r.out.find("║ h3  │  15804,3 │150,0 │  471,2 │  471,2 │  117,8 │     29,5 │  ### │      - ║\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_TRUE(r.out.ends_with(
+        std::string(tableEnd) +
+        "  \"-\": Mensurangabe 0 oder weniger, keine Maße\n"
+        "  Länge \"-\": die Rechnung ergibt keine Länge über 0 (Mensur und Einstellungen prüfen)\n"
+        "  \"###\": zu breit für die Spalte (mit --csv steht die Zahl da)\n\n"))
+        << r.out;
+}
+
+const std::string csvHeader =
+    "\xEF\xBB\xBFOrgel;Werk;Register;Fußzahl;Datum;Ton;Frequenz (Hz);Durchmesser (mm);Umfang (mm);"
+    "Plattenbreite (mm);Labienbreite (mm);Aufschnitt (mm);Kernspalte (mm);Körperlänge (mm);Bauart;"
+    "Stimmton (Hz);Temperatur (°C);Winddruck (mm WS);Labium;Aufschnittverhältnis;Intonationszahl;"
+    "Wandstärke (mm);Lötzugabe (mm)\r\n";
+
+TEST_F(PipesRun, CsvOneRowPerTone)
+{
+    const std::string dom = file("dom.txt", storedFile({gedackt, mixtur}));
+    const Outcome r = run({"--pipes", "--csv", dom});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              csvHeader +
+                  "Dom;SW;Gedackt;8';03.07.00;C;65,41;155,5;488,5;488,5;122,1;30,5;0,67;1080,3;gedackt;"
+                  "440;18;70;0,25;0,25;2,5;0;0\r\n"
+                  "Dom;SW;Gedackt;8';03.07.00;Cs;69,30;150,0;471,2;471,2;117,8;29,5;0,67;1015,0;gedackt;"
+                  "440;18;70;0,25;0,25;2,5;0;0\r\n"
+                  "Dom;HW;Mixtur;4-5f';03.07.00;C;;100,0;;;;;;;offen;440;18;70;0,25;0,25;2,5;0;0\r\n"
+                  "Dom;HW;Mixtur;4-5f';03.07.00;Cs;;95,0;;;;;;;offen;440;18;70;0,25;0,25;2,5;0;0\r\n");
+}
+
+TEST_F(PipesRun, CsvOfWoodAndOfOtherSettings)
+{
+    const std::string dom = file("dom.txt", storedFile({gedackt}));
+    configuration = entries("/etc/scalelist.conf", "pitch = 442,5\ntemperature = -5\ncutup = 2/9\n");
+    const Outcome r = run({"--pipes", "--csv", "--wood", "--open", "--intonation", "3", dom});
+    EXPECT_EQ(r.status, 0) << r.err;
+    // Square, a = 155,5, open, at 442,5 Hz and -5 °C, k = 2/9, I = 3: C at
+    // 65,7780 Hz, 622,0, 155,5, 34,5556, 1,4044 and 2201,4915 mm (Python).
+    EXPECT_NE(
+        r.out.find("\r\nDom;SW;Gedackt;8';03.07.00;C;65,78;155,5;622,0;;155,5;34,6;1,40;2201,5;offen Holz;"
+                   "442,5;-5;70;;0,2222222222222222;3;0;0\r\n"),
+        std::string::npos)
+        << r.out;
+}
+
+TEST_F(PipesRun, WrongCallsAndSettingsEndWithStatusTwo)
+{
+    const std::string dom = file("dom.txt", storedFile({gedackt}));
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string err;
+    };
+    const std::vector<Case> cases{
+        {{"--pipes", "--svg", "bild.svg", dom},
+         "\"--pipes\" und \"--svg\" gehen nicht zusammen (Hilfe mit --help)"},
+        {{"--pitch", "443", dom}, "die Pfeifen-Optionen gelten nur mit \"--pipes\" (Hilfe mit --help)"},
+        {{"--wood", dom}, "die Pfeifen-Optionen gelten nur mit \"--pipes\" (Hilfe mit --help)"},
+        {{"--pipes", "--pitch", "500", dom},
+         "--pitch: Stimmton a1 \"500\" außerhalb des Bereichs 380 bis 480 Hz (Hilfe mit --help)"},
+        {{"--pipes", "--temperature=-11", dom},
+         "--temperature: Temperatur \"-11\" außerhalb des Bereichs -10 bis 40 °C (Hilfe mit --help)"},
+        {{"--pipes", dom, "--wind"}, "zu \"--wind\" fehlt der Wert (Hilfe mit --help)"},
+        {{"--pipes", "--wood=ja", dom}, "\"--wood\" nimmt keinen Wert (Hilfe mit --help)"},
+        {{"--pipes", "--open", "--stopped", dom},
+         "\"--stopped\" und \"--open\" schließen sich aus (Hilfe mit --help)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.err);
+        const Outcome r = run(c.arguments);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "scalelist-analyse: " + c.err + "\n");
+    }
+}
+
+TEST_F(PipesRun, ABadConfigurationEndsWithStatusTwo)
+{
+    const std::string dom = file("dom.txt", storedFile({gedackt}));
+    configuration = entries("/etc/scalelist.conf", "pitch = 443\n\nmouth = 3/4\n");
+    const Outcome bad = run({"--pipes", dom});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.out, "");
+    EXPECT_EQ(bad.err,
+              "scalelist-analyse: /etc/scalelist.conf, Zeile 3: Labium \"3/4\" außerhalb des Bereichs "
+              "über 0 bis 1/2\n");
+
+    // Without --pipes the files are not read.
+    EXPECT_EQ(run({dom}).status, 0);
+
+    configuration.clear();
+    configurationError = "/etc/scalelist.conf: nicht lesbar (keine Leseberechtigung)";
+    const Outcome unreadable = run({"--pipes", "--csv", dom});
+    EXPECT_EQ(unreadable.status, 2);
+    EXPECT_EQ(unreadable.out, "");
+    EXPECT_EQ(unreadable.err,
+              "scalelist-analyse: /etc/scalelist.conf: nicht lesbar (keine Leseberechtigung)\n");
+}
+
+TEST_F(PipesRun, UnreadableFilesAsInTheAnalysis)
+{
+    std::string broken = storedFile({mixtur, gedackt});
+    broken.replace(broken.find("100.0"), 5, "1OO.0");
+    const std::string bad = file("bad.txt", broken);
+    const std::string missing = (dir / "fehlt.txt").string();
+    const Outcome r = run({"--pipes", "--csv", missing, bad});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "scalelist-analyse: " + missing + ": nicht vorhanden\n" +
+                         "scalelist-analyse: " + bad + ":5: die Zelle C \"1OO.0\" ist keine Mensurangabe\n");
+    EXPECT_NE(r.out.find("\r\nDom;SW;Gedackt;8';03.07.00;C;65,41;"), std::string::npos);
+    EXPECT_EQ(r.out.find("Mixtur"), std::string::npos);
+}
+
+TEST_F(PipesRun, HelpNamesEveryOptionWithItsDefault)
+{
+    const Outcome r = run({"--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* line : {
+             "  --pipes             statt des Vergleichs die Maße jeder Pfeife: Frequenz,\n",
+             "  --pitch HZ          Stimmton a1, 380 bis 480 Hz (Vorgabe 440)\n",
+             "  --temperature GRAD  Temperatur der Luft, -10 bis 40 °C (Vorgabe 18)\n",
+             "  --wind MM           Winddruck, 20 bis 300 mm WS (Vorgabe 70)\n",
+             "  --mouth TEIL        Labienbreite je Umfang, über 0 bis 1/2 (Vorgabe 1/4)\n",
+             "  --cutup TEIL        Aufschnitt je Labienbreite, über 0 bis 1/2 (Vorgabe 1/4)\n",
+             "  --intonation ZAHL   Intonationszahl nach Ising, 1 bis 5 (Vorgabe 2,5)\n",
+             "  --wall MM           Wandstärke des Metalls, 0 bis 5 mm (Vorgabe 0)\n",
+             "  --seam MM           Lötzugabe der Platte, 0 bis 20 mm (Vorgabe 0)\n",
+             "  --stopped           jede Liste als gedackt rechnen\n",
+             "  --open              jede Liste als offen rechnen (sonst nach dem Registernamen)\n",
+             "  --wood              quadratische Holzpfeifen: die Mensur ist die innere Breite\n",
+         }) {
+        EXPECT_NE(r.out.find(line), std::string::npos) << line;
+    }
+}
+
+}  // namespace
+}  // namespace scalelist::testing
