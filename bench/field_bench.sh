@@ -8,7 +8,7 @@
 # Not a test: it prints figures and the goals beside them.
 #
 # usage: bench/field_bench.sh [path/to/scalelist-pcl]
-#        (KEYS=200 CPU_KEYS=1000 CPU_ROUNDS=9 IDLE_SECONDS=10)
+#        (KEYS=200 CPU_KEYS=1000 CPU_ROUNDS=9 IDLE_SECONDS=10 INSTRUCTION_KEYS=100)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -210,3 +210,12 @@ awk -v term="$term" -v n="$samples" -v bm="$bytes_median" -v bx="$bytes_max" \
     printf "%-40s %10.4f %10s   %s\n", "CPU while the field waits (% of a core)", ns / wall * 100, "-", "<= 0.05 %"
     printf "%-40s %10d %10s\n", "  over (s)", idle, "-"
 }'
+
+# The start and the typed key in instructions (callgrind, deterministic),
+# beside the same peers, with their goals.
+echo
+if command -v valgrind >/dev/null; then
+    KEYS=${INSTRUCTION_KEYS:-100} bash "$here/field_instructions.sh" "$program"
+else
+    echo "instructions: needs valgrind (apt-get install valgrind)"
+fi

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Instructions per typed key in a header field, beside the minimal ncurses
-# text field (bench/minimal_field.c), counted by callgrind: a run with KEYS
-# typed keys less a run without any, divided by KEYS. Unlike the CPU time of
-# field_bench.sh it does not depend on what else the machine does.
-# Not a test: it prints figures.
+# Instructions, counted by callgrind (deterministic, unlike the CPU times of
+# title_bench.sh and field_bench.sh), beside minimal ncurses peers:
+# - the start: from exec to the complete title screen and an F10 that ends
+#   it, beside bench/minimal_ncurses.c drawing its screen and ending at a key;
+# - a typed key in a header field, beside the minimal text field
+#   (bench/minimal_field.c): a run with KEYS typed keys less a run without
+#   any, divided by KEYS.
+# Not a test: it prints figures and the goals beside them.
 #
 # usage: bench/field_instructions.sh [path/to/scalelist-pcl]   (KEYS=200)
 set -euo pipefail
@@ -31,6 +34,7 @@ done
 cc=$(command -v cc || command -v gcc || true)
 [ -n "$cc" ] || cc="c++ -x c"
 $cc -O2 -o "$work/minimal_field" "$here/minimal_field.c" -lncursesw
+$cc -O2 -o "$work/minimal" "$here/minimal_ncurses.c" -lncursesw
 mkdir -p "$work/home" "$work/TEMP"
 
 row4() { tm capture-pane -p -t bench | sed -n 4p; }
@@ -48,13 +52,30 @@ field_has_x() { row4 | grep -qF x; }
 field_lacks_x() { ! field_has_x; }
 dead() { [ "$(tm display -p -t bench '#{pane_dead}')" = 1 ]; }
 
-# instructions NAME COMMAND N: the instructions of a run with N keys.
-instructions() {
-    local name=$1 command=$2 n=$3 out=$work/callgrind.$1.$3 i
+# run_under_callgrind OUT COMMAND: COMMAND in a fresh 80 x 25 tmux session.
+run_under_callgrind() {
     tm kill-server 2>/dev/null || true
     tm start-server \; set -g status off \; set -g default-terminal "$term" \; set -g remain-on-exit on \; \
         new-session -d -s bench -x 80 -y 25 \
-        "exec env HOME=$work/home SCALELIST_TEMP=$work/TEMP SCALELIST_PRINTER=$work/printer valgrind --tool=callgrind --callgrind-out-file=$out $command"
+        "exec env HOME=$work/home SCALELIST_TEMP=$work/TEMP SCALELIST_PRINTER=$work/printer valgrind --tool=callgrind --callgrind-out-file=$1 $2"
+}
+total() { awk '/^(summary|totals):/ { print $2; exit }' "$1"; }
+
+# start COMMAND READY: the instructions of a run that shows READY and is
+# ended by F10.
+start() {
+    local out=$work/callgrind.start.$RANDOM
+    run_under_callgrind "$out" "$1"
+    wait_until screen_has "$2"
+    tm send-keys -t bench F10
+    wait_until dead
+    total "$out"
+}
+
+# instructions NAME COMMAND N: the instructions of a run with N keys.
+instructions() {
+    local name=$1 command=$2 n=$3 out=$work/callgrind.$1.$3 i
+    run_under_callgrind "$out" "$command"
     if [ "$name" = scalelist ]; then
         wait_until screen_has "Weiter mit  Return!"
         tm send-keys -t bench Enter
@@ -69,16 +90,19 @@ instructions() {
     done
     tm send-keys -t bench F10
     wait_until dead
-    awk '/^(summary|totals):/ { print $2; exit }' "$out"
+    total "$out"
 }
 
+s=$(start "$program" "Weiter mit  Return!")
+sm=$(start "$work/minimal" "░")
 p0=$(instructions scalelist "$program" 0)
 pn=$(instructions scalelist "$program" "$keys")
 m0=$(instructions peer "$work/minimal_field" 0)
 mn=$(instructions peer "$work/minimal_field" "$keys")
 
-awk -v n=$((2 * keys)) -v p=$((pn - p0)) -v m=$((mn - m0)) -v term="$term" 'BEGIN {
-    printf "header field instructions (TERM=%s, 80 x 25, %d keys: x and Backspace)\n\n", term, n
-    printf "%-36s %12s %12s %8s\n", "", "scalelist", "peer", "ratio"
-    printf "%-36s %12.0f %12.0f %8.2f\n", "instructions per typed key", p / n, m / n, p / m
+awk -v s="$s" -v sm="$sm" -v n=$((2 * keys)) -v p=$((pn - p0)) -v m=$((mn - m0)) -v term="$term" 'BEGIN {
+    printf "instructions (callgrind; TERM=%s, 80 x 25; %d keys: x and Backspace)\n\n", term, n
+    printf "%-36s %12s %12s %8s   %s\n", "", "scalelist", "peer", "ratio", "goal"
+    printf "%-36s %12.0f %12.0f %8.3f   %s\n", "start to the title screen, and F10", s, sm, s / sm, "ratio <= 1.1"
+    printf "%-36s %12.0f %12.0f %8.3f   %s\n", "per typed key in a header field", p / n, m / n, p / m, "ratio <= 1.05"
 }'

@@ -4,7 +4,7 @@
 # beside the same figures of a minimal ncurses program measured in the same
 # run. Not a test: it prints figures and the goals beside them.
 #
-# usage: bench/title_bench.sh [path/to/scalelist-pcl]   (RUNS=21 IDLE_SECONDS=10)
+# usage: bench/title_bench.sh [path/to/scalelist-pcl]   (RUNS=21 IDLE_SECONDS=10 INSTRUCTION_KEYS=100)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -113,3 +113,12 @@ awk -v sm="$start_minimal" -v sp="$start_program" -v runs="$runs" \
     printf "%-34s %12s %12d\n", "bytes of the page after Return", "-", nb
     printf "%-34s %12s %12d %8s   %s\n", "bytes after a letter typed there", "-", yb, "-", "<= 23 (in a field)"
 }'
+
+# The start and the typed key in instructions (callgrind, deterministic),
+# beside the same peers, with their goals.
+echo
+if command -v valgrind >/dev/null; then
+    KEYS=${INSTRUCTION_KEYS:-100} bash "$here/field_instructions.sh" "$program"
+else
+    echo "instructions: needs valgrind (apt-get install valgrind)"
+fi

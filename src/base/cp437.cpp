@@ -1,6 +1,8 @@
 #include "base/cp437.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace scalelist {
 namespace {
@@ -36,6 +38,65 @@ constexpr std::array<char16_t, 256> glyphs = {
 };
 // clang-format on
 
+// Only the bytes 0x7F..0xFF are typed as their glyph: the glyphs of the
+// control bytes are shown, never read back.
+constexpr unsigned firstTypedByte = 0x7F;
+constexpr char32_t beta = U'\u03B2';  // shares the glyph of sharp s
+
+constexpr std::size_t pageOf(char32_t ch) { return ch >> 8; }
+
+// The pages of 256 characters that hold a glyph, and one past the highest.
+constexpr std::size_t pageLimit()
+{
+    std::size_t limit = pageOf(beta) + 1;
+    for (unsigned byte = firstTypedByte; byte < 0x100; ++byte) {
+        limit = std::max(limit, pageOf(glyphs[byte]) + 1);
+    }
+    return limit;
+}
+
+constexpr std::size_t pagesWithGlyphs()
+{
+    std::array<bool, pageLimit()> used{};
+    used[pageOf(beta)] = true;
+    for (unsigned byte = firstTypedByte; byte < 0x100; ++byte) {
+        used[pageOf(glyphs[byte])] = true;
+    }
+    return static_cast<std::size_t>(std::count(used.begin(), used.end(), true));
+}
+
+// The typed bytes by their glyph, looked up directly instead of searched:
+// the page of a character, then its byte in the page. Page 0 of the tables
+// is empty, for the pages without a glyph; a byte 0 marks a character the
+// code page lacks.
+struct ReverseTable {
+    std::array<std::uint8_t, pageLimit()> pageIndex{};
+    std::array<std::array<unsigned char, 256>, pagesWithGlyphs() + 1> pages{};
+};
+
+constexpr ReverseTable makeReverseTable()
+{
+    ReverseTable table;
+    std::size_t used = 1;
+    auto enter = [&](char32_t ch, unsigned byte) {
+        auto& index = table.pageIndex[pageOf(ch)];
+        if (index == 0) {
+            index = static_cast<std::uint8_t>(used++);
+        }
+        auto& slot = table.pages[index][ch & 0xFF];
+        if (slot == 0) {  // a glyph twice: the lower byte
+            slot = static_cast<unsigned char>(byte);
+        }
+    };
+    for (unsigned byte = firstTypedByte; byte < 0x100; ++byte) {
+        enter(glyphs[byte], byte);
+    }
+    enter(beta, 0xE1);
+    return table;
+}
+
+constexpr ReverseTable reverse = makeReverseTable();
+
 void appendUtf8(std::string& out, char32_t ch)
 {
     auto put = [&out](unsigned value) { out.push_back(static_cast<char>(value)); };
@@ -60,15 +121,14 @@ std::optional<unsigned char> unicodeToCp437(char32_t ch)
     if (ch < 0x80) {
         return static_cast<unsigned char>(ch);
     }
-    if (ch == U'\u03B2') {  // beta shares the glyph of sharp s
-        return 0xE1;
+    if (pageOf(ch) >= reverse.pageIndex.size()) {
+        return std::nullopt;
     }
-    for (unsigned byte = 0x7F; byte < 0x100; ++byte) {
-        if (glyphs[byte] == ch) {
-            return static_cast<unsigned char>(byte);
-        }
+    const unsigned char byte = reverse.pages[reverse.pageIndex[pageOf(ch)]][ch & 0xFF];
+    if (byte == 0) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return byte;
 }
 
 std::optional<std::pair<char32_t, std::size_t>> decodeUtf8(std::string_view text)

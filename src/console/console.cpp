@@ -287,7 +287,11 @@ void Console::reportFatal(std::string_view text)
     render();
 }
 
-void Console::render() { terminal_.render(screen_); }
+void Console::render()
+{
+    terminal_.render(screen_);
+    screen_.forgetChanges();
+}
 
 void Console::arrived()
 {

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -24,7 +25,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 namespace scalelist {
@@ -550,24 +550,6 @@ void CursesTerminal::drawCell(int row, int column, const Cell& cell)
     mvwadd_wch(stdscr, row - 1, column - 1, &styled);
 }
 
-namespace {
-
-// Cells are compared four at a time, as one word.
-constexpr std::size_t cellsPerWord = sizeof(std::uint64_t) / sizeof(Cell);
-static_assert(std::has_unique_object_representations_v<Cell> && screenColumns % cellsPerWord == 0,
-              "rows are compared word by word");
-
-std::uint64_t wordAt(const Cell* cells)
-{
-    std::uint64_t word = 0;
-    std::memcpy(&word, cells, sizeof word);
-    return word;
-}
-
-bool sameRow(const Cell* a, const Cell* b) { return std::memcmp(a, b, screenColumns * sizeof(Cell)) == 0; }
-
-}  // namespace
-
 void CursesTerminal::render(const Screen& screen)
 {
     if (!active_) {
@@ -575,24 +557,26 @@ void CursesTerminal::render(const Screen& screen)
     }
     const Cell* now = screen.cells().data();
     bool changed = false;
-    for (int row = 1; row <= screenRows; ++row, now += screenColumns) {
-        Cell* shown = shown_[static_cast<std::size_t>(row - 1)].data();
-        // Most rows are as they were: one comparison each.
-        if (shownValid_ && sameRow(now, shown)) {
-            continue;
-        }
-        changed = true;
-        for (std::size_t i = 0; i < screenColumns; i += cellsPerWord) {
-            if (shownValid_ && wordAt(now + i) == wordAt(shown + i)) {
+    // The first render shows every cell; after it, only the cells the
+    // screen marks as written can differ from what is shown.
+    const bool valid = shownValid_;
+    std::uint32_t rows = valid ? screen.changedRows() : (1U << screenRows) - 1;
+    for (; rows != 0; rows &= rows - 1) {
+        const int row = std::countr_zero(rows) + 1;
+        const auto r = static_cast<std::size_t>(row - 1);
+        const int first = valid ? screen.firstChangedColumn(row) : 1;
+        const int last = valid ? screen.lastChangedColumn(row) : screenColumns;
+        const Cell* cells = now + r * screenColumns;
+        auto& shown = shown_[r];
+        for (int column = first; column <= last; ++column) {
+            const auto c = static_cast<std::size_t>(column - 1);
+            if (valid && cells[c] == shown[c]) {
                 continue;
             }
-            for (std::size_t j = i; j < i + cellsPerWord; ++j) {
-                if (!shownValid_ || now[j] != shown[j]) {
-                    shown[j] = now[j];
-                    if (!tooSmall_) {
-                        drawCell(row, static_cast<int>(j) + 1, now[j]);
-                    }
-                }
+            changed = true;
+            shown[c] = cells[c];
+            if (!tooSmall_) {
+                drawCell(row, column, cells[c]);
             }
         }
     }

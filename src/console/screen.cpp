@@ -16,6 +16,30 @@ std::size_t Screen::index(int row, int column)
     return static_cast<std::size_t>((row - 1) * screenColumns + (column - 1));
 }
 
+std::size_t Screen::rowIndex(int row)
+{
+    if (row < 1 || row > screenRows) {
+        raise(errors::illegalFunctionCall);
+    }
+    return static_cast<std::size_t>(row - 1);
+}
+
+void Screen::forgetChanges()
+{
+    changedRows_ = 0;
+    firstChanged_ = filled(screenColumns + 1);
+    lastChanged_ = filled(0);
+}
+
+void Screen::markRows(int first, int last)
+{
+    for (int row = first; row <= last; ++row) {
+        changedRows_ |= 1U << (row - 1);
+        firstChanged_[static_cast<std::size_t>(row - 1)] = 1;
+        lastChanged_[static_cast<std::size_t>(row - 1)] = screenColumns;
+    }
+}
+
 std::string Screen::rowText(int row) const
 {
     std::string text;
@@ -39,6 +63,7 @@ void Screen::clear()
 {
     const Cell blank{' ', Attribute::of(color_.foreground(), color_.background(), color_.blinking())};
     cells_.fill(blank);
+    markRows(1, screenRows);
     row_ = 1;
     column_ = 1;
     lineFull_ = false;
@@ -76,6 +101,7 @@ void Screen::scroll()
     std::copy(cells_.begin() + screenColumns, cells_.begin() + 24 * screenColumns, cells_.begin());
     const Cell blank{' ', color_};
     std::fill(cells_.begin() + 23 * screenColumns, cells_.begin() + 24 * screenColumns, blank);
+    markRows(1, 24);
 }
 
 void Screen::nextRowOrScroll()
@@ -96,6 +122,11 @@ void Screen::putChar(unsigned char ch, bool last)
         nextRowOrScroll();
     }
     cells_[index(row_, column_)] = Cell{ch, color_};
+    const auto r = static_cast<std::size_t>(row_ - 1);
+    const auto column = static_cast<std::uint8_t>(column_);
+    changedRows_ |= 1U << r;
+    firstChanged_[r] = std::min(firstChanged_[r], column);
+    lastChanged_[r] = std::max(lastChanged_[r], column);
     if (column_ < screenColumns) {
         ++column_;
         return;

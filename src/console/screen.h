@@ -40,6 +40,14 @@ public:
     const Cell& at(int row, int column) const { return cells_[index(row, column)]; }
     // All cells, row by row, for comparing whole rows.
     std::span<const Cell, screenRows * screenColumns> cells() const { return cells_; }
+    // What was written since the console last rendered the screen: a bit per
+    // row (bit 0 for row 1) and in each such row the first and last column
+    // written. A render looks at these cells alone. A new screen has all of
+    // it to show.
+    std::uint32_t changedRows() const { return changedRows_; }
+    int firstChangedColumn(int row) const { return firstChanged_[rowIndex(row)]; }
+    int lastChangedColumn(int row) const { return lastChanged_[rowIndex(row)]; }
+    void forgetChanges();
     int row() const { return row_; }
     int column() const { return column_; }
     bool lineFull() const { return lineFull_; }
@@ -60,6 +68,8 @@ public:
 
 private:
     static std::size_t index(int row, int column);
+    static std::size_t rowIndex(int row);
+    void markRows(int first, int last);
     void putChar(unsigned char ch, bool last);
     void scroll();
     void nextRowOrScroll();
@@ -70,6 +80,17 @@ private:
     int column_ = 1;
     bool lineFull_ = false;
     Attribute color_{};
+    static constexpr std::uint32_t allRows = (1U << screenRows) - 1;
+    std::uint32_t changedRows_ = allRows;
+    std::array<std::uint8_t, screenRows> firstChanged_ = filled(1);
+    std::array<std::uint8_t, screenRows> lastChanged_ = filled(screenColumns);
+
+    static constexpr std::array<std::uint8_t, screenRows> filled(int column)
+    {
+        std::array<std::uint8_t, screenRows> columns{};
+        columns.fill(static_cast<std::uint8_t>(column));
+        return columns;
+    }
 };
 
 }  // namespace scalelist

@@ -39,7 +39,10 @@ constexpr std::array<PointPlace, 9> pointPlaces{{
 constexpr int lastLeftPoint = 5;
 constexpr int lastPoint = 9;
 
-bool pclKeys(const Program& program) { return program.deliverable.keys == EntryKeyVariant::Pcl; }
+bool disarmsF4AtStart(const Program& program)
+{
+    return program.deliverable.keys == EntryKeyVariant::F4DisarmedAtStart;
+}
 
 // F1 and F3: the repeat keys off, the marks of the points to type again
 // cleared, and on at the page that starts again.
@@ -93,7 +96,7 @@ void drawPage(Program& program)
     console.setKeyHandler(3, [&program] { repeatHeader(program); });
     console.enableKeyTrap(1);
     console.enableKeyTrap(3);
-    if (pclKeys(program)) {
+    if (disarmsF4AtStart(program)) {
         console.disableKeyTrap(4);
     }
 
@@ -207,7 +210,7 @@ std::optional<Page> enterPoints(Program& program, int first, int last)
 Page enterRightColumn(Program& program)
 {
     auto& console = program.console;
-    if (pclKeys(program)) {
+    if (disarmsF4AtStart(program)) {
         console.disableKeyTrap(2);
         bindRightColumnRepeat(program);
         console.enableKeyTrap(2);
@@ -236,7 +239,7 @@ void clearRightColumn(Program& program)
     for (int k = lastLeftPoint + 1; k <= lastPoint; ++k) {
         program.record.present(k) = 0;
     }
-    if (!pclKeys(program)) {
+    if (!disarmsF4AtStart(program)) {
         // Re-armed here so that F2 works again in the same pass.
         console.disableKeyTrap(2);
         console.enableKeyTrap(2);

@@ -10,8 +10,11 @@ namespace scalelist {
 
 struct PrinterProfile;
 
-// Where the entry page's function keys differ between the deliverables.
-enum class EntryKeyVariant { Pcl, Escp };
+// Where the entry page's function keys differ between the deliverables:
+// whether F4 is disarmed whenever the page or its right column starts
+// (again), or keeps its state there. In the second variant the right-column
+// repeat itself re-arms F2 and disarms F4.
+enum class EntryKeyVariant { F4DisarmedAtStart, F4KeptAtStart };
 
 // What makes one deliverable: its printer profile and its entry key variant.
 struct Deliverable {

@@ -87,14 +87,8 @@ struct ScaleList {
     std::string dateDot;
     std::string listDate;
 
-    // Printer control codes of the deliverable's profile.
-    std::string emphasisOn;
-    std::string emphasisOff;
-    std::string condensedOn;
-    std::string condensedOff;
-    std::string pageEject;
-    std::string finalEject;
-    std::string printerReset;
+    // The printer's control codes are read from the deliverable's profile
+    // (Program::deliverable), never copied here.
 
     // Output file name.
     std::string fileDirectory;

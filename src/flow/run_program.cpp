@@ -6,6 +6,7 @@
 #include "console/curses_terminal.h"
 #include "console/output_channel.h"
 #include "flow/page_loop.h"
+#include "output/printer_profile.h"
 #include "system/system_devices.h"
 #include "system/system_settings.h"
 
@@ -29,7 +30,7 @@ constexpr std::string_view copyrightLine = "Copyright (c) 2026 the scalelist dev
 void printHelp(const Deliverable& deliverable)
 {
     const std::string name(deliverable.name);
-    const char* printer = deliverable.keys == EntryKeyVariant::Pcl ? "PCL" : "ESC/P";
+    const std::string printer(deliverable.profile.language);
     std::printf(
         "%s - Mensurlisten für Orgelregister (Drucker mit %s)\n"
         "\n"
@@ -78,7 +79,7 @@ void printHelp(const Deliverable& deliverable)
         "  --version   Name, Version und Lizenz\n"
         "\n"
         "Mehr in der Handbuchseite: man %s\n",
-        name.c_str(), printer, name.c_str(), systemSettingsDirectory(), name.c_str());
+        name.c_str(), printer.c_str(), name.c_str(), systemSettingsDirectory(), name.c_str());
 }
 
 void printVersion(const Deliverable& deliverable)

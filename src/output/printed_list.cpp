@@ -75,18 +75,19 @@ void writeListTitle(Program& program)
     auto& console = program.console;
     auto& channel = program.channel;
     const auto& record = program.record;
+    const auto& profile = program.deliverable.profile;
     const std::string& heading = table_format::cp437Texts().titlePrefix;
 
     if (printing(record)) {
         outputUnit(console, channel, [&] {
-            writeTexts(channel, {record.emphasisOn, heading, record.organName, record.emphasisOff, "  ",
+            writeTexts(channel, {profile.emphasisOn, heading, record.organName, profile.emphasisOff, "  ",
                                  record.stopName, " ", record.footage, "'  ", record.divisionName});
         });
         // The TAB counts the codes' printable bytes as columns, so on paper
         // the date stands left of column 77.
         outputUnit(console, channel, [&] {
             channel.writeTab(printerDateColumn);
-            writeTexts(channel, {record.condensedOn, record.listDate, record.condensedOff});
+            writeTexts(channel, {profile.condensedOn, record.listDate, profile.condensedOff});
             channel.writeLineEnd();
         });
         return;
@@ -122,7 +123,7 @@ void endChannelList(Program& program)
     outputUnit(console, channel, [&] { channel.writeLineEnd(); });
     installDeviceErrorHandler(program, feedKeyHandler);
     // No line end: the next list's title follows the eject directly.
-    lastListUnit(console, channel, [&] { channel.writeText(record.pageEject); });
+    lastListUnit(console, channel, [&] { channel.writeText(program.deliverable.profile.pageEject); });
     record.printedLines = 0;
 }
 

@@ -11,18 +11,6 @@ namespace {
 
 constexpr int printerLineWidth = 97;
 
-// The printed list takes its codes from the record.
-void takeProfileCodes(ScaleList& record, const PrinterProfile& profile)
-{
-    record.emphasisOn = profile.emphasisOn;
-    record.emphasisOff = profile.emphasisOff;
-    record.condensedOn = profile.condensedOn;
-    record.condensedOff = profile.condensedOff;
-    record.pageEject = profile.pageEject;
-    record.finalEject = profile.finalEject;
-    record.printerReset = profile.printerReset;
-}
-
 }  // namespace
 
 void openPrinter(Program& program)
@@ -31,7 +19,6 @@ void openPrinter(Program& program)
     auto& record = program.record;
     const auto& profile = program.deliverable.profile;
 
-    takeProfileCodes(record, profile);
     console.clearErrorHandler();
     if (record.channelOpen == 1) {
         return;
@@ -58,11 +45,12 @@ void closePrinter(Program& program)
 {
     auto& console = program.console;
     auto& record = program.record;
+    const auto& profile = program.deliverable.profile;
 
     installDeviceErrorHandler(program, feedKeyHandler);
     outputUnit(console, program.channel, [&] {
-        program.channel.writeText(record.finalEject);
-        program.channel.writeText(record.printerReset);
+        program.channel.writeText(profile.finalEject);
+        program.channel.writeText(profile.printerReset);
     });
     record.printedLines = 0;
     // A spooler's job ends here: its failure is reported like that of a unit,

@@ -6,11 +6,11 @@
 # below it. Then, on lists made from docs/Stadtkir.TXT: a grey print tells
 # twelve stops apart, long labels stay in their legend column, a failed
 # write leaves the old picture whole, and no redirection makes the picture
-# replace a list. Called with scalelist-pcl, scalelist-escp and
-# scalelist-analyse.
+# replace a list. Called with the deliverables, and scalelist-analyse in
+# E2E_ANALYSE.
 source "$(dirname "$0")/../e2e/lib.sh"
 
-ANALYSE=$(realpath "${3:?usage: $0 scalelist-pcl scalelist-escp scalelist-analyse}")
+ANALYSE=$(realpath "${E2E_ANALYSE:?the path of scalelist-analyse}")
 TEMP=$E2E_DIR/TEMP
 command -v rsvg-convert >/dev/null || fail "rsvg-convert is missing (Debian package librsvg2-bin)"
 command -v python3 >/dev/null || fail "python3 is missing"

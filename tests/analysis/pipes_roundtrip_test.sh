@@ -4,8 +4,8 @@
 # user's scalelist.conf holds pipe keys (which the program must take and
 # ignore); scalelist-analyse --pipes --csv reads the file with those
 # settings, and Python's csv module reads its output back. Then a bad value
-# in the file and an option over it. Called with scalelist-pcl,
-# scalelist-escp and scalelist-analyse.
+# in the file and an option over it. Called with the deliverables, and
+# scalelist-analyse in E2E_ANALYSE.
 #
 # The expected figures are the check values computed outside the program
 # (Python, see tests/analysis/pipes_test.cpp): 8' C with D = 155,5 at
@@ -13,7 +13,7 @@
 # 2309,7 mm, stopped 1064,8 mm; at 440 Hz and 18 °C open 2340,9 mm.
 source "$(dirname "$0")/../e2e/lib.sh"
 
-ANALYSE=$(realpath "${3:?usage: $0 scalelist-pcl scalelist-escp scalelist-analyse}")
+ANALYSE=$(realpath "${E2E_ANALYSE:?the path of scalelist-analyse}")
 TEMP=$E2E_DIR/TEMP
 command -v python3 >/dev/null || fail "python3 is missing"
 

@@ -4,7 +4,7 @@
 # one it cannot draw on), no start.
 source "$(dirname "$0")/lib.sh"
 
-for binary in "$PCL" "$ESCP"; do
+for binary in "${DELIVERABLES[@]}"; do
     name=$(basename "$binary")
 
     help=$("$binary" --help) || fail "$name --help failed"

@@ -84,7 +84,7 @@ f1_while_typing_the_stop_name() {
     return 0
 }
 
-for binary in "$PCL" "$ESCP"; do
+for binary in "${DELIVERABLES[@]}"; do
     header_and_five_points "$binary"
     f1_while_typing_the_stop_name "$binary"
 done

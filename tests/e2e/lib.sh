@@ -1,6 +1,8 @@
 # Helpers for the end-to-end tests: the real binary in a private tmux server,
 # the screen read back with its colours. Sourced by each *_test.sh, which is
-# called with the two binaries as arguments.
+# called with the deliverables' programs as arguments, in the order of the
+# build's one list of them (CMakeLists.txt): scalelist-pcl and scalelist-escp
+# first, whose own bytes some tests check, then any further one.
 
 set -euo pipefail
 
@@ -11,10 +13,13 @@ if ! command -v tmux >/dev/null; then
     exit 77
 fi
 
-PCL=${1:?usage: $0 scalelist-pcl scalelist-escp}
-ESCP=${2:?usage: $0 scalelist-pcl scalelist-escp}
-PCL=$(realpath "$PCL")
-ESCP=$(realpath "$ESCP")
+[ $# -ge 2 ] || { echo "usage: $0 scalelist-pcl scalelist-escp [further deliverables]" >&2; exit 2; }
+DELIVERABLES=()
+for deliverable in "$@"; do
+    DELIVERABLES+=("$(realpath "$deliverable")")
+done
+PCL=${DELIVERABLES[0]}
+ESCP=${DELIVERABLES[1]}
 
 export LC_ALL=C.UTF-8
 unset TMUX

@@ -70,7 +70,7 @@ start_shell
 wait_for_text "$PROMPT"
 
 # F10 on the title screen.
-for binary in "$PCL" "$ESCP"; do
+for binary in "${DELIVERABLES[@]}"; do
     token=f10-$(basename "$binary")
     run_in_shell "$binary" "$token"
     keys F10

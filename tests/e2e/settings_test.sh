@@ -82,7 +82,7 @@ cat >"$CONFIG/scalelist/scalelist.conf" <<CONF
 temp = ~/Listen
 drucker = /dev/usb/lp0
 CONF
-for binary in "$PCL" "$ESCP"; do
+for binary in "${DELIVERABLES[@]}"; do
     name=$(basename "$binary")
     start_gated "$binary"
     wait_for_exit

@@ -48,7 +48,7 @@ wait_for_text "answer-42"
 screen_lacks "Weiter mit  Return!" || fail "the program was started again"
 
 # --- each termination signal, seen by the parent ----------------------------
-for binary in "$PCL" "$ESCP"; do
+for binary in "${DELIVERABLES[@]}"; do
     for signal in INT:2 TERM:15 HUP:1 QUIT:3; do
         name=${signal%%:*}
         number=${signal#*:}

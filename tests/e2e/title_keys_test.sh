@@ -34,8 +34,9 @@ check_keys() {
     return 0
 }
 
-check_keys "$PCL"
-check_keys "$ESCP"
+for binary in "${DELIVERABLES[@]}"; do
+    check_keys "$binary"
+done
 
 # Bytes that are no UTF-8 (a terminal set to Latin-1, a garbled paste) are
 # dropped alone: the Return that follows them in the same burst still counts.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The title screen as a person sees it, characters and colours, on both
-# deliverables.
+# The title screen as a person sees it, characters and colours, on every
+# deliverable.
 source "$(dirname "$0")/lib.sh"
 
 shade_row() { printf '  %s%s ' "$(repeat '░░░░░│' 12)" '░░░░░'; }
@@ -72,8 +72,9 @@ check_title() {
     [ "$(pane_info '#{cursor_flag}')" = 0 ] || fail "the cursor mark is visible"
 }
 
-check_title "$PCL"
-check_title "$ESCP"
+for binary in "${DELIVERABLES[@]}"; do
+    check_title "$binary"
+done
 
 # Started in the C locale, as CI and many shells are, it still draws the
 # glyphs.

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -96,11 +97,21 @@ inline std::string keyStates(const TestProgram& t)
     return states;
 }
 
-inline const Deliverable& deliverableOf(EntryKeyVariant keys)
+// A deliverable's name as a test's name: its letters and digits.
+inline std::string testName(const Deliverable& deliverable)
 {
-    return keys == EntryKeyVariant::Pcl ? pclDeliverable : escpDeliverable;
+    std::string name;
+    for (const char c : deliverable.name) {
+        if (std::isalnum(static_cast<unsigned char>(c)) != 0) {
+            name.push_back(c);
+        }
+    }
+    return name;
 }
 
-inline const char* variantName(EntryKeyVariant keys) { return keys == EntryKeyVariant::Pcl ? "pcl" : "escp"; }
+inline bool keepsF4(const Deliverable& deliverable)
+{
+    return deliverable.keys == EntryKeyVariant::F4KeptAtStart;
+}
 
 }  // namespace scalelist::testing

@@ -9,17 +9,16 @@
 namespace scalelist::testing {
 namespace {
 
-constexpr EntryKeyVariant bothVariants[] = {EntryKeyVariant::Pcl, EntryKeyVariant::Escp};
-
-// The function-key states of every phase of the entry page, for both
-// deliverables, read where the script leaves the program waiting.
+// The function-key states of every phase of the entry page, for every
+// deliverable by its key variant (F4 disarmed or kept at each start), read
+// where the script leaves the program waiting.
 TEST(EntryKeys, StatesOfF1ToF4ByPhase)
 {
     struct Case {
         const char* phase;
         std::string keys;
-        const char* pcl;
-        const char* escp;
+        const char* disarmed;
+        const char* kept;
     };
     const std::vector<Case> cases{
         {"left column, first pass", "", "on off on off", "on off on off"},
@@ -39,33 +38,34 @@ TEST(EntryKeys, StatesOfF1ToF4ByPhase)
          "on off on on"},
         {"left column after an error in the right column", fivePoints + "abcdefgh", "on on on off",
          "on on on off"},
-        // A key stays suspended from its handler until it is disabled: escp
-        // never disables F4 on the way back to the confirmation.
+        // A key stays suspended from its handler until it is disabled: the
+        // variant that keeps F4 never disables it on the way back to the confirmation.
         {"confirmation after F1 in the extension tone field", twoPoints + "\r{F4}{F1}" + twoPoints + "\r",
          "on off on on", "on off on suspended"},
         {"after the confirmation (the list)", twoPoints + "\r\r", "off off off off", "off off off off"},
     };
     for (const auto& c : cases) {
-        for (const auto variant : bothVariants) {
-            TestProgram t{deliverableOf(variant)};
+        for (const Deliverable* deliverable : deliverables) {
+            TestProgram t{*deliverable};
             script(t.terminal, c.keys);
             EXPECT_EQ(t.run(Page::EntryStart), Ending::ScriptExhausted) << c.phase;
-            EXPECT_EQ(keyStates(t), variant == EntryKeyVariant::Pcl ? c.pcl : c.escp)
-                << c.phase << " (" << variantName(variant) << ")\n"
+            EXPECT_EQ(keyStates(t), keepsF4(*deliverable) ? c.kept : c.disarmed)
+                << c.phase << " (" << deliverable->name << ")\n"
                 << t.screen().toText();
         }
     }
 }
 
-// In escp F4 stays enabled after F1 at the confirmation and makes the
-// extension at once; in pcl the field takes it as its two-character text.
+// Where F4 is kept (escp) it stays enabled after F1 at the confirmation and
+// makes the extension at once; where it is disarmed (pcl) the field takes it
+// as its two-character text.
 TEST(EntryKeys, F4WhileTypingPointsAfterF1AtTheConfirmation)
 {
-    for (const auto variant : bothVariants) {
-        TestProgram t{deliverableOf(variant)};
+    for (const Deliverable* deliverable : deliverables) {
+        TestProgram t{*deliverable};
         script(t.terminal, twoPoints + "\r{F1}{F4}");
         EXPECT_EQ(t.run(Page::EntryStart), Ending::ScriptExhausted);
-        if (variant == EntryKeyVariant::Escp) {
+        if (keepsF4(*deliverable)) {
             EXPECT_EQ(t.text(17, 50, 24), "Zu verlängernderTon ?  *") << t.screen().toText();
             EXPECT_EQ(t.text(16, 26, 23), std::string(23, ' '));
         } else {
@@ -76,14 +76,14 @@ TEST(EntryKeys, F4WhileTypingPointsAfterF1AtTheConfirmation)
     }
 }
 
-TEST(EntryKeys, F4AfterF1AtTheConfirmationMakesTheExtensionInEscpOnly)
+TEST(EntryKeys, F4AfterF1AtTheConfirmationMakesTheExtensionWhereF4IsKept)
 {
-    for (const auto variant : bothVariants) {
-        TestProgram t{deliverableOf(variant)};
+    for (const Deliverable* deliverable : deliverables) {
+        TestProgram t{*deliverable};
         script(t.terminal, twoPoints + "\r{F1}{F4}\r");
         EXPECT_EQ(t.run(Page::EntryStart), Ending::ScriptExhausted);
         auto& record = t.record();
-        if (variant == EntryKeyVariant::Escp) {
+        if (keepsF4(*deliverable)) {
             // The extension tone was empty: the tone of the last lookup (c1),
             // which moves point 1 up to it; it takes the name of that tone.
             EXPECT_EQ(record.toneNo(1), 25.0F);
@@ -98,13 +98,13 @@ TEST(EntryKeys, F4AfterF1AtTheConfirmationMakesTheExtensionInEscpOnly)
     }
 }
 
-TEST(EntryKeys, F4AfterARefusedToneInEscpOnly)
+TEST(EntryKeys, F4AfterARefusedToneWhereF4IsKept)
 {
-    for (const auto variant : bothVariants) {
-        TestProgram t{deliverableOf(variant)};
+    for (const Deliverable* deliverable : deliverables) {
+        TestProgram t{*deliverable};
         script(t.terminal, twoPoints + "\r{F1}\b1{F4}");
         EXPECT_EQ(t.run(Page::EntryStart), Ending::ScriptExhausted);
-        if (variant == EntryKeyVariant::Escp) {
+        if (keepsF4(*deliverable)) {
             EXPECT_EQ(t.text(17, 50, 23), "Zu verlängernderTon ?  ") << t.screen().toText();
         } else {
             // After the default c that the restart offers again.
@@ -119,24 +119,24 @@ TEST(EntryKeys, F4AfterARefusedToneInEscpOnly)
 // the field takes their two-character texts.
 TEST(EntryKeys, DisabledKeysInTheLeftColumnAreText)
 {
-    for (const auto variant : bothVariants) {
-        TestProgram t{deliverableOf(variant)};
+    for (const Deliverable* deliverable : deliverables) {
+        TestProgram t{*deliverable};
         script(t.terminal, "c{F2}{F4}\r");
         EXPECT_EQ(t.run(Page::EntryStart), Ending::ScriptExhausted);
-        EXPECT_EQ(t.record().toneName(1), std::string("c\0<\0>", 5)) << variantName(variant);
+        EXPECT_EQ(t.record().toneName(1), std::string("c\0<\0>", 5)) << deliverable->name;
     }
 }
 
 TEST(EntryKeys, F2InTheRightColumnBlanksItAndStartsAgainAtPoint6)
 {
-    for (const auto variant : bothVariants) {
-        TestProgram t{deliverableOf(variant)};
+    for (const Deliverable* deliverable : deliverables) {
+        TestProgram t{*deliverable};
         // Point 6 complete, point 7 being typed; F2, then a second F2 in the
         // same pass after typing into point 6 again.
         script(t.terminal, fivePoints + point("d2", "12") + "e2{F2}x{F2}");
         EXPECT_EQ(t.run(Page::EntryStart), Ending::ScriptExhausted);
         const std::string screen = t.screen().toText();
-        EXPECT_EQ(t.text(5, 50, 27), "Nächster Ton?          d2  ") << variantName(variant) << '\n' << screen;
+        EXPECT_EQ(t.text(5, 50, 27), "Nächster Ton?          d2  ") << deliverable->name << '\n' << screen;
         for (int row = 6; row <= 15; ++row) {
             EXPECT_EQ(t.text(row, 49, 31), std::string(31, ' ')) << row << '\n' << screen;
         }
@@ -152,15 +152,15 @@ TEST(EntryKeys, F2InTheRightColumnBlanksItAndStartsAgainAtPoint6)
 
 TEST(EntryKeys, F2AtTheConfirmationBlanksItsLines)
 {
-    for (const auto variant : bothVariants) {
-        TestProgram t{deliverableOf(variant)};
+    for (const Deliverable* deliverable : deliverables) {
+        TestProgram t{*deliverable};
         script(t.terminal, fivePoints + point("d2", "12") + "\r{F2}");
         EXPECT_EQ(t.run(Page::EntryStart), Ending::ScriptExhausted);
         EXPECT_EQ(t.text(16, 26, 53), std::string(53, ' ')) << t.screen().toText();
         EXPECT_EQ(t.text(17, 26, 53), std::string(53, ' '));
         EXPECT_EQ(t.text(5, 50, 25), "Nächster Ton?          d2");
         EXPECT_EQ(t.text(6, 50, 10), std::string(10, ' '));
-        EXPECT_EQ(keyStates(t), "on on on off") << variantName(variant);
+        EXPECT_EQ(keyStates(t), "on on on off") << deliverable->name;
     }
 }
 
@@ -169,24 +169,24 @@ TEST(EntryKeys, F2AtTheConfirmationBlanksItsLines)
 // column's marks still set, and the list is made and extended with point 6.
 TEST(EntryKeys, F4ActedUponAsF2StartsAbandonsTheRepeat)
 {
-    for (const auto variant : bothVariants) {
-        TestProgram t{deliverableOf(variant)};
+    for (const Deliverable* deliverable : deliverables) {
+        TestProgram t{*deliverable};
         script(t.terminal, fivePoints + point("d2", "12") + "\r{F2}{^F4}e2\r");
         EXPECT_EQ(t.run(Page::EntryStart), Ending::ScriptExhausted);
         auto& record = t.record();
-        EXPECT_EQ(record.printMark(6), 1.0F) << variantName(variant) << ": the list took point 6 up";
-        EXPECT_FLOAT_EQ(record.ratio(5), static_cast<float>(std::sqrt(15.0 / 12.0))) << variantName(variant);
-        EXPECT_EQ(record.toneNo(6), 41.0F) << variantName(variant) << ": point 6 carried on to e2";
-        EXPECT_EQ(record.figure(6), 9.6F) << variantName(variant);
-        EXPECT_EQ(record.toneNo(5), 37.0F) << variantName(variant);
-        EXPECT_EQ(keyStates(t), "off off off off") << variantName(variant);
+        EXPECT_EQ(record.printMark(6), 1.0F) << deliverable->name << ": the list took point 6 up";
+        EXPECT_FLOAT_EQ(record.ratio(5), static_cast<float>(std::sqrt(15.0 / 12.0))) << deliverable->name;
+        EXPECT_EQ(record.toneNo(6), 41.0F) << deliverable->name << ": point 6 carried on to e2";
+        EXPECT_EQ(record.figure(6), 9.6F) << deliverable->name;
+        EXPECT_EQ(record.toneNo(5), 37.0F) << deliverable->name;
+        EXPECT_EQ(keyStates(t), "off off off off") << deliverable->name;
     }
 }
 
 TEST(EntryKeys, F1StartsThePageAgainFromPoint1)
 {
-    for (const auto variant : bothVariants) {
-        TestProgram t{deliverableOf(variant)};
+    for (const Deliverable* deliverable : deliverables) {
+        TestProgram t{*deliverable};
         script(t.terminal, fivePoints + point("d2", "12") + "e2{F1}");
         EXPECT_EQ(t.run(Page::EntryStart), Ending::ScriptExhausted);
         const std::string screen = t.screen().toText();
@@ -206,8 +206,8 @@ TEST(EntryKeys, F1StartsThePageAgainFromPoint1)
 
 TEST(EntryKeys, F3GoesBackToTheHeaderWithItsTexts)
 {
-    for (const auto variant : bothVariants) {
-        TestProgram t{deliverableOf(variant)};
+    for (const Deliverable* deliverable : deliverables) {
+        TestProgram t{*deliverable};
         t.record().organName = "Dom";
         t.record().stopName = "Gedackt";
         script(t.terminal, twoPoints + "e1{F3}");
@@ -228,8 +228,8 @@ TEST(EntryKeys, F3GoesBackToTheHeaderWithItsTexts)
 // screen it asks for the extension tone there.
 TEST(EntryKeys, F4OnTheHeaderAfterF3AtTheConfirmation)
 {
-    for (const auto variant : bothVariants) {
-        TestProgram t{deliverableOf(variant)};
+    for (const Deliverable* deliverable : deliverables) {
+        TestProgram t{*deliverable};
         script(t.terminal, twoPoints + "\r{F3}Do{F4}c2\r");
         EXPECT_EQ(t.run(Page::EntryStart), Ending::ScriptExhausted);
         auto& record = t.record();
@@ -242,8 +242,8 @@ TEST(EntryKeys, F4OnTheHeaderAfterF3AtTheConfirmation)
 
 TEST(EntryKeys, F10EndsTheProgramOnTheEntryPage)
 {
-    for (const auto variant : bothVariants) {
-        TestProgram t{deliverableOf(variant)};
+    for (const Deliverable* deliverable : deliverables) {
+        TestProgram t{*deliverable};
         script(t.terminal, "\r\r\r\r" + twoPoints + "e{F10}");
         EXPECT_EQ(t.run(Page::HeaderFull), Ending::Quit);
     }

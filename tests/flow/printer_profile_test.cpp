@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <fstream>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace scalelist {
@@ -95,6 +98,46 @@ TEST_P(PrinterProfiles, ASeriesOfOneListOnPaper)
 
 INSTANTIATE_TEST_SUITE_P(Printer, PrinterProfiles, ::testing::ValuesIn(profileCases),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// The list of deliverables only grows at its end (the fuzzer's stored inputs
+// choose by index), and names each program once, with the printer language
+// that --help and the manual page give it.
+TEST(Deliverables, TheTwoFirstAsTheyWereEachOnce)
+{
+    ASSERT_GE(deliverables.size(), 2U);
+    EXPECT_EQ(deliverables[0], &pclDeliverable);
+    EXPECT_EQ(deliverables[1], &escpDeliverable);
+    EXPECT_EQ(pclDeliverable.name, "scalelist-pcl");
+    EXPECT_EQ(&pclDeliverable.profile, &pclProfile);
+    EXPECT_EQ(pclProfile.language, "PCL");
+    EXPECT_EQ(pclDeliverable.keys, EntryKeyVariant::F4DisarmedAtStart);
+    EXPECT_EQ(escpDeliverable.name, "scalelist-escp");
+    EXPECT_EQ(&escpDeliverable.profile, &escpProfile);
+    EXPECT_EQ(escpProfile.language, "ESC/P");
+    EXPECT_EQ(escpDeliverable.keys, EntryKeyVariant::F4KeptAtStart);
+    std::set<std::string_view> names;
+    for (const Deliverable* deliverable : deliverables) {
+        EXPECT_TRUE(names.insert(deliverable->name).second) << deliverable->name << " twice";
+        EXPECT_FALSE(deliverable->profile.language.empty()) << deliverable->name;
+    }
+}
+
+// The build makes, installs and tests the programs of its own list: it names
+// the same deliverables in the same order, with their profiles' languages.
+TEST(Deliverables, TheBuildListsTheSame)
+{
+    std::ifstream file(SCALELIST_DELIVERABLES_FILE);
+    ASSERT_TRUE(file) << SCALELIST_DELIVERABLES_FILE;
+    std::string listed;
+    for (std::string line; std::getline(file, line);) {
+        listed += line + "\n";
+    }
+    std::string expected;
+    for (const Deliverable* deliverable : deliverables) {
+        expected += std::string(deliverable->name) + "\t" + std::string(deliverable->profile.language) + "\n";
+    }
+    EXPECT_EQ(listed, expected);
+}
 
 }  // namespace
 }  // namespace scalelist

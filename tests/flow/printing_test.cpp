@@ -108,9 +108,6 @@ TEST(PrintedSeries, FiveFullListsWithAPageEjectAfterTheFourth)
         EXPECT_FALSE(t.channel.isOpen());
         EXPECT_EQ(t.devices.printerOpens(), 1);
         EXPECT_EQ(t.devices.printerCloses(), 1);
-        // The codes the printed list used are the profile's.
-        EXPECT_EQ(t.record().emphasisOn, c.deliverable.profile.emphasisOn);
-        EXPECT_EQ(t.record().printerReset, c.deliverable.profile.printerReset);
     }
 }
 

@@ -18,9 +18,9 @@ void burst(ScriptedTerminal& terminal, const std::string& letters)
     terminal.typeAhead(letters.substr(1));
 }
 
-class QuitKey : public ::testing::TestWithParam<EntryKeyVariant> {
+class QuitKey : public ::testing::TestWithParam<const Deliverable*> {
 protected:
-    QuitKey() : t(deliverableOf(GetParam())) {}
+    QuitKey() : t(*GetParam()) {}
 
     void expectClearedAndEnded()
     {
@@ -72,9 +72,8 @@ TEST_P(QuitKey, PendingF1StillActsBeforePendingF10)
     EXPECT_EQ(t.terminal.pendingKeys(), 2U);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothDeliverables, QuitKey,
-                         ::testing::Values(EntryKeyVariant::Pcl, EntryKeyVariant::Escp),
-                         [](const auto& test) { return std::string(variantName(test.param)); });
+INSTANTIATE_TEST_SUITE_P(EveryDeliverable, QuitKey, ::testing::ValuesIn(deliverables),
+                         [](const auto& test) { return testName(*test.param); });
 
 }  // namespace
 }  // namespace scalelist::testing

@@ -1,4 +1,4 @@
-// The whole program of either deliverable, driven from a fuzzer's input
+// The whole program of any deliverable, driven from a fuzzer's input
 // through the scripted terminal and the fake devices, with one device or file
 // fault. After every input the checks below hold, or the target aborts.
 //
@@ -67,7 +67,7 @@ constexpr std::size_t maxKeys = 20000;
 // (a printer that never comes back) ends the run here, as the scripted
 // terminal ends it at a wait for a key when the script is used up.
 constexpr std::size_t timedWaitBudget = 1500;
-// No output unit of either profile is longer than this.
+// No output unit of any profile is longer than this.
 constexpr std::size_t maxUnitBytes = 512;
 
 [[noreturn]] void fail(const char* what, const std::string& detail = {})
@@ -119,9 +119,6 @@ constexpr Fault faults[] = {
     {FaultKind::Spooler, 0, SpoolerFailure::StopsTaking},
     {FaultKind::Spooler, 0, SpoolerFailure::EndsAtOnce},
 };
-
-// The deliverables an input can choose, by its index.
-constexpr const Deliverable* deliverables[] = {&pclDeliverable, &escpDeliverable};
 
 bool printerFault(const Fault& fault)
 {
@@ -175,7 +172,7 @@ Input decode(std::span<const std::uint8_t> data)
     std::copy_n(data.begin(), std::min(data.size(), header.size()), header.begin());
     data = data.subspan(std::min(data.size(), header.size()));
 
-    input.deliverable = header[0] < std::size(deliverables) ? deliverables[header[0]] : deliverables[0];
+    input.deliverable = header[0] < deliverables.size() ? deliverables[header[0]] : deliverables[0];
     Fault& fault = input.fault;
     if (header[1] < std::size(faults)) {
         fault = faults[header[1]];

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The installation: `cmake --install` into a scratch prefix and with DESTDIR
-# gives the two programs, their manual pages and the documentation, nothing
+# gives the deliverables (as the build lists them in deliverables.txt: name
+# and printer language), their manual pages and the documentation, nothing
 # else; the pages render without a warning and agree with --help; the target
 # uninstall takes it all away again.
 #
@@ -31,18 +32,29 @@ for tool in man groff; do
     fi
 done
 
+# The deliverables' names and printer languages; the first one's page is the
+# page of all.
+names=()
+languages=()
+while IFS=$'\t' read -r name language; do
+    names+=("$name")
+    languages+=("$language")
+done <"$build/deliverables.txt"
+[ "${#names[@]}" -ge 2 ] || fail "$build/deliverables.txt lists ${#names[@]} deliverables"
+first=${names[0]}
+
 expected_files() {
-    printf '%s\n' \
-        bin/scalelist-analyse \
-        bin/scalelist-escp \
-        bin/scalelist-pcl \
-        share/doc/scalelist/CHANGELOG.md \
-        share/doc/scalelist/LICENSE \
-        share/doc/scalelist/README.md \
-        share/doc/scalelist/scalelist.conf \
-        share/man/man1/scalelist-analyse.1 \
-        share/man/man1/scalelist-escp.1 \
-        share/man/man1/scalelist-pcl.1
+    {
+        printf '%s\n' \
+            bin/scalelist-analyse \
+            share/doc/scalelist/CHANGELOG.md \
+            share/doc/scalelist/LICENSE \
+            share/doc/scalelist/README.md \
+            share/doc/scalelist/scalelist.conf \
+            share/man/man1/scalelist-analyse.1
+        printf 'bin/%s\n' "${names[@]}"
+        printf 'share/man/man1/%s.1\n' "${names[@]}"
+    } | sort
 }
 
 # check_tree ROOT: exactly the expected files (and links) below ROOT.
@@ -63,13 +75,17 @@ check_tree "$scratch/dest/usr"
 
 prefix=$scratch/prefix
 man1=$prefix/share/man/man1
-[ -L "$man1/scalelist-escp.1" ] && [ "$(readlink "$man1/scalelist-escp.1")" = scalelist-pcl.1 ] ||
-    fail "scalelist-escp.1 is not a link to scalelist-pcl.1"
+for name in "${names[@]:1}"; do
+    [ -L "$man1/$name.1" ] && [ "$(readlink "$man1/$name.1")" = "$first.1" ] ||
+        fail "$name.1 is not a link to $first.1"
+done
 
-version=$("$prefix/bin/scalelist-pcl" --version | awk 'NR == 1 { print $2 }')
-[[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "installed scalelist-pcl --version: $version"
+version=$("$prefix/bin/$first" --version | awk 'NR == 1 { print $2 }')
+[[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "installed $first --version: $version"
 
-for name in scalelist-pcl scalelist-escp; do
+for i in "${!names[@]}"; do
+    name=${names[$i]}
+    language=${languages[$i]}
     program=$prefix/bin/$name
     page=$man1/$name.1
     [ -x "$program" ] || fail "$program is not executable"
@@ -86,9 +102,12 @@ for name in scalelist-pcl scalelist-escp; do
     grep -qF "scalelist $version" <<<"$text" || fail "$page does not carry version $version"
     grep -qF "$name" <<<"$text" || fail "$page does not name $name"
 
-    # What --help names, the page explains: the options, the variables, the
-    # configuration files and the exit statuses.
+    # What --help names, the page explains: the printer language, the
+    # options, the variables, the configuration files and the exit statuses.
     help=$("$program" --help)
+    grep -qF -- "(Drucker mit $language)" <<<"$help" || fail "$name --help does not name the language $language"
+    grep -qF -- "$name spricht $language" <<<"$(tr -s ' \n' '  ' <<<"$text")" ||
+        fail "$page does not say that $name speaks $language"
     words=$(grep -oE -- '(^| )-[a-z]\b|--[a-z]+|SCALELIST_[A-Z]+|XDG_CONFIG_HOME|[~/][^ ,()]*scalelist\.conf|/dev/[a-z/0-9]+|~/[A-Z]+' <<<"$help" |
         sed 's/^ //' | sort -u)
     [ -n "$words" ] || fail "$name --help names nothing"
@@ -117,7 +136,7 @@ groff -k -ww -man -Tutf8 -z "$page" 2>"$scratch/analyse.groff" || fail "groff $p
 mkdir -p "$scratch/config/scalelist"
 cp "$prefix/share/doc/scalelist/scalelist.conf" "$scratch/config/scalelist/"
 set +e
-XDG_CONFIG_HOME=$scratch/config "$prefix/bin/scalelist-pcl" </dev/null >/dev/null 2>"$scratch/err"
+XDG_CONFIG_HOME=$scratch/config "$prefix/bin/$first" </dev/null >/dev/null 2>"$scratch/err"
 status=$?
 set -e
 [ "$status" = 1 ] && grep -qF "Terminal" "$scratch/err" ||

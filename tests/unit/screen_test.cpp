@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -143,6 +146,111 @@ TEST_F(ScreenTest, TextEndingInColumn80ThenLineEndLeavesAnEmptyRow)
     EXPECT_EQ(row(7).substr(0, 4), "next");
 }
 
+// A row's marked columns.
+struct Marked {
+    int row, first, last;
+    bool operator==(const Marked&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Marked& m)
+{
+    return out << "row " << m.row << " columns " << m.first << ".." << m.last;
+}
+
+// A terminal redraws only the cells the screen marks: every cell that
+// changes must lie in its row's marked columns, and a typed character marks
+// itself alone.
+TEST(ScreenChanges, MarkEveryCellWrittenAndNoOther)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Screen&)> act;
+        std::vector<Marked> marked;
+    };
+    const auto text = [](int row, int column, std::string t) {
+        return [=](Screen& s) {
+            s.moveCursor(row, column);
+            s.printText(t);
+        };
+    };
+    std::vector<Marked> scrolled;
+    std::vector<Marked> cleared;
+    for (int row = 1; row <= screenRows; ++row) {
+        if (row < screenRows) {
+            scrolled.push_back({row, 1, 80});
+        }
+        cleared.push_back({row, 1, 80});
+    }
+    const std::vector<Case> cases = {
+        {"one character", text(4, 20, "x"), {{4, 20, 20}}},
+        {"the same character again", text(3, 1, "a"), {{3, 1, 1}}},
+        {"two texts in one row",
+         [&](Screen& s) {
+             text(5, 30, "rechts")(s);
+             text(5, 2, "l")(s);
+         },
+         {{5, 2, 35}}},
+        {"a text that wraps", text(7, 70, std::string(100, 'w')), {{7, 70, 80}, {8, 1, 80}, {9, 1, 9}}},
+        {"the fit rule's move", text(7, 78, "abcde"), {{8, 1, 5}}},
+        {"row 25", text(25, 76, "unten"), {{25, 76, 80}}},
+        {"a tab's blanks",
+         [](Screen& s) {
+             s.moveCursor(12, 3);
+             s.tabTo(30);
+         },
+         {{12, 3, 29}}},
+        {"a line end alone",
+         [](Screen& s) {
+             s.moveCursor(12, 1);
+             s.endLine();
+         },
+         {}},
+        {"cursor and colour",
+         [](Screen& s) {
+             s.moveCursor(2, 2);
+             s.setColor(4, 1);
+         },
+         {}},
+        {"a scroll",
+         [](Screen& s) {
+             s.moveCursor(24, 1);
+             s.endLine();
+         },
+         scrolled},
+        {"a clear", [](Screen& s) { s.clear(); }, cleared},
+    };
+    for (const Case& c : cases) {
+        Screen screen;
+        screen.moveCursor(3, 1);
+        screen.printText("a");
+        screen.moveCursor(24, 1);
+        screen.printText("vorletzte");
+        screen.forgetChanges();
+        const Screen before = screen;
+        c.act(screen);
+        std::vector<Marked> marked;
+        for (int row = 1; row <= screenRows; ++row) {
+            const bool rowMarked = (screen.changedRows() >> (row - 1) & 1U) != 0;
+            if (rowMarked) {
+                marked.push_back({row, screen.firstChangedColumn(row), screen.lastChangedColumn(row)});
+            }
+            for (int column = 1; column <= screenColumns; ++column) {
+                if (screen.at(row, column) != before.at(row, column)) {
+                    EXPECT_TRUE(rowMarked && column >= screen.firstChangedColumn(row) &&
+                                column <= screen.lastChangedColumn(row))
+                        << c.name << ": " << row << "," << column << " changed unmarked";
+                }
+            }
+        }
+        EXPECT_EQ(marked, c.marked) << c.name;
+    }
+    // A new screen has never been shown: all of it is to be drawn.
+    const Screen fresh;
+    EXPECT_EQ(fresh.changedRows(), (1U << screenRows) - 1);
+    EXPECT_EQ(fresh.firstChangedColumn(25), 1);
+    EXPECT_EQ(fresh.lastChangedColumn(25), 80);
+}
+
 TEST(Cp437, GlyphsAndLiterals)
 {
     EXPECT_EQ(cp437ToUnicode(0x03), U'\u2665');
@@ -160,6 +268,33 @@ TEST(Cp437, GlyphsAndLiterals)
         }
     }
     EXPECT_EQ(cp437ToUtf8("M\x81nster"), "Münster");
+}
+
+// Every character, against the code page read backwards: a byte from 0x7F
+// up whose glyph it is (the lower of two), beta as sharp s, ASCII as itself;
+// the pictures of the control bytes and all else are no byte.
+TEST(Cp437, EveryCharacterFindsTheByteOfItsGlyph)
+{
+    std::map<char32_t, unsigned char> byGlyph{{U'\u03B2', 0xE1}};
+    for (unsigned byte = 0xFF; byte >= 0x7F; --byte) {
+        byGlyph[cp437ToUnicode(static_cast<unsigned char>(byte))] = static_cast<unsigned char>(byte);
+    }
+    ASSERT_EQ(byGlyph.size(), 130U);
+    for (char32_t ch = 0; ch <= 0x10FFFF; ++ch) {
+        std::optional<unsigned char> expected;
+        if (ch < 0x80) {
+            expected = static_cast<unsigned char>(ch);
+        } else if (const auto found = byGlyph.find(ch); found != byGlyph.end()) {
+            expected = found->second;
+        }
+        ASSERT_EQ(unicodeToCp437(ch), expected) << std::hex << static_cast<unsigned>(ch);
+    }
+    EXPECT_EQ(unicodeToCp437(U'\u263A'), std::nullopt);  // the picture of byte 1
+    EXPECT_EQ(unicodeToCp437(U'\u2302'), 0x7F);
+    EXPECT_EQ(unicodeToCp437(U'\u00A0'), 0xFF);
+    EXPECT_EQ(unicodeToCp437(U'\U0010FFFF'), std::nullopt);
+    EXPECT_EQ(unicodeToCp437(0x7FFFFFFF), std::nullopt);
+    EXPECT_EQ(utf8ToCp437("\u00DF\u03B2\u2554\u263A\u20AC\u00A0"), "\xE1\xE1\xC9??\xFF");
 }
 
 TEST(Cp437, DecodesOnlyWellFormedUtf8)
