@@ -17,7 +17,7 @@ namespace scalelist {
 // What the printer answers for one byte.
 struct PrinterReply {
     bool taken = true;  // the byte reached the device (it may still report a failure after it)
-    int error = 0;      // 0, or 24 (time-out, not ready), 27 (paper out), 57 (input/output failure)
+    int error = 0;      // 0, or errors::deviceTimeout (not ready), paperOut or deviceIoError
 };
 
 // What a port answers for one operation: a unit of bytes to the printer, a
@@ -28,11 +28,11 @@ struct [[nodiscard]] PortResult {
     int error = 0;          // 0, or the error number (errors.h)
     std::string reason;     // the reason line (CP437), empty when there is nothing to add
 };
-using PrinterWrite = PortResult;  // the printer's name of it
 
 // The printer while channel 1 is open on it. Creating one never fails and
 // never talks to the printer: a device that cannot be reached answers the
-// first write with 24, and every later write tries to reach it again.
+// first write with errors::deviceTimeout, and every later write tries to
+// reach it again.
 // Destroying it lets go of the printer without waiting: a spooler's job gets
 // what it has so far, with its input closed.
 class PrinterPort {
@@ -42,18 +42,18 @@ public:
     virtual PrinterReply put(unsigned char byte) = 0;
     // The bytes of one output unit, in one go, the status asked after them.
     // A port that works byte by byte need not override it.
-    virtual PrinterWrite write(std::string_view bytes, KeyWatch& watch);
+    virtual PortResult write(std::string_view bytes, KeyWatch& watch);
     // After the last unit of a list: the program goes on only once a
     // spooler has taken every byte written so far, has ended, or has had a
     // moment for it. A spooler that has ended is a failure of the last
     // write, reported like one of write(); that write's bytes are then no
     // part of the series, so that sending its unit again puts them into the
     // new job once.
-    virtual PrinterWrite settle(KeyWatch& /*watch*/) { return {}; }
+    virtual PortResult settle(KeyWatch& /*watch*/) { return {}; }
     // The end of a series: a spooler's job is complete once the spooler has
     // ended well; a failure there is reported like one of write(), and the
     // next write() or finish() sends the whole series again.
-    virtual PrinterWrite finish(KeyWatch& /*watch*/) { return {}; }
+    virtual PortResult finish(KeyWatch& /*watch*/) { return {}; }
 };
 
 // A text file open for output. Each call goes to the file system at once;
@@ -61,8 +61,8 @@ public:
 class FilePort {
 public:
     virtual ~FilePort() = default;
-    // Writes all bytes; 61 when the file system takes fewer, or the error of
-    // the failure. Some of the bytes may be in the file then.
+    // Writes all bytes; errors::diskFull when the file system takes fewer,
+    // or the error of the failure. Some of the bytes may be in the file then.
     virtual PortResult write(std::string_view bytes) = 0;
     // Cuts the file back to its first `length` bytes; the next write goes on
     // there.
@@ -80,8 +80,9 @@ public:
     virtual void makeTempDirectory() = 0;
     // Opens "C:\TEMP\<name>" (CP437) for output: an existing file of that
     // name (compared without regard to case) is emptied, a missing one
-    // created. Raises the error of a failure, 70 when another program holds
-    // the file for its series (nothing is emptied then).
+    // created. Raises the error of a failure, errors::permissionDenied when
+    // another program holds the file for its series or the name is a
+    // symbolic link (nothing is emptied then).
     virtual std::unique_ptr<FilePort> openOutputFile(std::string_view dosName) = 0;
 };
 

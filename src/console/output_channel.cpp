@@ -29,9 +29,9 @@ void raiseFailure(PortResult result)
 
 }  // namespace
 
-PrinterWrite PrinterPort::write(std::string_view bytes, KeyWatch& /*watch*/)
+PortResult PrinterPort::write(std::string_view bytes, KeyWatch& /*watch*/)
 {
-    PrinterWrite result;
+    PortResult result;
     for (const char c : bytes) {
         const PrinterReply reply = put(static_cast<unsigned char>(c));
         if (reply.taken) {
@@ -198,7 +198,7 @@ void OutputChannel::settle()
     if (kind_ != ChannelKind::Printer || !unitBegan) {
         return;
     }
-    PrinterWrite settled = printer_->settle(watch());
+    PortResult settled = printer_->settle(watch());
     if (settled.error != 0) {
         // The unit's bytes no longer stand on the printer's line.
         printerColumn_ = *unitBegan;
@@ -274,7 +274,7 @@ void OutputChannel::sendPending()
     if (pending_.empty()) {
         return;
     }
-    PrinterWrite sent = printer_->write(pending_, watch());
+    PortResult sent = printer_->write(pending_, watch());
     if (sent.error == 0 && sent.taken < pending_.size()) {
         sent.error = errors::deviceIoError;  // a port must say why; count it as a device failure
     }

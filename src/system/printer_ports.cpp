@@ -96,7 +96,7 @@ public:
     {
         KeyWatch none;
         const char c = static_cast<char>(byte);
-        const PrinterWrite written = write(std::string_view(&c, 1), none);
+        const PortResult written = write(std::string_view(&c, 1), none);
         return {written.taken == 1, written.error};
     }
 };
@@ -108,7 +108,7 @@ class DevicePrinter : public WholeUnitPrinter {
 public:
     DevicePrinter(std::string path, milliseconds timeout) : path_(std::move(path)), timeout_(timeout) {}
 
-    PrinterWrite write(std::string_view bytes, KeyWatch& watch) override
+    PortResult write(std::string_view bytes, KeyWatch& watch) override
     {
         if (!fd_ && !open()) {
             return {0, errors::deviceTimeout, reason(printerErrorWords(openError_))};
@@ -157,7 +157,7 @@ public:
 private:
     std::string reason(const std::string& words) const { return reasonLine("Drucker", path_, words); }
 
-    PrinterWrite failed(std::size_t done, int error)
+    PortResult failed(std::size_t done, int error)
     {
         const int status = statusError();
         fd_.reset();
@@ -290,7 +290,7 @@ public:
     SpoolerPrinter(const SpoolerPrinter&) = delete;
     SpoolerPrinter& operator=(const SpoolerPrinter&) = delete;
 
-    PrinterWrite write(std::string_view bytes, KeyWatch& watch) override
+    PortResult write(std::string_view bytes, KeyWatch& watch) override
     {
         unsettled_ = 0;
         reapEnded();
@@ -300,7 +300,7 @@ public:
         std::string replay;
         std::string_view payload = bytes;
         if (!job_) {
-            if (PrinterWrite failure = start(watch); failure.error != 0) {
+            if (PortResult failure = start(watch); failure.error != 0) {
                 return failure;
             }
             // A job cannot be continued: the new one gets the series from its start.
@@ -320,7 +320,7 @@ public:
     // not exist) is found here, at the list that met it, not at the next one.
     // FIONREAD on the write end tells what the pipe still holds: once it is
     // empty the spooler's first command has read everything.
-    PrinterWrite settle(KeyWatch& watch) override
+    PortResult settle(KeyWatch& watch) override
     {
         const std::size_t last = std::exchange(unsettled_, 0);
         reapEnded();
@@ -350,14 +350,14 @@ public:
         }
     }
 
-    PrinterWrite finish(KeyWatch& watch) override
+    PortResult finish(KeyWatch& watch) override
     {
         reapEnded();
         if (!job_) {
             if (sent_.empty()) {
                 return {};
             }
-            if (PrinterWrite failure = start(watch); failure.error != 0) {
+            if (PortResult failure = start(watch); failure.error != 0) {
                 return failure;
             }
             if (const int error = send(sent_, watch); error != 0) {
@@ -382,7 +382,7 @@ private:
     std::string reason(const std::string& text) const { return reasonText(jobSubject, text); }
 
     // At most one start in the restart time: the wait for it watches the keys.
-    PrinterWrite start(KeyWatch& watch)
+    PortResult start(KeyWatch& watch)
     {
         if (lastStart_) {
             const auto next = *lastStart_ + restart_;
@@ -570,7 +570,7 @@ private:
 
     // The job failed: the spooler is stopped before it could take the
     // incomplete input for a job, and the failure is reported with its reason.
-    PrinterWrite abandon(int error)
+    PortResult abandon(int error)
     {
         std::string why;
         if (job_->firstLine.find_first_not_of(" \t") != std::string::npos) {

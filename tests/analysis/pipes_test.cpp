@@ -791,8 +791,8 @@ TEST_F(PipesRun, UnreadableFilesAsInTheAnalysis)
     const std::string missing = (dir / "fehlt.txt").string();
     const Outcome r = run({"--pipes", "--csv", missing, bad});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "scalelist-analyse: " + missing + ": nicht vorhanden\n" +
-                         "scalelist-analyse: " + bad + ":5: die Zelle C \"1OO.0\" ist keine Mensurangabe\n");
+    EXPECT_EQ(r.err, "scalelist-analyse: " + missing + ": nicht vorhanden\n" + "scalelist-analyse: " + bad +
+                         ":5: die Zelle C \"1OO.0\" ist keine Mensurangabe\n");
     EXPECT_NE(r.out.find("\r\nDom;SW;Gedackt;8';03.07.00;C;65,41;"), std::string::npos);
     EXPECT_EQ(r.out.find("Mixtur"), std::string::npos);
 }

@@ -37,12 +37,12 @@ private:
         {
         }
         PrinterReply put(unsigned char byte) override { return inner_->put(byte); }
-        PrinterWrite write(std::string_view bytes, KeyWatch& watch) override
+        PortResult write(std::string_view bytes, KeyWatch& watch) override
         {
             writes_.push_back(bytes.size());
             return inner_->write(bytes, watch);
         }
-        PrinterWrite finish(KeyWatch& watch) override { return inner_->finish(watch); }
+        PortResult finish(KeyWatch& watch) override { return inner_->finish(watch); }
 
     private:
         std::unique_ptr<PrinterPort> inner_;

@@ -50,13 +50,13 @@ private:
         {
         }
         PrinterReply put(unsigned char byte) override { return inner_->put(byte); }
-        PrinterWrite write(std::string_view bytes, KeyWatch& watch) override
+        PortResult write(std::string_view bytes, KeyWatch& watch) override
         {
             devices_.writes.push_back(bytes.size());
             return inner_->write(bytes, watch);
         }
-        PrinterWrite settle(KeyWatch& watch) override { return inner_->settle(watch); }
-        PrinterWrite finish(KeyWatch& watch) override
+        PortResult settle(KeyWatch& watch) override { return inner_->settle(watch); }
+        PortResult finish(KeyWatch& watch) override
         {
             if (devices_.atFinish) {
                 devices_.atFinish();

@@ -292,21 +292,21 @@ private:
         {
             KeyWatch none;
             const char c = static_cast<char>(byte);
-            const PrinterWrite written = write(std::string_view(&c, 1), none);
+            const PortResult written = write(std::string_view(&c, 1), none);
             return {written.taken == 1, written.error};
         }
 
-        PrinterWrite write(std::string_view bytes, KeyWatch& watch) override
+        PortResult write(std::string_view bytes, KeyWatch& watch) override
         {
             unsettled_ = 0;
             std::string payload(bytes);
             if (!job_) {
-                if (PrinterWrite failure = start(watch); failure.error != 0) {
+                if (PortResult failure = start(watch); failure.error != 0) {
                     return failure;
                 }
                 payload.insert(0, sent_);
             }
-            if (PrinterWrite failure = send(payload); failure.error != 0) {
+            if (PortResult failure = send(payload); failure.error != 0) {
                 return failure;
             }
             sent_.append(bytes);
@@ -314,7 +314,7 @@ private:
             return {bytes.size(), 0, {}};
         }
 
-        PrinterWrite settle(KeyWatch& watch) override
+        PortResult settle(KeyWatch& watch) override
         {
             const std::size_t last = std::exchange(unsettled_, 0);
             if (!job_ || !endsAtOnce_) {
@@ -327,16 +327,16 @@ private:
             return discard("lp endete mit Status 3");
         }
 
-        PrinterWrite finish(KeyWatch& watch) override
+        PortResult finish(KeyWatch& watch) override
         {
             if (!job_) {
                 if (sent_.empty()) {
                     return {};
                 }
-                if (PrinterWrite failure = start(watch); failure.error != 0) {
+                if (PortResult failure = start(watch); failure.error != 0) {
                     return failure;
                 }
-                if (PrinterWrite failure = send(sent_); failure.error != 0) {
+                if (PortResult failure = send(sent_); failure.error != 0) {
                     return failure;
                 }
             }
@@ -361,7 +361,7 @@ private:
     private:
         SpoolerJob& job() { return state_.jobs[*job_]; }
 
-        PrinterWrite start(KeyWatch& watch)
+        PortResult start(KeyWatch& watch)
         {
             if (started_) {
                 watch.waiting();
@@ -382,7 +382,7 @@ private:
             return {};
         }
 
-        PrinterWrite send(std::string_view payload)
+        PortResult send(std::string_view payload)
         {
             const std::size_t before = job().bytes.size();
             const std::size_t refused = state_.refusedByte;
@@ -395,7 +395,7 @@ private:
             return {};
         }
 
-        PrinterWrite discard(std::string_view why, int error = errors::deviceIoError)
+        PortResult discard(std::string_view why, int error = errors::deviceIoError)
         {
             job().end = JobEnd::Failed;
             job_.reset();

@@ -79,7 +79,7 @@ int printThrough(const std::function<std::unique_ptr<PrinterPort>()>& open, cons
         for (std::size_t u = 0; u < series[s].size(); ++u) {
             const std::string& unit = series[s][u];
             for (;;) {
-                PrinterWrite written = port->write(unit, none);
+                PortResult written = port->write(unit, none);
                 if (written.error == 0) {
                     EXPECT_EQ(written.taken, unit.size());
                     if (!endsAList(s, u)) {
@@ -246,7 +246,7 @@ TEST(FakeSpooler, KeepsEveryJobWithItsSeriesAndEnd)
     {
         const std::unique_ptr<PrinterPort> port = fake.openPrinter();
         EXPECT_EQ(port->write("abc", none).error, 0);
-        const PrinterWrite refused = port->write("defg", none);
+        const PortResult refused = port->write("defg", none);
         EXPECT_EQ(refused.error, 24);
         EXPECT_EQ(refused.taken, 0U);
         EXPECT_EQ(cp437ToUtf8(refused.reason), "Druckauftrag: lp nimmt keine Daten an");

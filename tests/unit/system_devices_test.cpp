@@ -196,7 +196,7 @@ TEST_F(SystemPrinterDevice, SlowPrinterThatKeepsTakingBytesTakesTheWholeUnit)
     auto devices = makeSystemDevices(DeviceSettings{fifo.string(), root / "TEMP"}, timeout, shortRestart);
     auto port = devices->openPrinter();
     KeyWatch none;
-    const PrinterWrite sent = port->write(unit, none);
+    const PortResult sent = port->write(unit, none);
     written = true;
     printer.join();
     EXPECT_EQ(sent.error, 0);
@@ -279,11 +279,11 @@ TEST_F(SystemSpooler, SpoolerThatEndsEarlyFailsAndTheNextWriteSendsTheSeriesAgai
     auto port = devices->openPrinter();
     KeyWatch none;
     std::string series;
-    std::optional<PrinterWrite> failure;
+    std::optional<PortResult> failure;
     const auto giveUp = std::chrono::steady_clock::now() + 10s;
     while (!failure && std::chrono::steady_clock::now() < giveUp) {
         const std::string unit = "unit " + std::to_string(series.size()) + ";";
-        PrinterWrite written = port->write(unit, none);
+        PortResult written = port->write(unit, none);
         if (written.error != 0) {
             failure = std::move(written);
         } else {
@@ -296,7 +296,7 @@ TEST_F(SystemSpooler, SpoolerThatEndsEarlyFailsAndTheNextWriteSendsTheSeriesAgai
     EXPECT_EQ(failure->error, 57);
     EXPECT_EQ(cp437ToUtf8(failure->reason), "Druckauftrag: if endete vor dem Ende der Daten");
 
-    const PrinterWrite again = port->write("last;", none);
+    const PortResult again = port->write("last;", none);
     EXPECT_EQ(again.error, 0);
     EXPECT_EQ(again.taken, 5U);
     EXPECT_EQ(port->finish(none).error, 0);
@@ -310,7 +310,7 @@ TEST_F(SystemSpooler, SpoolerThatDoesNotReadIsATimeOutAndIsStopped)
                                       "\"; exit 1' TERM; while :; do sleep 0.05; done");
     auto port = devices->openPrinter();
     KeyWatch none;
-    const PrinterWrite written = port->write(std::string(1 << 20, 'x'), none);
+    const PortResult written = port->write(std::string(1 << 20, 'x'), none);
     EXPECT_EQ(written.error, 24);
     EXPECT_EQ(written.taken, 0U);
     EXPECT_EQ(cp437ToUtf8(written.reason), "Druckauftrag: exec nimmt keine Daten an");
@@ -348,7 +348,7 @@ TEST_F(SystemSpooler, CheckAfterAListFindsASpoolerThatHasEnded)
         auto port = devices->openPrinter();
         KeyWatch none;
         ASSERT_EQ(port->write("Mensurliste\r\n", none).error, 0) << "the pipe takes it";
-        const PrinterWrite checked = port->settle(none);
+        const PortResult checked = port->settle(none);
         EXPECT_EQ(checked.error, 57);
         EXPECT_EQ(checked.taken, 0U);
         EXPECT_EQ(cp437ToUtf8(checked.reason), c.reason);
