@@ -62,7 +62,7 @@ ListAnalysis analyseList(const StoredList& list, std::string source, std::option
     static const FigureLogs logs;
     const double start = startSemitone(*analysis.footage);
     for (int tone = list.firstTone; tone <= list.lastTone(); ++tone) {
-        // As deviationAt: nothing for a figure of 0 or less.
+        // Nothing for a figure of 0 or less.
         const double figure = list.cell(tone)->figure;
         if (figure > 0) {
             analysis.deviations[static_cast<std::size_t>(tone - 1)] = logs(figure) + (start + tone - 1);

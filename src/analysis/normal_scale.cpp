@@ -12,23 +12,6 @@ double normalDiameter(double semitones)
     return normalDiameterAtC8 * std::exp2(-semitones / halvingSemitones);
 }
 
-std::optional<double> deviationAt(double figure, double semitones)
-{
-    if (!(figure > 0)) {
-        return std::nullopt;
-    }
-    // 16 log2(figure / (155.5 * 2^(-s/16))) without the power.
-    return halvingSemitones * std::log2(figure / normalDiameterAtC8) + semitones;
-}
-
-std::optional<double> deviation(double figure, int toneNo, double footage)
-{
-    if (!(footage > 0)) {
-        return std::nullopt;
-    }
-    return deviationAt(figure, startSemitone(footage) + toneNo - 1);
-}
-
 std::optional<double> halvingTone(double figure, double octaveFigure)
 {
     if (!(figure > 0) || !(octaveFigure > 0) || !(figure > octaveFigure)) {

@@ -16,15 +16,6 @@ double startSemitone(double footage);
 // The normal inner diameter in mm, s semitones above 8' C.
 double normalDiameter(double semitones);
 
-// The deviation in HT of a figure s semitones above 8' C; nothing for a
-// figure of 0 or less.
-std::optional<double> deviationAt(double figure, double semitones);
-
-// How many normal-scale half tones (HT) a figure is wider (+) or narrower
-// (-) than the normal diameter at tone 1..60 of a stop of the footage.
-// Nothing for a figure of 0 or less.
-std::optional<double> deviation(double figure, int toneNo, double footage);
-
 // The tone, counted from the first (1), on which a scale whose figures
 // are f and f' twelve tones apart halves: 12 ln 2 / ln(f / f') + 1 (17 for
 // the normal scale). Nothing when the scale does not narrow.

@@ -1,4 +1,5 @@
 #include "analysis/footage.h"
+#include "analysis/list_analysis.h"
 #include "analysis/normal_scale.h"
 
 #include <gtest/gtest.h>
@@ -88,14 +89,22 @@ TEST(NormalScale, CheckValues)
         {8, 17, 77.75, 0.0},  // halved on the 17th tone
         {8, 1, 311, 16.0},
     };
+    // Each figure as the only cell of a list, at its tone, analysed as the
+    // program analyses a stored list.
+    auto deviationOf = [](double figure, int tone, double footage) {
+        StoredList list;
+        list.firstTone = tone;
+        list.cells.push_back(StoredCell{.figure = figure});
+        return analyseList(list, "test", footage).deviationAt(tone);
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.figure);
-        const auto ht = deviation(c.figure, c.tone, c.footage);
+        const auto ht = deviationOf(c.figure, c.tone, c.footage);
         ASSERT_TRUE(ht.has_value());
         EXPECT_NEAR(*ht, c.ht, 0.05);
     }
-    EXPECT_FALSE(deviation(0, 1, 8).has_value());
-    EXPECT_FALSE(deviation(-12.3, 1, 8).has_value());
+    EXPECT_FALSE(deviationOf(0, 1, 8).has_value());
+    EXPECT_FALSE(deviationOf(-12.3, 1, 8).has_value());
     EXPECT_NEAR(normalDiameter(24), 54.977, 0.001);
     EXPECT_NEAR(startSemitone(2 + 2.0 / 3), 19.02, 0.01);
 }
