@@ -10,7 +10,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view defaultPrinter = "/dev/usb/lp0";
-constexpr std::string_view knownKeys = "\"printer\" oder \"temp\"";
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -49,6 +48,17 @@ bool isPipeKey(std::string_view key)
     return std::find(pipeSettingKeys.begin(), pipeSettingKeys.end(), key) != pipeSettingKeys.end();
 }
 
+// "printer" oder "temp", and the keys of the pipe dimensions.
+std::string knownKeys()
+{
+    std::string keys = "\"printer\" oder \"temp\" (für die Pfeifenmaße:";
+    for (const std::string_view key : pipeSettingKeys) {
+        keys += " ";
+        keys += key;
+    }
+    return keys + ")";
+}
+
 // The error of one line, or nothing when the line is understood (values set).
 std::optional<std::string> parseLine(std::string_view line, int number, const fs::path& home,
                                      SettingsValues& values)
@@ -67,10 +77,10 @@ std::optional<std::string> parseLine(std::string_view line, int number, const fs
     const std::string_view key = trimmed(content.substr(0, equals));
     const std::string_view value = trimmed(content.substr(equals + 1));
     if (key.empty()) {
-        return "Schlüssel vor \"=\" fehlt, erwartet " + std::string(knownKeys);
+        return "Schlüssel vor \"=\" fehlt, erwartet " + knownKeys();
     }
     if (key != "printer" && key != "temp" && !isPipeKey(key)) {
-        return "unbekannter Schlüssel " + quoted(key) + ", erwartet " + std::string(knownKeys);
+        return "unbekannter Schlüssel " + quoted(key) + ", erwartet " + knownKeys();
     }
     if (value.empty()) {
         return "Wert für " + quoted(key) + " fehlt, erwartet \"" + std::string(key) + " = Wert\"";

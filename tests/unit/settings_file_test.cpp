@@ -68,11 +68,18 @@ TEST(ParseSettingsText, LinesThatAreNotUnderstood)
     const std::vector<Case> cases = {
         {"printer /dev/lp0", 1, "erwartet \"Schlüssel = Wert\", gefunden \"printer /dev/lp0\""},
         {"# Drucker\n\nprinter = /dev/lp0\ntemp\n", 4, "erwartet \"Schlüssel = Wert\", gefunden \"temp\""},
-        {"drucker = /dev/lp0", 1, "unbekannter Schlüssel \"drucker\", erwartet \"printer\" oder \"temp\""},
-        {"Printer = /dev/lp0", 1, "unbekannter Schlüssel \"Printer\", erwartet \"printer\" oder \"temp\""},
+        {"drucker = /dev/lp0", 1,
+         "unbekannter Schlüssel \"drucker\", erwartet \"printer\" oder \"temp\" (für die Pfeifenmaße: pitch "
+         "temperature wind mouth cutup intonation wall seam)"},
+        {"Printer = /dev/lp0", 1,
+         "unbekannter Schlüssel \"Printer\", erwartet \"printer\" oder \"temp\" (für die Pfeifenmaße: pitch "
+         "temperature wind mouth cutup intonation wall seam)"},
         {"SCALELIST_TEMP = /srv", 1,
-         "unbekannter Schlüssel \"SCALELIST_TEMP\", erwartet \"printer\" oder \"temp\""},
-        {" = /dev/lp0", 1, "Schlüssel vor \"=\" fehlt, erwartet \"printer\" oder \"temp\""},
+         "unbekannter Schlüssel \"SCALELIST_TEMP\", erwartet \"printer\" oder \"temp\" (für die Pfeifenmaße: "
+         "pitch temperature wind mouth cutup intonation wall seam)"},
+        {" = /dev/lp0", 1,
+         "Schlüssel vor \"=\" fehlt, erwartet \"printer\" oder \"temp\" (für die Pfeifenmaße: pitch "
+         "temperature wind mouth cutup intonation wall seam)"},
         {"temp = /a\nprinter =   \n", 2, "Wert für \"printer\" fehlt, erwartet \"printer = Wert\""},
         {"temp=", 1, "Wert für \"temp\" fehlt, erwartet \"temp = Wert\""},
         {"temp = /a\r\r\n", 1, "Steuerzeichen in der Zeile, erwartet \"Schlüssel = Wert\""},
@@ -192,7 +199,7 @@ TEST(ResolveDeviceSettings, ABadLineNamesFileAndLine)
     // The environment does not excuse a broken file.
     EXPECT_EQ(errorOf({{{systemFile, "drucker = x\n"}}, {{"SCALELIST_PRINTER", "/dev/lp0"}}}),
               "/etc/scalelist.conf, Zeile 1: unbekannter Schlüssel \"drucker\", erwartet \"printer\" oder "
-              "\"temp\"");
+              "\"temp\" (für die Pfeifenmaße: pitch temperature wind mouth cutup intonation wall seam)");
 }
 
 TEST(ResolveDeviceSettings, AnUnreadableFileStopsTheStart)
