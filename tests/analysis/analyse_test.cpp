@@ -1,5 +1,6 @@
 #include "analysis/analyse.h"
 
+#include "analyse_run.h"
 #include "stored_file.h"
 
 #include <gtest/gtest.h>
@@ -41,61 +42,8 @@ std::size_t characters(const std::string& utf8)
     return n;
 }
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// The program in-process, its two streams caught in memory.
-Outcome run(std::vector<std::string> arguments)
-{
-    Outcome result;
-    char* outText = nullptr;
-    char* errText = nullptr;
-    std::size_t outSize = 0;
-    std::size_t errSize = 0;
-    std::FILE* out = open_memstream(&outText, &outSize);
-    std::FILE* err = open_memstream(&errText, &errSize);
-    const std::vector<std::string_view> views(arguments.begin(), arguments.end());
-    result.status = runAnalyse(views, out, err);
-    std::fclose(out);
-    std::fclose(err);
-    result.out.assign(outText, outSize);
-    result.err.assign(errText, errSize);
-    std::free(outText);
-    std::free(errText);
-    return result;
-}
-
-class AnalyseTest : public ::testing::Test {
+class AnalyseTest : public ScratchDirectoryTest {
 protected:
-    AnalyseTest()
-    {
-        std::string pattern = (fs::temp_directory_path() / "scalelist-analyse-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("mkdtemp failed");
-        }
-        dir = pattern;
-    }
-    ~AnalyseTest() override { fs::remove_all(dir); }
-
-    std::string file(const std::string& name, const std::string& bytes)
-    {
-        const fs::path path = dir / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path.string();
-    }
-
-    static std::string contents(const fs::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
-    }
-
-    fs::path dir;
     const TypedList prinzipal{"Dom", "HW", "Prinzipal", "8", {{1, 155.5F}, {60, 12.04F}}};
     const TypedList mixtur{"Dom", "HW", "Mixtur", "4-5f", {{1, 100}, {13, 55}}};
 };
@@ -124,7 +72,7 @@ TEST_F(AnalyseTest, WrongArgumentsEndWithStatusTwo)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);
-        const Outcome r = run(c.arguments);
+        const Outcome r = runAnalysis(c.arguments);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
@@ -135,15 +83,15 @@ TEST_F(AnalyseTest, WrongArgumentsEndWithStatusTwo)
 
 TEST_F(AnalyseTest, HelpAndVersion)
 {
-    const Outcome help = run({"--help"});
+    const Outcome help = runAnalysis({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("Aufruf: scalelist-analyse [--csv] [--svg BILD.svg]"), std::string::npos);
     EXPECT_EQ(help.err, "");
-    EXPECT_EQ(run({"-h"}).out, help.out);
+    EXPECT_EQ(runAnalysis({"-h"}).out, help.out);
     for (const auto& line : lines(help.out)) {
         EXPECT_LE(characters(line), 79U) << line;
     }
-    const Outcome version = run({"--version"});
+    const Outcome version = runAnalysis({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, std::string("scalelist-analyse ") + SCALELIST_VERSION + "\n");
 }
@@ -171,9 +119,9 @@ TEST_F(AnalyseTest, HelpAndVersionReportAWriteError)
 TEST_F(AnalyseTest, DoubleDashEndsTheOptions)
 {
     const std::string dashed = file("--csv", storedFile({prinzipal}));
-    const Outcome r = run({"--", "--csv"});
+    const Outcome r = runAnalysis({"--", "--csv"});
     EXPECT_EQ(r.status, 1);  // the relative name is not found from here
-    const Outcome here = run({"--", dashed});
+    const Outcome here = runAnalysis({"--", dashed});
     EXPECT_EQ(here.status, 0);
     EXPECT_TRUE(here.out.starts_with("Mensurliste aus " + dashed + ", Zeile 1\n")) << here.out;
 }
@@ -182,7 +130,7 @@ TEST_F(AnalyseTest, TextAfterTheLastListAndACutTitleAreNamed)
 {
     const std::string noted = file("notiz.txt", storedFile({prinzipal}) + "Notiz: neu intoniert\r\n");
     const std::string cut = file("cut.txt", storedFile({prinzipal}) + " MENSURLI");
-    const Outcome r = run({noted, cut});
+    const Outcome r = runAnalysis({noted, cut});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "scalelist-analyse: " + noted + ":16: Text nach der letzten Liste\n" +
                          "scalelist-analyse: " + cut + ":16: Titelzeile abgeschnitten\n");
@@ -193,7 +141,7 @@ TEST_F(AnalyseTest, TextAfterTheLastListAndACutTitleAreNamed)
 TEST_F(AnalyseTest, EveryListReadIsStatusZero)
 {
     const std::string dom = file("dom.txt", storedFile({prinzipal, mixtur}));
-    const Outcome r = run({dom});
+    const Outcome r = runAnalysis({dom});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_NE(r.out.find("Mensurliste aus " + dom + ", Zeile 1\n"), std::string::npos);
@@ -208,7 +156,7 @@ TEST_F(AnalyseTest, WhatCannotBeReadIsNamedAndTheRestGoesOn)
     const std::string bad = file("bad.txt", broken);
     const std::string good = file("good.txt", storedFile({prinzipal}));
     const std::string missing = (dir / "fehlt.txt").string();
-    const Outcome r = run({missing, bad, dir.string(), good});
+    const Outcome r = runAnalysis({missing, bad, dir.string(), good});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "scalelist-analyse: " + missing + ": nicht vorhanden\n" + "scalelist-analyse: " + bad +
                          ":5: die Zelle C \"1OO.0\" ist keine Mensurangabe\n" +
@@ -221,14 +169,14 @@ TEST_F(AnalyseTest, WhatCannotBeReadIsNamedAndTheRestGoesOn)
 TEST_F(AnalyseTest, CsvInsteadOfTheTables)
 {
     const std::string dom = file("dom.txt", storedFile({prinzipal, mixtur}));
-    const Outcome r = run({"--csv", dom});
+    const Outcome r = runAnalysis({"--csv", dom});
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.out.starts_with("\xEF\xBB\xBFOrgel;Werk;Register;Fußzahl;Fußzahl gerechnet;Datum;Ton;"));
     EXPECT_NE(r.out.find("\r\nDom;HW;Prinzipal;8';8';03.07.00;C;155,5;155,50;0,0\r\n"), std::string::npos);
     EXPECT_NE(r.out.find("\r\nDom;HW;Mixtur;4-5f';;03.07.00;C;100,0;;\r\n"), std::string::npos);
     EXPECT_EQ(r.out.find("Mensurliste aus"), std::string::npos);
 
-    const Outcome given = run({"--csv", "--footage", " 4' ", dom});
+    const Outcome given = runAnalysis({"--csv", "--footage", " 4' ", dom});
     EXPECT_NE(given.out.find("\r\nDom;HW;Prinzipal;8';4';03.07.00;C;155,5;92,46;12,0\r\n"),
               std::string::npos);
     EXPECT_NE(given.out.find("\r\nDom;HW;Mixtur;4-5f';4';03.07.00;C;100,0;92,46;1,8\r\n"), std::string::npos);
@@ -283,7 +231,7 @@ TEST_F(ReferenceTest, DeviationsFromTheReference)
     const std::string first =
         file("a.txt", storedFile({built("Eng", "8", 8, -2), built("Oktave", "4", 4, -2)}));
     const std::string second = file("b.txt", storedFile({built("Prinzipal", "8", 8, 0)}));
-    const Outcome r = run({"--csv", "--reference", "Prinzipal", first, second});
+    const Outcome r = runAnalysis({"--csv", "--reference", "Prinzipal", first, second});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(r.out.starts_with(
@@ -317,7 +265,7 @@ TEST_F(ReferenceTest, TablesNameTheReferenceAndRefuseAShiftOfNoWholeSemitones)
     const std::string dom =
         file("dom.txt", storedFile({built("Prinzipal", "8", 8, 0), built("Quinte", "2 2/3", 2 + 2.0 / 3, 0),
                                     built("Eng", "8", 8, -2, 1, 12)}));
-    const Outcome r = run({"--reference", "Dom/HW/Prinzipal", dom});
+    const Outcome r = runAnalysis({"--reference", "Dom/HW/Prinzipal", dom});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto l = lines(r.out);
     const std::string line = "  Abweichung gegen Prinzipal 8' (HW) (" + dom + ", Zeile 1)";
@@ -336,7 +284,7 @@ TEST_F(ReferenceTest, TablesNameTheReferenceAndRefuseAShiftOfNoWholeSemitones)
         }
     }
     // By its number in the order read: the same as by its name.
-    EXPECT_EQ(run({"--reference", "1", dom}).out, r.out);
+    EXPECT_EQ(runAnalysis({"--reference", "1", dom}).out, r.out);
 }
 
 TEST_F(ReferenceTest, AReferenceThatIsNotOneListIsAWrongArgument)
@@ -383,13 +331,13 @@ TEST_F(ReferenceTest, AReferenceThatIsNotOneListIsAWrongArgument)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.selector);
-        const Outcome r = run({"--reference", c.selector, a, b});
+        const Outcome r = runAnalysis({"--reference", c.selector, a, b});
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, c.err);
     }
     const std::string mixed = file("m.txt", storedFile({mixtur}));
-    const Outcome r = run({"--reference", "Mixtur", mixed});
+    const Outcome r = runAnalysis({"--reference", "Mixtur", mixed});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err,
               "scalelist-analyse: --reference: die Fußzahl \"4-5f\" der Bezugsliste ist nicht lesbar "

@@ -4,6 +4,7 @@
 #include "base/cp437.h"
 #include "system/settings_file.h"
 
+#include "analyse_run.h"
 #include "stored_file.h"
 
 #include <gtest/gtest.h>
@@ -478,59 +479,21 @@ TEST(SettingsFileWithPipeKeys, TakenByTheProgramsAndHandedToTheAnalysis)
 
 // --- The program -------------------------------------------------------------
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-class PipesRun : public ::testing::Test {
+class PipesRun : public ScratchDirectoryTest {
 protected:
-    PipesRun()
-    {
-        std::string pattern = (fs::temp_directory_path() / "scalelist-pipes-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("mkdtemp failed");
-        }
-        dir = pattern;
-    }
-    ~PipesRun() override { fs::remove_all(dir); }
-
-    std::string file(const std::string& name, const std::string& bytes)
-    {
-        const fs::path path = dir / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path.string();
-    }
-
     // The program in-process with the configuration lines given here in
     // place of the machine's files.
     Outcome run(const std::vector<std::string>& arguments)
     {
-        Outcome result;
-        char* outText = nullptr;
-        char* errText = nullptr;
-        std::size_t outSize = 0;
-        std::size_t errSize = 0;
-        std::FILE* out = open_memstream(&outText, &outSize);
-        std::FILE* err = open_memstream(&errText, &errSize);
-        const std::vector<std::string_view> views(arguments.begin(), arguments.end());
-        result.status = runAnalyse(views, out, err, [this] {
+        const PipeConfiguration configured = [this] {
             if (configurationError) {
                 throw SettingsError(*configurationError);
             }
             return configuration;
-        });
-        std::fclose(out);
-        std::fclose(err);
-        result.out.assign(outText, outSize);
-        result.err.assign(errText, errSize);
-        std::free(outText);
-        std::free(errText);
-        return result;
+        };
+        return runAnalysis(arguments, &configured);
     }
 
-    fs::path dir;
     std::vector<SettingsEntry> configuration;
     std::optional<std::string> configurationError;
     const TypedList gedackt{"Dom", "SW", "Gedackt", "8", {{1, 155.5F}, {2, 150.0F}}};

@@ -2,6 +2,7 @@
 #include "analysis/analyse.h"
 #include "analysis/svg_output.h"
 
+#include "analyse_run.h"
 #include "stored_file.h"
 
 #include <gtest/gtest.h>
@@ -365,61 +366,16 @@ TEST(Svg, Names)
 
 // --- the program with --svg --------------------------------------------
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-Outcome run(std::vector<std::string> arguments)
-{
-    Outcome result;
-    char* outText = nullptr;
-    char* errText = nullptr;
-    std::size_t outSize = 0;
-    std::size_t errSize = 0;
-    std::FILE* out = open_memstream(&outText, &outSize);
-    std::FILE* err = open_memstream(&errText, &errSize);
-    const std::vector<std::string_view> views(arguments.begin(), arguments.end());
-    result.status = runAnalyse(views, out, err);
-    std::fclose(out);
-    std::fclose(err);
-    result.out.assign(outText, outSize);
-    result.err.assign(errText, errSize);
-    std::free(outText);
-    std::free(errText);
-    return result;
-}
-
-class SvgRun : public ::testing::Test {
+// Run in the directory, so that the files are named as a user names them.
+class SvgRun : public ScratchDirectoryTest {
 protected:
-    SvgRun()
-    {
-        std::string pattern = (fs::temp_directory_path() / "scalelist-svg-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("mkdtemp failed");
-        }
-        dir = pattern;
-        fs::current_path(dir);
-    }
-    ~SvgRun() override
-    {
-        fs::current_path(fs::temp_directory_path());
-        fs::remove_all(dir);
-    }
+    SvgRun() { fs::current_path(dir); }
+    ~SvgRun() override { fs::current_path(fs::temp_directory_path()); }
 
     std::string file(const std::string& name, const std::string& bytes)
     {
-        std::ofstream(dir / name, std::ios::binary) << bytes;
+        ScratchDirectoryTest::file(name, bytes);
         return name;
-    }
-
-    static std::string contents(const fs::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
     }
 
     // Every file of the directory with its bytes.
@@ -443,7 +399,6 @@ protected:
         return lists;
     }
 
-    fs::path dir;
     const TypedList prinzipal{"Dom", "HW", "Prinzipal", "8", {{1, 155.5F}, {60, 12.04F}}};
     const TypedList mixtur{"Dom", "HW", "Mixtur", "4-5f", {{1, 100}, {13, 55}}};
 };
@@ -492,7 +447,7 @@ TEST_F(SvgRun, NothingIsReadOrWrittenWhereThePictureWouldReplaceAList)
     };
     const auto before = everything();
     for (const Case& c : cases) {
-        const Outcome r = run(c.arguments);
+        const Outcome r = runAnalysis(c.arguments);
         const bool usage = c.err.ends_with("(Hilfe mit --help)");
         EXPECT_EQ(r.status, 2) << c.err;
         EXPECT_EQ(r.err, "scalelist-analyse: " + c.err + (usage ? "\n" : nothing));
@@ -500,7 +455,7 @@ TEST_F(SvgRun, NothingIsReadOrWrittenWhereThePictureWouldReplaceAList)
         EXPECT_EQ(everything(), before) << c.err;
     }
     // A page name that the picture does not use is read as a list file.
-    const Outcome r = run({"--svg", "bild.svg", "Dom.TXT", "bild-02.svg"});
+    const Outcome r = runAnalysis({"--svg", "bild.svg", "Dom.TXT", "bild-02.svg"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(contents(dir / "bild.svg").find(">Dom, HW: Prinzipal 8'</text>"), std::string::npos);
 }
@@ -508,7 +463,7 @@ TEST_F(SvgRun, NothingIsReadOrWrittenWhereThePictureWouldReplaceAList)
 TEST_F(SvgRun, AnyCaseOfTheEnding)
 {
     file("dom.txt", storedFile({prinzipal}));
-    const Outcome r = run({"dom.txt", "--svg=Bild.SVG"});
+    const Outcome r = runAnalysis({"dom.txt", "--svg=Bild.SVG"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(contents(dir / "Bild.SVG").ends_with("</svg>\n"));
 }
@@ -518,7 +473,7 @@ TEST_F(SvgRun, ThePictureReplacesTheOldOneWhole)
     file("dom.txt", storedFile({prinzipal, mixtur}));
     file("bild.svg", "das alte Bild");
     ASSERT_EQ(::chmod((dir / "bild.svg").c_str(), 0640), 0);
-    const Outcome r = run({"dom.txt", "--svg", "bild.svg"});
+    const Outcome r = runAnalysis({"dom.txt", "--svg", "bild.svg"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.out.starts_with("Mensurliste aus dom.txt, Zeile 1\n"));
     const std::string picture = contents(dir / "bild.svg");
@@ -531,12 +486,12 @@ TEST_F(SvgRun, ThePictureReplacesTheOldOneWhole)
     // Nothing beside it: the temporary file is gone.
     EXPECT_EQ(everything().size(), 2U);
 
-    const Outcome unwritable = run({"dom.txt", "--svg=fehlt/bild.svg"});
+    const Outcome unwritable = runAnalysis({"dom.txt", "--svg=fehlt/bild.svg"});
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_EQ(unwritable.err,
               "scalelist-analyse: fehlt/bild.svg: Bild nicht geschrieben: Verzeichnis nicht gefunden\n");
     fs::create_directory(dir / "ordner.svg");
-    const Outcome directory = run({"dom.txt", "--svg=ordner.svg"});
+    const Outcome directory = runAnalysis({"dom.txt", "--svg=ordner.svg"});
     EXPECT_EQ(directory.status, 1);
     EXPECT_EQ(directory.err, "scalelist-analyse: ordner.svg: Bild nicht geschrieben: ist ein Verzeichnis\n");
     EXPECT_EQ(everything().size(), 3U);
@@ -546,7 +501,7 @@ TEST_F(SvgRun, EveryCurveOfTwentyListsHasItsLegendEntryOnItsPage)
 {
     file("dom.txt", storedFile(stops(30)));
     file("bild-4.svg", "von früher");
-    const Outcome r = run({"--svg", "bild.svg", "dom.txt"});
+    const Outcome r = runAnalysis({"--svg", "bild.svg", "dom.txt"});
     EXPECT_EQ(r.status, 0) << r.err;
     const std::vector<std::pair<std::string, int>> pages{
         {"bild.svg", 12}, {"bild-2.svg", 12}, {"bild-3.svg", 6}};
@@ -578,14 +533,14 @@ TEST_F(SvgRun, OnePageOnStandardOutput)
 {
     file("zwoelf.txt", storedFile(stops(12)));
     file("dreizehn.txt", storedFile(stops(13)));
-    const Outcome twelve = run({"--svg", "-", "zwoelf.txt"});
+    const Outcome twelve = runAnalysis({"--svg", "-", "zwoelf.txt"});
     EXPECT_EQ(twelve.status, 0) << twelve.err;
     EXPECT_TRUE(twelve.out.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ")) << twelve.out;
     EXPECT_TRUE(twelve.out.ends_with("</svg>\n"));
     EXPECT_NE(twelve.out.find(">Dom, HW: Register 12 8'</text>"), std::string::npos);
     EXPECT_EQ(twelve.out.find("Mensurliste aus"), std::string::npos);
 
-    const Outcome thirteen = run({"--svg=-", "zwoelf.txt", "dreizehn.txt"});
+    const Outcome thirteen = runAnalysis({"--svg=-", "zwoelf.txt", "dreizehn.txt"});
     EXPECT_EQ(thirteen.status, 2);
     EXPECT_EQ(thirteen.out, "");
     EXPECT_EQ(thirteen.err,

@@ -1,0 +1,85 @@
+#pragma once
+
+// scalelist-analyse run in-process, its two streams caught in memory, on
+// files in a scratch directory of its own.
+
+#include "analysis/analyse.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <stdlib.h>
+
+namespace scalelist::testing {
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// With `configuration`, the pipe settings of the configuration files come
+// from it in place of the machine's files.
+inline Outcome runAnalysis(const std::vector<std::string>& arguments,
+                           const PipeConfiguration* configuration = nullptr)
+{
+    Outcome result;
+    char* outText = nullptr;
+    char* errText = nullptr;
+    std::size_t outSize = 0;
+    std::size_t errSize = 0;
+    std::FILE* out = open_memstream(&outText, &outSize);
+    std::FILE* err = open_memstream(&errText, &errSize);
+    const std::vector<std::string_view> views(arguments.begin(), arguments.end());
+    result.status =
+        configuration != nullptr ? runAnalyse(views, out, err, *configuration) : runAnalyse(views, out, err);
+    std::fclose(out);
+    std::fclose(err);
+    result.out.assign(outText, outSize);
+    result.err.assign(errText, errSize);
+    std::free(outText);
+    std::free(errText);
+    return result;
+}
+
+// A test with a scratch directory, removed afterwards.
+class ScratchDirectoryTest : public ::testing::Test {
+protected:
+    ScratchDirectoryTest()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "scalelist-analyse-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("mkdtemp failed");
+        }
+        dir = pattern;
+    }
+    ~ScratchDirectoryTest() override { std::filesystem::remove_all(dir); }
+
+    std::string file(const std::string& name, const std::string& bytes)
+    {
+        const std::filesystem::path path = dir / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
+    }
+
+    static std::string contents(const std::filesystem::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+
+    std::filesystem::path dir;
+};
+
+}  // namespace scalelist::testing
