@@ -18,22 +18,7 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 CHECK=$HERE/svg_check.py
 STADTKIRCHE=$HERE/../../docs/Stadtkir.TXT
 
-answer() {
-    wait_for_text "$1"
-    keys "$2"
-}
 
-# enter_points FIRST LAST: C and h3 with their figures.
-enter_points() {
-    wait_for_text "Erster Ton?"
-    type_line C
-    type_line "$1"
-    type_line h3
-    type_line "$2"
-    type_line ""
-    wait_for_text "weiter mit Return !"
-    keys Enter
-}
 
 # 155,5 mm at 8' C halving every 16 semitones is 12,07 mm at h3; 2 HT
 # narrower is 2^(-2/16) of both.
@@ -42,7 +27,7 @@ wait_for_title
 keys Enter
 wait_for_text "Für welche Orgel?"
 type_header Dom HW Prinzipal 8
-enter_points 155,5 12,07
+enter_two_points 155,5 12,07
 answer "Liste OK?" j
 answer "Liste ausdrucken?" n
 answer "Liste für Dom in eine Datei schreiben ?" j
@@ -52,7 +37,7 @@ answer "Nochmal Prinzipal?" n
 wait_for_text "Name Register!"
 type_line Geigenprinzipal
 type_line 8
-enter_points 142,6 11,07
+enter_two_points 142,6 11,07
 answer "Liste OK?" j
 answer "Noch ein Register für Dom?" n
 answer "Noch eine Mensurenliste?" n

@@ -22,23 +22,12 @@ mkdir -p "$XDG_CONFIG_HOME/scalelist"
 CONF=$XDG_CONFIG_HOME/scalelist/scalelist.conf
 printf '# Werkstatt\npitch = 443\ntemperature = 15\n' >"$CONF"
 
-enter_points() {
-    wait_for_text "Erster Ton?"
-    type_line C
-    type_line 155,5
-    type_line h3
-    type_line 12,07
-    type_line ""
-    wait_for_text "weiter mit Return !"
-    keys Enter
-}
-
 start_program "$PCL"
 wait_for_title
 keys Enter
 wait_for_text "Für welche Orgel?"
 type_header Dom HW Prinzipal 8
-enter_points
+enter_two_points 155,5 12,07
 answer "Liste OK?" j
 answer "Liste ausdrucken?" n
 answer "Liste für Dom in eine Datei schreiben ?" j
@@ -48,7 +37,7 @@ answer "Nochmal Prinzipal?" n
 wait_for_text "Name Register!"
 type_line Gedackt
 type_line 8
-enter_points
+enter_two_points 155,5 12,07
 answer "Liste OK?" j
 answer "Noch ein Register für Dom?" n
 answer "Noch eine Mensurenliste?" n

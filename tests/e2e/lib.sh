@@ -277,14 +277,15 @@ answer() {
     keys "$2"
 }
 
-# enter_two_points: the points C = 155,25 and h3 = 12,5, the end of entering
-# and the confirmation, up to the list on the screen.
+# enter_two_points [FIRST LAST]: the points C and h3 with these figures
+# (155,25 and 12,5), the end of entering and the confirmation, up to the
+# list on the screen.
 enter_two_points() {
     wait_for_text "Erster Ton?"
     type_line C
-    type_line 155,25
+    type_line "${1:-155,25}"
     type_line h3
-    type_line 12,5
+    type_line "${2:-12,5}"
     type_line ""
     wait_for_text "weiter mit Return !"
     keys Enter
