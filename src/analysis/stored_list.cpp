@@ -246,6 +246,9 @@ std::optional<std::string> Reader::readRow(std::string_view text)
         StoredCell cell;
         cell.figure = *figure;
         std::copy(cellText.begin(), cellText.end(), cell.text.begin());
+        const std::string_view written = trim(cellText);
+        std::replace_copy(written.begin(), written.end(), cell.commaFigure.begin(), '.', ',');
+        cell.figureSize = static_cast<std::uint8_t>(written.size());
         current_.cells.push_back(cell);
     }
     if (phase_ == Phase::Before) {
@@ -384,8 +387,6 @@ void Reader::finish(int lastLine)
 }
 
 }  // namespace
-
-std::string_view StoredCell::figureText() const { return trim(std::string_view(text.data(), text.size())); }
 
 TitleParts splitTitle(std::string_view title)
 {

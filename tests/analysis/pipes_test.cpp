@@ -730,6 +730,19 @@ TEST_F(PipesRun, CsvOfWoodAndOfOtherSettings)
         << r.out;
 }
 
+// A fraction as small as its digits allow is written whole, not cut to
+// the room of a short field.
+TEST_F(PipesRun, CsvSettingOfManyDigitsIsWrittenWhole)
+{
+    const std::string dom = file("dom.txt", storedFile({gedackt}));
+    const Outcome r = run({"--pipes", "--csv", "--mouth", "1/999999999999", dom});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Cs;69,30;150,0;471,2;471,2;0,0;0,0;0,00;;gedackt;440;18;70;0,"
+                         "000000000001000000000001;0,25;2,5;0;0\r\n"),
+              std::string::npos)
+        << r.out;
+}
+
 TEST_F(PipesRun, WrongCallsAndSettingsEndWithStatusTwo)
 {
     const std::string dom = file("dom.txt", storedFile({gedackt}));
@@ -791,8 +804,8 @@ TEST_F(PipesRun, UnreadableFilesAsInTheAnalysis)
     const std::string missing = (dir / "fehlt.txt").string();
     const Outcome r = run({"--pipes", "--csv", missing, bad});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "scalelist-analyse: " + missing + ": nicht vorhanden\n" +
-                         "scalelist-analyse: " + bad + ":5: die Zelle C \"1OO.0\" ist keine Mensurangabe\n");
+    EXPECT_EQ(r.err, "scalelist-analyse: " + missing + ": nicht vorhanden\n" + "scalelist-analyse: " + bad +
+                         ":5: die Zelle C \"1OO.0\" ist keine Mensurangabe\n");
     EXPECT_NE(r.out.find("\r\nDom;SW;Gedackt;8';03.07.00;C;65,41;"), std::string::npos);
     EXPECT_EQ(r.out.find("Mixtur"), std::string::npos);
 }
