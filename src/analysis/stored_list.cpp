@@ -45,10 +45,42 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 enum class CellRead { blank, figure, wrong };
 
+CellRead readOtherCell(std::string_view text, StoredCell& cell);
+
 // A cell as the table writer formats a figure: "###.#" up to 999.9,
 // "#####" from 1000 on, right-aligned; anything else is wrong. A figure
 // goes into `cell` with its text as it stands and with a decimal comma.
 CellRead readCell(std::string_view text, StoredCell& cell)
+{
+    const auto digit = [&text](std::size_t i) { return static_cast<unsigned>(text[i] - '0'); };
+    std::size_t first = 0;
+    long tenths = 0;
+    // Nearly every cell is " 12.3" or "123.4": read those at once.
+    if (text[3] == '.' && digit(4) < 10 && digit(2) < 10 && (digit(1) < 10 || text[1] == ' ')) {
+        if (digit(1) < 10 && digit(0) < 10) {
+            tenths = digit(0) * 1000 + digit(1) * 100;
+        } else if (digit(1) < 10 && text[0] == ' ') {
+            first = 1;
+            tenths = digit(1) * 100;
+        } else if (text[1] == ' ' && text[0] == ' ') {
+            first = 2;
+        } else {
+            return readOtherCell(text, cell);
+        }
+        tenths += digit(2) * 10 + digit(4);
+        cell.figure = static_cast<double>(tenths) / 10;
+        std::copy_n(text.begin(), cellWidth, cell.text.begin());
+        std::copy_n(text.begin() + static_cast<std::ptrdiff_t>(first), cellWidth - first,
+                    cell.commaFigure.begin());
+        cell.commaFigure[3 - first] = ',';
+        cell.figureSize = static_cast<std::uint8_t>(cellWidth - first);
+        return CellRead::figure;
+    }
+    return readOtherCell(text, cell);
+}
+
+// Any other cell: blank, signed, from 1000 on, or no figure.
+CellRead readOtherCell(std::string_view text, StoredCell& cell)
 {
     std::size_t first = 0;
     while (first < cellWidth && text[first] == ' ') {
