@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# scalelist-analyse on a text file of 10,000 lists, as CSV and as tables
-# into /dev/null, beside `wc -l` on the same file in the same run, and the
+# scalelist-analyse on a text file of 10,000 lists, as CSV and as tables,
+# and the pipe dimensions in both forms, into /dev/null, beside `wc -l` on
+# the same file in the same run, and the
 # reading time per MB of inputs that once read in quadratic time. Not a
 # test: it prints the figures and the goals beside them.
 #
@@ -43,18 +44,24 @@ head -c 50000000 /dev/zero | tr '\0' 'x' >"$work/noend.txt"
 
 # Warm the page cache, then take turns so that all see the same machine.
 for f in "$file" "$work/title.txt" "$work/row.txt" "$work/noend.txt"; do cat "$f" >/dev/null; done
-: >"$work/wc" && : >"$work/csv" && : >"$work/table"
+: >"$work/wc" && : >"$work/csv" && : >"$work/table" && : >"$work/pipescsv" && : >"$work/pipes"
 for ((i = 0; i < runs; i++)); do
     t0=$(date +%s%N); wc -l "$file" >/dev/null; t1=$(date +%s%N)
     "$analyse" --csv "$file" >/dev/null; t2=$(date +%s%N)
     "$analyse" "$file" >/dev/null; t3=$(date +%s%N)
+    "$analyse" --pipes --csv "$file" >/dev/null; t4=$(date +%s%N)
+    "$analyse" --pipes "$file" >/dev/null; t5=$(date +%s%N)
     ms "$t0" "$t1" >>"$work/wc"
     ms "$t1" "$t2" >>"$work/csv"
     ms "$t2" "$t3" >>"$work/table"
+    ms "$t3" "$t4" >>"$work/pipescsv"
+    ms "$t4" "$t5" >>"$work/pipes"
 done
 wc_ms=$(median <"$work/wc")
 csv_ms=$(median <"$work/csv")
 table_ms=$(median <"$work/table")
+pipescsv_ms=$(median <"$work/pipescsv")
+pipes_ms=$(median <"$work/pipes")
 
 # Reading time per MB of the inputs that once were slow (the output is a
 # few lines; a file without lists reports one problem).
@@ -69,12 +76,14 @@ per_mb() {
 }
 
 awk -v lists="$lists" -v rows="$rows" -v bytes="$(wc -c <"$file")" -v runs="$runs" \
-    -v w="$wc_ms" -v c="$csv_ms" -v t="$table_ms" 'BEGIN {
+    -v w="$wc_ms" -v c="$csv_ms" -v t="$table_ms" -v pc="$pipescsv_ms" -v p="$pipes_ms" 'BEGIN {
     printf "scalelist-analyse: %d lists, %.1f MB, %d CSV rows (median of %d runs)\n\n", lists, bytes / 1e6, rows, runs
     printf "%-36s %10s %10s   %s\n", "", "ms", "x wc -l", "goal"
     printf "%-36s %10.2f %10.2f\n", "wc -l", w, 1
     printf "%-36s %10.2f %10.2f   %s\n", "scalelist-analyse --csv >/dev/null", c, c / w, "<= 5"
     printf "%-36s %10.2f %10.2f   %s\n", "scalelist-analyse (table) >/dev/null", t, t / w, "<= 5"
+    printf "%-36s %10.2f %10.2f   %s\n", "scalelist-analyse --pipes --csv", pc, pc / w, "<= 5"
+    printf "%-36s %10.2f %10.2f   %s\n", "scalelist-analyse --pipes", p, p / w, "<= 5"
     printf "\n%-36s %10s\n", "reading, ms per MB", "ms/MB"
     printf "%-36s %10.3f\n", "the 10,000 lists (table)", t / (bytes / 1e6)
 }'

@@ -272,7 +272,8 @@ public:
           err_(err),
           picture_(picture),
           csv_(options.reference.has_value()),
-          pipeCsv_(options.pipeSettings)
+          pipeCsv_(options.pipeSettings),
+          pipeReport_(options.pipeSettings)
     {
     }
 
@@ -284,9 +285,7 @@ public:
             if (options_.csv) {
                 pipeCsv_.appendRows(sink_.text(), list, options_.footage);
             } else {
-                report_.clear();
-                appendPipeReport(report_, list, file, options_.footage, options_.pipeSettings);
-                sink_.text().append(report_);
+                pipeReport_.append(sink_.text(), list, file, options_.footage);
             }
             sink_.flushIfFull();
             return;
@@ -339,8 +338,8 @@ private:
     std::optional<SvgPages>& picture_;  // made once the basis of the picture is known
     AnalysisCsv csv_;
     std::deque<KeptList> kept_;
-    std::string report_;
     PipeCsv pipeCsv_;
+    PipeReport pipeReport_;
 };
 
 std::string candidateLine(std::size_t number, const KeptList& kept)

@@ -51,15 +51,7 @@ void writeTone(TextBuffer& out, const Tone& row)
     out.advance(at);
 }
 
-void writeFigure(TextBuffer& out, const Tone& row)
-{
-    const std::string_view figure = row.cell->figureText();
-    char* at = out.room(figure.size());
-    for (const char c : figure) {
-        *at++ = c == '.' ? ',' : c;
-    }
-    out.advance(at);
-}
+void writeFigure(TextBuffer& out, const Tone& row) { appendFigure(out, *row.cell); }
 
 // The normal diameter, or against a reference the reference's figure at
 // the same pitch.

@@ -32,10 +32,19 @@ struct CsvColumn {
 // A field, quoted where it holds a semicolon, a quote or a line end.
 void appendCsvField(TextBuffer& out, std::string_view text);
 
-// The byte-order mark and the header row of the group's and the row's columns.
-template <typename Group, typename Row>
+// A list's figure as written, with a decimal comma: never quoted.
+inline void appendFigure(TextBuffer& out, const StoredCell& cell)
+{
+    std::memcpy(out.room(cell.commaFigure.size()), cell.commaFigure.data(), cell.commaFigure.size());
+    out.advance(out.end() + cell.figureSize);
+}
+
+// The byte-order mark and the header row of the group's and the row's
+// columns, and of the group's columns behind the row's.
+template <typename Group, typename Row, typename Back = Group>
 void appendCsvHeader(TextBuffer& out, std::span<const CsvColumn<Group>> groupColumns,
-                     std::span<const CsvColumn<Row>> rowColumns)
+                     std::span<const CsvColumn<Row>> rowColumns,
+                     std::span<const CsvColumn<Back>> backColumns = {})
 {
     out.append("\xEF\xBB\xBF");
     bool first = true;
@@ -52,22 +61,33 @@ void appendCsvHeader(TextBuffer& out, std::span<const CsvColumn<Group>> groupCol
     for (const auto& column : rowColumns) {
         name(column.name);
     }
+    for (const auto& column : backColumns) {
+        name(column.name);
+    }
     out.append("\r\n");
 }
 
-// The fields of a group's columns, each followed by its semicolon: the
-// front of every row of the group.
+// The fields of a group's columns: at the front of every row of the group,
+// each followed by its semicolon, or behind the row's fields, each after
+// its semicolon.
 class CsvGroupFields {
 public:
+    enum class Place { front, back };
+
     template <typename Group>
-    void set(std::span<const CsvColumn<Group>> columns, const Group& group)
+    void set(std::span<const CsvColumn<Group>> columns, const Group& group, Place place = Place::front)
     {
         text_.clear();
         for (const auto& column : columns) {
+            if (place == Place::back) {
+                text_.append(';');
+            }
             column.write(text_, group);
-            text_.append(';');
+            if (place == Place::front) {
+                text_.append(';');
+            }
         }
-        // Blanks behind the text, so that a short front goes into a row as
+        // Blanks behind the text, so that a short group goes into a row as
         // one copy of constant size.
         std::memset(text_.room(wholeCopy), ' ', wholeCopy);
     }
@@ -89,10 +109,12 @@ private:
     TextBuffer text_;
 };
 
-// One row: the group's fields, then the row's columns. With the columns a
-// constant, each writer is called directly.
+// One row: the group's fields, then the row's columns, then the fields of
+// the group's columns behind them, if any. With the columns a constant,
+// each writer is called directly.
 template <const auto& rowColumns, typename Row>
-void appendCsvRow(TextBuffer& out, const CsvGroupFields& group, const Row& row)
+void appendCsvRow(TextBuffer& out, const CsvGroupFields& group, const Row& row,
+                  const CsvGroupFields* back = nullptr)
 {
     group.appendTo(out);
     constexpr std::size_t count = std::size(rowColumns);
@@ -102,6 +124,9 @@ void appendCsvRow(TextBuffer& out, const CsvGroupFields& group, const Row& row)
     }
     (std::make_index_sequence<count - 1>{});
     rowColumns[count - 1].write(out, row);
+    if (back != nullptr) {
+        back->appendTo(out);
+    }
     char* at = out.room(2);
     *at++ = '\r';
     *at++ = '\n';

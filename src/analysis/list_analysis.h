@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -58,10 +59,57 @@ std::string stopLabel(const TitleParts& title);
 // The most characters putDecimal writes.
 inline constexpr std::size_t decimalRoom = 24;
 
+namespace decimal_digits {
+// "00" to "99": two digits at a time.
+inline constexpr std::array<char, 200> pairs = [] {
+    std::array<char, 200> made{};
+    for (std::size_t n = 0; n < 100; ++n) {
+        made[2 * n] = static_cast<char>('0' + n / 10);
+        made[2 * n + 1] = static_cast<char>('0' + n % 10);
+    }
+    return made;
+}();
+
+inline char* putPair(char* at, unsigned long long n)
+{
+    std::memcpy(at, &pairs[2 * n], 2);
+    return at + 2;
+}
+
+// The digits of n, without leading zeros (one "0" for zero).
+inline char* putWhole(char* at, unsigned long long n)
+{
+    if (n < 10) {
+        *at = static_cast<char>('0' + n);
+        return at + 1;
+    }
+    if (n < 100) {
+        return putPair(at, n);
+    }
+    int digits = 3;
+    for (unsigned long long rest = n / 1000; rest != 0; rest /= 10) {
+        ++digits;
+    }
+    char* const end = at + digits;
+    char* first = end;
+    for (; n >= 100; n /= 100) {
+        first -= 2;
+        putPair(first, n % 100);
+    }
+    if (n >= 10) {
+        putPair(first - 2, n);
+    } else {
+        *--first = static_cast<char>('0' + n);
+    }
+    return end;
+}
+}  // namespace decimal_digits
+
 // value rounded half away from zero to `Places` decimals, with `decimal`
 // between, "-" in front of a negative one, "+" in front of a positive one
 // when signedPlus, no sign for a zero, "?" beyond any figure; written from
-// `at` on (at most decimalRoom characters), returns the end.
+// `at` on (at most decimalRoom characters), returns the end. The one writer
+// of figures for the tables and the CSVs: the rounding once, then integers.
 template <int Places>
 char* putDecimal(char* at, double value, char decimal = ',', bool signedPlus = false)
 {
@@ -83,24 +131,15 @@ char* putDecimal(char* at, double value, char decimal = ',', bool signedPlus = f
             *at++ = '+';
         }
     }
-    // Written from the end, into the room the digits take.
-    int wholeDigits = 1;
-    for (unsigned long long whole = magnitude / unit; whole >= 10; whole /= 10) {
-        ++wholeDigits;
+    at = decimal_digits::putWhole(at, magnitude / unit);
+    *at++ = decimal;
+    const unsigned long long fraction = magnitude % unit;
+    if constexpr (Places == 1) {
+        *at++ = static_cast<char>('0' + fraction);
+        return at;
+    } else {
+        return decimal_digits::putPair(at, fraction);
     }
-    char* const end = at + wholeDigits + 1 + Places;
-    char* first = end;
-    unsigned long long rest = magnitude;
-    for (int place = 0; place < Places; ++place) {
-        *--first = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-    }
-    *--first = decimal;
-    do {
-        *--first = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-    } while (rest != 0);
-    return end;
 }
 
 // The tenths of a value, rounded, as "12,3" ("12.3" with a point): "-" in

@@ -154,15 +154,6 @@ std::optional<PipeFigures> pipeFigures(double figure, double frequency, PipeBuil
 
 namespace {
 
-// The table: each column's width between its borders; numbers stand right,
-// one blank before the border.
-struct Column {
-    std::size_t width;
-    int places;
-};
-constexpr std::array<Column, 9> columns{
-    {{5, 0}, {10, 1}, {6, 1}, {8, 1}, {8, 1}, {8, 1}, {10, 1}, {6, 2}, {8, 1}}};
-
 constexpr std::string_view tableTop =
     "╔═════╤══════════╤══════╤════════╤════════╤════════╤══════════╤══════╤════════╗\n";
 constexpr std::string_view roundHead =
@@ -175,8 +166,46 @@ constexpr std::string_view tableSeparator =
     "╟─────┼──────────┼──────┼────────┼────────┼────────┼──────────┼──────┼────────╢\n";
 constexpr std::string_view tableBottom =
     "╚═════╧══════════╧══════╧════════╧════════╧════════╧══════════╧══════╧════════╝\n";
+// 79 columns of at most 3 bytes each.
+constexpr std::size_t rowRoom = 3 * 80;
+
+// A figure's text, copied in moves of constant size: it stands from
+// bytes[room] on with blanks in front, so that a CSV field is the room from
+// there and a table's cell the end of the blanks with the text, right-aligned.
+struct PipeField {
+    static constexpr std::size_t room = 20;  // more than putDecimal writes
+    std::array<char, 2 * room> bytes{};
+    std::size_t size = 0;  // 0: no figure
+
+    constexpr PipeField() { bytes.fill(' '); }
+    constexpr explicit PipeField(std::string_view text) : PipeField()
+    {
+        size = std::min(text.size(), room);  // only short constants
+        std::copy_n(text.begin(), size, bytes.begin() + room);
+    }
+    template <int Places>
+    void set(std::optional<double> value)
+    {
+        char* const text = bytes.data() + room;
+        size = value ? static_cast<std::size_t>(putDecimal<Places>(text, *value) - text) : 0;
+    }
+    template <int Places>
+    static PipeField of(std::optional<double> value)
+    {
+        PipeField field;
+        field.set<Places>(value);
+        return field;
+    }
+    void appendTo(TextBuffer& out) const
+    {
+        std::memcpy(out.room(room), bytes.data() + room, room);
+        out.advance(out.end() + size);
+    }
+};
+
+constexpr PipeField noFigureCell{"-"};
 // A number too wide for its column, as a spreadsheet shows it.
-constexpr std::string_view tooWide = "###";
+constexpr PipeField tooWideCell{"###"};
 
 struct RowMarks {
     bool noFigure = false;
@@ -184,50 +213,123 @@ struct RowMarks {
     bool tooWide = false;
 };
 
-// A row is written into one piece of memory and appended whole: a row of
-// small appends costs several times as much.
-class RowWriter {
-public:
-    explicit RowWriter(RowMarks& marks) : marks_(marks) {}
+template <std::size_t N>
+char* put(char* at, const char (&text)[N])
+{
+    std::memcpy(at, text, N - 1);
+    return at + N - 1;
+}
 
-    void text(std::string_view text)
-    {
-        std::memcpy(at_, text.data(), text.size());
-        at_ += text.size();
+// The field right-aligned in a cell of Width, one blank before the border.
+template <std::size_t Width>
+char* putCell(char* at, const PipeField& field, RowMarks& marks)
+{
+    static_assert(Width - 1 <= PipeField::room);
+    const PipeField* shown = &field;
+    if (field.size == 0) {
+        shown = &noFigureCell;
+    } else if (field.size + 1 > Width) {
+        shown = &tooWideCell;
+        marks.tooWide = true;
     }
-    // Right-aligned, one blank before the border.
-    void cell(std::string_view shown, std::size_t width)
+    std::memcpy(at, shown->bytes.data() + PipeField::room + shown->size - (Width - 1), Width - 1);
+    at[Width - 1] = ' ';
+    return at + Width;
+}
+
+// A tone's name padded to four characters, with its length.
+struct ToneField {
+    std::array<char, 4> text{};
+    std::size_t size = 0;
+};
+
+// The fields of a figure that are the same on every tone: a list has few
+// different figures, a file of many lists not many more.
+struct FigureFields {
+    PipeField circumference;
+    PipeField plate;
+    PipeField mouth;
+    PipeField cutup;
+};
+
+// The frequencies of a footage's tones, for the table and for the CSV.
+struct FrequencyFields {
+    double footage = 0;
+    std::array<PipeField, toneCount> table;  // one decimal
+    std::array<PipeField, toneCount> csv;    // two
+};
+
+// What the lists of a run have in common, each written once.
+class PipeTexts {
+public:
+    explicit PipeTexts(const PipeSettings& run) : settings(run)
     {
-        if (shown.size() + 1 > width) {
-            shown = tooWide;
-            marks_.tooWide = true;
+        for (std::size_t k = 0; k < tones.size(); ++k) {
+            const std::string_view name = toneNames[k];
+            tones[k].size = std::min(name.size(), tones[k].text.size());
+            tones[k].text.fill(' ');
+            std::copy_n(name.begin(), tones[k].size, tones[k].text.begin());
         }
-        const std::size_t blanks = width - 1 - shown.size();
-        std::memset(at_, ' ', blanks);
-        at_ += blanks;
-        text(shown);
-        *at_++ = ' ';
     }
-    void number(std::optional<double> value, const Column& column)
+
+    const FrequencyFields& frequencies(double footage)
     {
-        char digits[decimalRoom];
-        std::string_view shown = "-";
-        if (value) {
-            char* end = column.places == 2 ? putDecimal<2>(digits, *value) : putDecimal<1>(digits, *value);
-            shown = std::string_view(digits, static_cast<std::size_t>(end - digits));
+        for (const FrequencyFields& known : frequencies_) {
+            if (known.footage == footage) {
+                return known;
+            }
         }
-        cell(shown, column.width);
+        // More footages than an organ has are made anew each time.
+        constexpr std::size_t kept = 32;
+        if (frequencies_.size() == kept) {
+            frequencies_.pop_back();
+        }
+        FrequencyFields& made = frequencies_.emplace_back();
+        made.footage = footage;
+        for (int tone = 1; tone <= toneCount; ++tone) {
+            const double frequency = toneFrequency(tone, footage, settings.pitch.value);
+            made.table[static_cast<std::size_t>(tone - 1)].set<1>(frequency);
+            made.csv[static_cast<std::size_t>(tone - 1)].set<2>(frequency);
+        }
+        return made;
     }
-    void appendTo(std::string& out) const
+
+    // The fields of a pipe's figure; `own` holds those of a figure off the tenths.
+    const FigureFields& figureFields(double figure, const PipeFigures& pipe, FigureFields& own)
     {
-        out.append(line_.data(), static_cast<std::size_t>(at_ - line_.data()));
+        const auto fill = [&pipe](FigureFields& fields) {
+            fields.circumference.set<1>(pipe.circumference);
+            fields.plate.set<1>(pipe.plate);
+            fields.mouth.set<1>(pipe.mouthWidth);
+            fields.cutup.set<1>(pipe.cutup);
+        };
+        const double tenths = figure * 10;
+        const double whole = std::round(tenths);
+        if (whole >= 1 && whole < static_cast<double>(figureCacheSize) && std::fabs(tenths - whole) < 1e-6) {
+            const auto index = static_cast<std::size_t>(whole);
+            if (figureCache_.empty()) {
+                figureCache_.resize(figureCacheSize);
+                figureCached_.resize(figureCacheSize);
+            }
+            if (!figureCached_[index]) {
+                fill(figureCache_[index]);
+                figureCached_[index] = true;
+            }
+            return figureCache_[index];
+        }
+        fill(own);
+        return own;
     }
+
+    const PipeSettings settings;
+    std::array<ToneField, toneCount> tones;
 
 private:
-    RowMarks& marks_;
-    // 79 columns of at most 3 bytes each.
-    std::array<char, 3 * 80> line_{};
-    char* at_ = line_.data();
+    // The figures of the lists are tenths of a mm, nearly all below 1000.
+    static constexpr std::size_t figureCacheSize = 10000;
+    std::vector<FrequencyFields> frequencies_;
+    std::vector<FigureFields> figureCache_;
+    std::vector<bool> figureCached_;
 };
 
 std::string footageText(const std::string& footage)
@@ -252,14 +354,22 @@ std::string kindText(const PipeKind& kind, const PipeSettings& settings)
     return text;
 }
 
-void appendPipeTable(std::string& out, const StoredList& list, double footage, PipeBuild build,
-                     const PipeSettings& settings, RowMarks& marks)
+// Each row is written straight into the output, its cells copies of
+// constant size: with 7 numbers in each, the output is six times the input.
+void appendPipeTable(TextBuffer& out, const StoredList& list, double footage, PipeBuild build,
+                     PipeTexts& texts, RowMarks& marks)
 {
+    const PipeSettings& settings = texts.settings;
     const PipeCalculator calculator(settings, build);
-    out += tableTop;
-    out += settings.wood ? woodHead : roundHead;
-    out += unitHead;
-    out += tableSeparator;
+    const FrequencyFields& frequencies = texts.frequencies(footage);
+    out.append(tableTop);
+    out.append(settings.wood ? woodHead : roundHead);
+    out.append(unitHead);
+    out.append(tableSeparator);
+    FigureFields ownFields;
+    const FigureFields noFigures;
+    PipeField flue;
+    PipeField length;
     for (int tone = list.firstTone; tone <= list.lastTone(); ++tone) {
         const StoredCell* cell = list.cell(tone);
         if (cell == nullptr) {
@@ -267,145 +377,145 @@ void appendPipeTable(std::string& out, const StoredList& list, double footage, P
         }
         // A rule between the octaves, as in the scale list.
         if (tone != list.firstTone && (tone - 1) % 12 == 0) {
-            out += tableSeparator;
+            out.append(tableSeparator);
         }
+        const auto index = static_cast<std::size_t>(tone - 1);
         const double frequency = toneFrequency(tone, footage, settings.pitch.value);
         const std::optional<PipeFigures> pipe = calculator.figures(cell->figure, frequency);
-        RowWriter row(marks);
-        row.text("║ ");
-        std::string_view name = toneName(tone);
-        row.text(name);
-        row.text(std::string_view("    ").substr(0, columns[0].width - 1 - name.size()));
-        row.text("│");
-        row.number(frequency, columns[1]);
-        row.text("│");
-        char figure[sizeof cell->text];
-        const std::string_view written = cell->figureText();
-        std::replace_copy(written.begin(), written.end(), figure, '.', ',');
-        row.cell(std::string_view(figure, written.size()), columns[2].width);
-        std::array<std::optional<double>, 6> figures{};
+        const FigureFields* figures = &noFigures;
         if (pipe) {
-            figures = {pipe->circumference, pipe->plate, pipe->mouthWidth,
-                       pipe->cutup,         pipe->flue,  pipe->length};
+            figures = &texts.figureFields(cell->figure, *pipe, ownFields);
+            flue.set<2>(pipe->flue);
+            length.set<1>(pipe->length);
             marks.noLength = marks.noLength || !pipe->length;
         } else {
+            flue.size = 0;
+            length.size = 0;
             marks.noFigure = true;
         }
-        for (std::size_t i = 0; i < figures.size(); ++i) {
-            row.text("│");
-            row.number(figures[i], columns[i + 3]);
-        }
-        row.text("║\n");
-        row.appendTo(out);
+        char* at = out.room(rowRoom);
+        at = put(at, "║ ");
+        std::memcpy(at, texts.tones[index].text.data(), 4);
+        at = put(at + 4, "│");
+        at = putCell<10>(at, frequencies.table[index], marks);
+        at = put(at, "│");
+        // The cell as it stands in the list, with a decimal comma.
+        std::memcpy(at, cell->text.data(), cell->text.size());
+        std::replace(at, at + cell->text.size(), '.', ',');
+        at[cell->text.size()] = ' ';
+        at += cell->text.size() + 1;
+        at = put(at, "│");
+        at = putCell<8>(at, figures->circumference, marks);
+        at = put(at, "│");
+        at = putCell<8>(at, figures->plate, marks);
+        at = put(at, "│");
+        at = putCell<8>(at, figures->mouth, marks);
+        at = put(at, "│");
+        at = putCell<10>(at, figures->cutup, marks);
+        at = put(at, "│");
+        at = putCell<6>(at, flue, marks);
+        at = put(at, "│");
+        at = putCell<8>(at, length, marks);
+        at = put(at, "║\n");
+        out.advance(at);
     }
-    out += tableBottom;
+    out.append(tableBottom);
+}
+
+void appendLine(TextBuffer& out, std::string_view label, std::string_view text)
+{
+    out.append(label);
+    out.append(text);
+    out.append('\n');
 }
 
 }  // namespace
 
-void appendPipeReport(std::string& out, const StoredList& list, std::string_view source,
-                      std::optional<double> givenFootage, const PipeSettings& settings)
+struct PipeReport::Texts : PipeTexts {
+    explicit Texts(const PipeSettings& run) : PipeTexts(run)
+    {
+        header = "  Stimmton:  a1 = " + run.pitch.text + " Hz bei " + run.temperature.text + " °C\n";
+        header += "  Wind:      " + run.wind.text + " mm WS, Intonationszahl " + run.intonation.text + "\n";
+        if (run.wood) {
+            header +=
+                "  Labium:    so breit wie die Pfeife, Aufschnitt " + run.cutup.text + " der Labienbreite\n";
+        } else {
+            header += "  Labium:    " + run.mouth.text + " des Umfangs, Aufschnitt " + run.cutup.text +
+                      " der Labienbreite\n";
+            header +=
+                "  Platte:    Wandstärke " + run.wall.text + " mm, Lötzugabe " + run.seam.text + " mm\n";
+        }
+    }
+
+    // The lines of the settings, the same for every list of a run.
+    std::string header;
+};
+
+PipeReport::PipeReport(const PipeSettings& settings) : texts_(std::make_unique<Texts>(settings)) {}
+
+PipeReport::~PipeReport() = default;
+
+void PipeReport::append(TextBuffer& out, const StoredList& list, std::string_view source,
+                        std::optional<double> givenFootage)
 {
+    const PipeSettings& settings = texts_->settings;
     const TitleParts& title = list.title;
     const PipeKind kind = pipeKind(title.stop, settings);
-    out += "Pfeifenmaße aus " + std::string(source) + ", Zeile " + std::to_string(list.line) + "\n";
-    out += "  Orgel:     " + utf8(title.organ) + "\n";
-    out += "  Werk:      " + utf8(title.division) + "\n";
-    out += "  Register:  " + utf8(title.stop) + "\n";
-    out += "  Fußzahl:   " + footageText(title.footage) + "\n";
-    out += "  Datum:     " + utf8(title.date) + "\n";
-    out += "  Bauart:    " + kindText(kind, settings) + "\n";
-    out += "  Stimmton:  a1 = " + settings.pitch.text + " Hz bei " + settings.temperature.text + " °C\n";
-    out +=
-        "  Wind:      " + settings.wind.text + " mm WS, Intonationszahl " + settings.intonation.text + "\n";
-    if (settings.wood) {
-        out +=
-            "  Labium:    so breit wie die Pfeife, Aufschnitt " + settings.cutup.text + " der Labienbreite\n";
-    } else {
-        out += "  Labium:    " + settings.mouth.text + " des Umfangs, Aufschnitt " + settings.cutup.text +
-               " der Labienbreite\n";
-        out += "  Platte:    Wandstärke " + settings.wall.text + " mm, Lötzugabe " + settings.seam.text +
-               " mm\n";
-    }
+    out.append("Pfeifenmaße aus ");
+    out.append(source);
+    out.append(", Zeile ");
+    out.append(std::to_string(list.line));
+    out.append('\n');
+    appendLine(out, "  Orgel:     ", utf8(title.organ));
+    appendLine(out, "  Werk:      ", utf8(title.division));
+    appendLine(out, "  Register:  ", utf8(title.stop));
+    appendLine(out, "  Fußzahl:   ", footageText(title.footage));
+    appendLine(out, "  Datum:     ", utf8(title.date));
+    appendLine(out, "  Bauart:    ", kindText(kind, settings));
+    out.append(texts_->header);
     const std::optional<double> footage = givenFootage ? givenFootage : readFootage(title.footage);
     if (!footage) {
-        out += "  Fußzahl \"" + utf8(title.footage) +
-               "\" nicht lesbar: keine Pfeifenmaße (Fußzahl mit --footage angeben)\n\n";
+        out.append("  Fußzahl \"");
+        out.append(utf8(title.footage));
+        out.append("\" nicht lesbar: keine Pfeifenmaße (Fußzahl mit --footage angeben)\n\n");
         return;
     }
     RowMarks marks;
-    appendPipeTable(out, list, *footage, kind.build, settings, marks);
+    appendPipeTable(out, list, *footage, kind.build, *texts_, marks);
     if (givenFootage) {
-        out += "  gerechnet mit der Fußzahl von --footage\n";
+        out.append("  gerechnet mit der Fußzahl von --footage\n");
     }
     if (marks.noFigure) {
-        out += "  \"-\": Mensurangabe 0 oder weniger, keine Maße\n";
+        out.append("  \"-\": Mensurangabe 0 oder weniger, keine Maße\n");
     }
     if (marks.noLength) {
-        out += "  Länge \"-\": die Rechnung ergibt keine Länge über 0 (Mensur und Einstellungen prüfen)\n";
+        out.append(
+            "  Länge \"-\": die Rechnung ergibt keine Länge über 0 (Mensur und Einstellungen prüfen)\n");
     }
     if (marks.tooWide) {
-        out += "  \"###\": zu breit für die Spalte (mit --csv steht die Zahl da)\n";
+        out.append("  \"###\": zu breit für die Spalte (mit --csv steht die Zahl da)\n");
     }
-    out += '\n';
+    out.append('\n');
 }
 
-}  // namespace scalelist
-
-namespace scalelist {
 namespace {
-
-// A short field, copied in one move of constant size.
-struct ShortField {
-    static constexpr std::size_t room = 24;
-    std::array<char, room> bytes{};
-    std::size_t size = 0;
-
-    ShortField() = default;
-    explicit ShortField(std::string_view text)
-        : size(std::min(text.size(), room))  // settings and builds are far shorter
-    {
-        std::copy_n(text.begin(), size, bytes.begin());
-    }
-    void appendTo(TextBuffer& out) const
-    {
-        std::memcpy(out.room(room), bytes.data(), room);
-        out.advance(out.end() + size);
-    }
-};
 
 // The texts of one list that every row of it repeats behind its figures:
 // the build and the settings.
 struct PipeCsvList {
-    ShortField build;
-    std::array<ShortField, 8> settings;  // as the columns from "Stimmton" on
-};
-
-// The fields of a figure that are the same on every tone: a list has few
-// different figures, a file of many lists not many more.
-struct FigureFields {
-    ShortField circumference;
-    ShortField plate;
-    ShortField mouth;
-    ShortField cutup;
+    std::string_view build;
+    const std::array<std::string, 8>* settings = nullptr;  // as the columns from "Stimmton" on
 };
 
 // One row of the CSV form.
 struct PipeTone {
-    const PipeCsvList* list = nullptr;
-    int toneNo = 0;
+    const ToneField* tone = nullptr;
     const StoredCell* cell = nullptr;
-    const ShortField* frequency = nullptr;       // none without a footage
+    const PipeField* frequency = nullptr;        // none without a footage
     const FigureFields* figureFields = nullptr;  // none where the pipe has no figures
-    std::optional<PipeFigures> pipe;
+    const PipeField* flue = nullptr;
+    const PipeField* length = nullptr;
 };
-
-template <int Places>
-ShortField numberField(std::optional<double> value)
-{
-    char text[decimalRoom];
-    return ShortField(value ? std::string_view(text, putDecimal<Places>(text, *value)) : std::string_view());
-}
 
 // Exactly, with a decimal comma: a fraction as its value, for a spreadsheet.
 std::string settingField(const SettingValue& setting)
@@ -428,15 +538,7 @@ constexpr std::array<CsvColumn<StoredList>, 5> pipeListColumns{{
     {"Datum", [](TextBuffer& out, const StoredList& list) { writeTitlePart(out, list.title.date); }},
 }};
 
-template <int Places>
-void writeNumber(TextBuffer& out, std::optional<double> value)
-{
-    if (value) {
-        out.advance(putDecimal<Places>(out.room(decimalRoom), *value));
-    }
-}
-
-template <ShortField FigureFields::*field>
+template <PipeField FigureFields::*field>
 void writeFigureField(TextBuffer& out, const PipeTone& row)
 {
     if (row.figureFields != nullptr) {
@@ -444,48 +546,41 @@ void writeFigureField(TextBuffer& out, const PipeTone& row)
     }
 }
 
-template <std::size_t Index>
-void writeSetting(TextBuffer& out, const PipeTone& row)
+template <const PipeField* PipeTone::*field>
+void writeRowField(TextBuffer& out, const PipeTone& row)
 {
-    row.list->settings[Index].appendTo(out);
+    if (row.*field != nullptr) {
+        (row.*field)->appendTo(out);
+    }
 }
 
-constexpr std::array<CsvColumn<PipeTone>, 18> pipeToneColumns{{
-    // The tone names and the figures are letters, digits, a sign and a
-    // comma: never quoted.
-    {"Ton", [](TextBuffer& out, const PipeTone& row) { out.append(toneName(row.toneNo)); }},
-    {"Frequenz (Hz)",
+// The tone names and the figures are letters, digits, a sign and a comma:
+// never quoted.
+constexpr std::array<CsvColumn<PipeTone>, 9> pipeToneColumns{{
+    {"Ton",
      [](TextBuffer& out, const PipeTone& row) {
-         if (row.frequency != nullptr) {
-             row.frequency->appendTo(out);
-         }
+         std::memcpy(out.room(row.tone->text.size()), row.tone->text.data(), row.tone->text.size());
+         out.advance(out.end() + row.tone->size);
      }},
-    {"Durchmesser (mm)",
-     [](TextBuffer& out, const PipeTone& row) {
-         const std::string_view figure = row.cell->figureText();
-         char* at = out.room(figure.size());
-         for (const char c : figure) {
-             *at++ = c == '.' ? ',' : c;
-         }
-         out.advance(at);
-     }},
+    {"Frequenz (Hz)", writeRowField<&PipeTone::frequency>},
+    {"Durchmesser (mm)", [](TextBuffer& out, const PipeTone& row) { appendFigure(out, *row.cell); }},
     {"Umfang (mm)", writeFigureField<&FigureFields::circumference>},
     {"Plattenbreite (mm)", writeFigureField<&FigureFields::plate>},
     {"Labienbreite (mm)", writeFigureField<&FigureFields::mouth>},
     {"Aufschnitt (mm)", writeFigureField<&FigureFields::cutup>},
-    {"Kernspalte (mm)",
-     [](TextBuffer& out, const PipeTone& row) {
-         if (row.pipe) {
-             writeNumber<2>(out, row.pipe->flue);
-         }
-     }},
-    {"Körperlänge (mm)",
-     [](TextBuffer& out, const PipeTone& row) {
-         if (row.pipe) {
-             writeNumber<1>(out, row.pipe->length);
-         }
-     }},
-    {"Bauart", [](TextBuffer& out, const PipeTone& row) { row.list->build.appendTo(out); }},
+    {"Kernspalte (mm)", writeRowField<&PipeTone::flue>},
+    {"Körperlänge (mm)", writeRowField<&PipeTone::length>},
+}};
+
+template <std::size_t Index>
+void writeSetting(TextBuffer& out, const PipeCsvList& list)
+{
+    out.append((*list.settings)[Index]);
+}
+
+// Behind the figures: the same for every row of a list.
+constexpr std::array<CsvColumn<PipeCsvList>, 9> pipeBackColumns{{
+    {"Bauart", [](TextBuffer& out, const PipeCsvList& list) { out.append(list.build); }},
     {"Stimmton (Hz)", writeSetting<0>},
     {"Temperatur (°C)", writeSetting<1>},
     {"Winddruck (mm WS)", writeSetting<2>},
@@ -499,30 +594,18 @@ constexpr std::array<CsvColumn<PipeTone>, 18> pipeToneColumns{{
 
 }  // namespace
 
-struct PipeCsv::Fields {
-    // The figures of the lists are tenths of a mm, nearly all below 1000.
-    static constexpr std::size_t figureCacheSize = 10000;
-
+struct PipeCsv::Fields : PipeTexts {
     explicit Fields(const PipeSettings& run)
-        : settings(run), settingFields{ShortField(settingField(run.pitch)),
-                                       ShortField(settingField(run.temperature)),
-                                       ShortField(settingField(run.wind)),
-                                       ShortField(run.wood ? "" : settingField(run.mouth)),
-                                       ShortField(settingField(run.cutup)),
-                                       ShortField(settingField(run.intonation)),
-                                       ShortField(settingField(run.wall)),
-                                       ShortField(settingField(run.seam))}
+        : PipeTexts(run), settingFields{settingField(run.pitch), settingField(run.temperature),
+                                        settingField(run.wind),  run.wood ? "" : settingField(run.mouth),
+                                        settingField(run.cutup), settingField(run.intonation),
+                                        settingField(run.wall),  settingField(run.seam)}
     {
     }
 
-    const std::array<ShortField, toneCount>& frequencyFields(double footage);
-    const FigureFields& figureFields(double figure, const PipeFigures& pipe, FigureFields& own);
-
-    PipeSettings settings;
-    std::array<ShortField, 8> settingFields;
-    std::vector<std::pair<double, std::array<ShortField, toneCount>>> frequencies;  // per footage
-    std::vector<FigureFields> figureCache;
-    std::vector<bool> figureCached;
+    std::array<std::string, 8> settingFields;
+    CsvGroupFields front;
+    CsvGroupFields back;
 };
 
 PipeCsv::PipeCsv(const PipeSettings& settings) : fields_(std::make_unique<Fields>(settings)) {}
@@ -531,78 +614,47 @@ PipeCsv::~PipeCsv() = default;
 
 void PipeCsv::appendHeader(TextBuffer& out)
 {
-    appendCsvHeader<StoredList, PipeTone>(out, pipeListColumns, pipeToneColumns);
+    appendCsvHeader<StoredList, PipeTone, PipeCsvList>(out, pipeListColumns, pipeToneColumns,
+                                                       pipeBackColumns);
 }
 
 void PipeCsv::appendRows(TextBuffer& out, const StoredList& list, std::optional<double> givenFootage)
 {
-    const PipeSettings& settings = fields_->settings;
+    Fields& fields = *fields_;
+    const PipeSettings& settings = fields.settings;
     const PipeKind kind = pipeKind(list.title.stop, settings);
-    const PipeCsvList texts{ShortField(buildText(kind, settings.wood)), fields_->settingFields};
-    CsvGroupFields fields;
-    fields.set<StoredList>(pipeListColumns, list);
+    const std::string build = buildText(kind, settings.wood);
+    fields.front.set<StoredList>(pipeListColumns, list);
+    fields.back.set<PipeCsvList>(pipeBackColumns, PipeCsvList{build, &fields.settingFields},
+                                 CsvGroupFields::Place::back);
     const std::optional<double> footage = givenFootage ? givenFootage : readFootage(list.title.footage);
-    const std::array<ShortField, toneCount>* frequencies =
-        footage ? &fields_->frequencyFields(*footage) : nullptr;
+    const FrequencyFields* frequencies = footage ? &fields.frequencies(*footage) : nullptr;
     const PipeCalculator calculator(settings, kind.build);
-    PipeTone row{&texts, 0, nullptr, nullptr, nullptr, std::nullopt};
     FigureFields ownFields;
+    PipeField flue;
+    PipeField length;
+    PipeTone row;
     for (int tone = list.firstTone; tone <= list.lastTone(); ++tone) {
-        row.toneNo = tone;
         row.cell = list.cell(tone);
         if (row.cell == nullptr) {
             continue;
         }
+        const auto index = static_cast<std::size_t>(tone - 1);
+        row.tone = &fields.tones[index];
         if (frequencies != nullptr) {
             const double frequency = toneFrequency(tone, *footage, settings.pitch.value);
-            row.frequency = &(*frequencies)[static_cast<std::size_t>(tone - 1)];
-            row.pipe = calculator.figures(row.cell->figure, frequency);
-            row.figureFields =
-                row.pipe ? &fields_->figureFields(row.cell->figure, *row.pipe, ownFields) : nullptr;
+            row.frequency = &frequencies->csv[index];
+            const std::optional<PipeFigures> pipe = calculator.figures(row.cell->figure, frequency);
+            row.figureFields = pipe ? &fields.figureFields(row.cell->figure, *pipe, ownFields) : nullptr;
+            if (pipe) {
+                flue.set<2>(pipe->flue);
+                length.set<1>(pipe->length);
+            }
+            row.flue = pipe ? &flue : nullptr;
+            row.length = pipe ? &length : nullptr;
         }
-        appendCsvRow<pipeToneColumns>(out, fields, row);
+        appendCsvRow<pipeToneColumns>(out, fields.front, row, &fields.back);
     }
-}
-
-const std::array<ShortField, toneCount>& PipeCsv::Fields::frequencyFields(double footage)
-{
-    for (const auto& [known, texts] : frequencies) {
-        if (known == footage) {
-            return texts;
-        }
-    }
-    auto& [known, texts] = frequencies.emplace_back();
-    known = footage;
-    for (int tone = 1; tone <= toneCount; ++tone) {
-        texts[static_cast<std::size_t>(tone - 1)] =
-            numberField<2>(toneFrequency(tone, footage, settings.pitch.value));
-    }
-    return texts;
-}
-
-const FigureFields& PipeCsv::Fields::figureFields(double figure, const PipeFigures& pipe, FigureFields& own)
-{
-    const auto fill = [&pipe](FigureFields& fields) {
-        fields = FigureFields{numberField<1>(pipe.circumference), numberField<1>(pipe.plate),
-                              numberField<1>(pipe.mouthWidth), numberField<1>(pipe.cutup)};
-    };
-    // A figure off the tenths has its fields written for it alone.
-    const double tenths = figure * 10;
-    const double whole = std::round(tenths);
-    if (whole >= 1 && whole < static_cast<double>(figureCacheSize) && std::fabs(tenths - whole) < 1e-6) {
-        const auto index = static_cast<std::size_t>(whole);
-        if (figureCache.empty()) {
-            figureCache.resize(figureCacheSize);
-            figureCached.resize(figureCacheSize);
-        }
-        if (!figureCached[index]) {
-            fill(figureCache[index]);
-            figureCached[index] = true;
-        }
-        return figureCache[index];
-    }
-    fill(own);
-    return own;
 }
 
 }  // namespace scalelist

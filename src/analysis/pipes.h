@@ -84,9 +84,23 @@ std::optional<PipeFigures> pipeFigures(double figure, double frequency, PipeBuil
 // One list as text for the terminal and the text printer (UTF-8, 79
 // columns): its title parts and the settings used, then a row per tone
 // with frequency, figure, circumference, plate, mouth width, cut-up, flue
-// and body length. givenFootage is --footage. Ends with an empty line.
-void appendPipeReport(std::string& out, const StoredList& list, std::string_view source,
-                      std::optional<double> givenFootage, const PipeSettings& settings);
+// and body length. Ends with an empty line. With the settings of a run.
+class PipeReport {
+public:
+    explicit PipeReport(const PipeSettings& settings);
+    ~PipeReport();
+    PipeReport(const PipeReport&) = delete;
+    PipeReport& operator=(const PipeReport&) = delete;
+
+    // givenFootage is --footage.
+    void append(TextBuffer& out, const StoredList& list, std::string_view source,
+                std::optional<double> givenFootage);
+
+private:
+    // The texts that the lists of a run share, written once.
+    struct Texts;
+    std::unique_ptr<Texts> texts_;
+};
 
 // The CSV form with the settings of a run.
 class PipeCsv {

@@ -5,7 +5,9 @@
 #include "entry/tone_names.h"
 #include "listing/table_format.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -50,8 +52,9 @@ void appendUtf8(TextBuffer& out, std::string_view cp437)
 
 void appendNumber(TextBuffer& out, long value)
 {
-    const std::string text = std::to_string(value);
-    out.append(text);
+    char text[24];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    out.append(std::string_view(text, static_cast<std::size_t>(result.ptr - text)));
 }
 
 void appendHt(TextBuffer& out, std::optional<double> ht)
@@ -241,11 +244,16 @@ void appendHalving(TextBuffer& out, const StoredList& list)
         if (low == nullptr || high == nullptr) {
             continue;
         }
-        std::string span =
-            std::string(toneName(octaveCs[i])) + " bis " + std::string(toneName(octaveCs[i + 1])) + ":";
-        span.resize(11, ' ');
-        out.append("  ");
-        out.append(span);
+        // "C bis c:" in eleven characters.
+        char* span = out.room(2 + 11);
+        std::memset(span, ' ', 2 + 11);
+        char* at = span + 2;
+        for (const std::string_view part : {toneName(octaveCs[i]), std::string_view(" bis "),
+                                            toneName(octaveCs[i + 1]), std::string_view(":")}) {
+            std::memcpy(at, part.data(), part.size());
+            at += part.size();
+        }
+        out.advance(std::max(at, span + 2 + 11));
         if (!(low->figure > 0) || !(high->figure > 0)) {
             // No usable figure: nothing to say about the scale.
             out.append("-\n");

@@ -43,50 +43,79 @@ std::string_view trim(std::string_view text)
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+enum class CellRead { blank, figure, wrong };
+
+CellRead readOtherCell(std::string_view text, StoredCell& cell);
+
 // A cell as the table writer formats a figure: "###.#" up to 999.9,
-// "#####" from 1000 on, right-aligned; nothing for anything else.
-std::optional<double> readCell(std::string_view cell)
+// "#####" from 1000 on, right-aligned; anything else is wrong. A figure
+// goes into `cell` with its text as it stands and with a decimal comma.
+CellRead readCell(std::string_view text, StoredCell& cell)
 {
-    std::size_t i = 0;
-    while (i < cell.size() && cell[i] == ' ') {
-        ++i;
+    const auto digit = [&text](std::size_t i) { return static_cast<unsigned>(text[i] - '0'); };
+    std::size_t first = 0;
+    long tenths = 0;
+    // Nearly every cell is " 12.3" or "123.4": read those at once.
+    if (text[3] == '.' && digit(4) < 10 && digit(2) < 10 && (digit(1) < 10 || text[1] == ' ')) {
+        if (digit(1) < 10 && digit(0) < 10) {
+            tenths = digit(0) * 1000 + digit(1) * 100;
+        } else if (digit(1) < 10 && text[0] == ' ') {
+            first = 1;
+            tenths = digit(1) * 100;
+        } else if (text[1] == ' ' && text[0] == ' ') {
+            first = 2;
+        } else {
+            return readOtherCell(text, cell);
+        }
+        tenths += digit(2) * 10 + digit(4);
+        cell.figure = static_cast<double>(tenths) / 10;
+        std::copy_n(text.begin(), cellWidth, cell.text.begin());
+        std::copy_n(text.begin() + static_cast<std::ptrdiff_t>(first), cellWidth - first,
+                    cell.commaFigure.begin());
+        cell.commaFigure[3 - first] = ',';
+        cell.figureSize = static_cast<std::uint8_t>(cellWidth - first);
+        return CellRead::figure;
     }
-    std::string_view number = cell.substr(i);
-    if (number.empty()) {
-        return std::nullopt;
+    return readOtherCell(text, cell);
+}
+
+// Any other cell: blank, signed, from 1000 on, or no figure.
+CellRead readOtherCell(std::string_view text, StoredCell& cell)
+{
+    std::size_t first = 0;
+    while (first < cellWidth && text[first] == ' ') {
+        ++first;
     }
-    bool negative = false;
-    if (number.front() == '-') {
-        negative = true;
-        number.remove_prefix(1);
+    if (first == cellWidth) {
+        return CellRead::blank;
+    }
+    const bool negative = text[first] == '-';
+    const std::size_t digitsFrom = first + (negative ? 1 : 0);
+    const bool point = cellWidth - digitsFrom >= 3 && text[cellWidth - 2] == '.';
+    if (!point && (negative || cellWidth - digitsFrom < 4)) {
+        return CellRead::wrong;
     }
     long tenths = 0;
-    if (number.size() >= 3 && number[number.size() - 2] == '.') {
-        const std::string_view whole = number.substr(0, number.size() - 2);
-        if (whole.size() > 3 || !isDigit(number.back())) {
-            return std::nullopt;
+    for (std::size_t i = digitsFrom; i < cellWidth; ++i) {
+        if (point && i == cellWidth - 2) {
+            continue;
         }
-        for (const char c : whole) {
-            if (!isDigit(c)) {
-                return std::nullopt;
-            }
-            tenths = tenths * 10 + (c - '0');
+        if (!isDigit(text[i])) {
+            return CellRead::wrong;
         }
-        tenths = tenths * 10 + (number.back() - '0');
-    } else {
-        if (negative || number.size() < 4) {
-            return std::nullopt;
-        }
-        for (const char c : number) {
-            if (!isDigit(c)) {
-                return std::nullopt;
-            }
-            tenths = tenths * 10 + (c - '0');
-        }
+        tenths = tenths * 10 + (text[i] - '0');
+    }
+    if (!point) {
         tenths *= 10;
     }
     const double value = static_cast<double>(tenths) / 10;
-    return negative ? -value : value;
+    cell.figure = negative ? -value : value;
+    std::copy_n(text.begin(), cellWidth, cell.text.begin());
+    for (std::size_t i = first; i < cellWidth; ++i) {
+        cell.commaFigure[i - first] = text[i] == '.' ? ',' : text[i];
+    }
+    cell.figureSize = static_cast<std::uint8_t>(cellWidth - first);
+    return CellRead::figure;
 }
 
 // A line that starts as one of the table's lines does.
@@ -213,9 +242,11 @@ std::optional<std::string> Reader::readRow(std::string_view text)
     }
     const bool firstRow = lastOctave_ < 0;
     lastOctave_ = octave;
+    const char rule = t.rule.front();
+    const char rowEnd = t.rowEnd.front();
     for (int position = 0; position < tonesPerOctave; ++position) {
         const std::size_t start = openingWidth + cellPitch * static_cast<std::size_t>(position);
-        const char frame = (position + 1 < tonesPerOctave ? t.rule : t.rowEnd).front();
+        const char frame = position + 1 < tonesPerOctave ? rule : rowEnd;
         const std::string_view cellText = text.substr(start, cellWidth);
         const auto tone = [&] {
             return std::string(toneNames[static_cast<std::size_t>(octave * tonesPerOctave + position)]);
@@ -223,7 +254,9 @@ std::optional<std::string> Reader::readRow(std::string_view text)
         if (text[start + cellWidth] != frame) {
             return "Tabellenzeile beschädigt bei " + tone();
         }
-        if (cellText.find_first_not_of(' ') == std::string_view::npos) {
+        StoredCell cell;
+        const CellRead read = readCell(cellText, cell);
+        if (read == CellRead::blank) {
             if (phase_ == Phase::In) {
                 phase_ = Phase::After;
             } else if (phase_ == Phase::Before && !firstRow) {
@@ -231,8 +264,7 @@ std::optional<std::string> Reader::readRow(std::string_view text)
             }
             continue;
         }
-        const auto figure = readCell(cellText);
-        if (!figure) {
+        if (read == CellRead::wrong) {
             return "die Zelle " + tone() + " \"" + cp437ToUtf8(cellText) + "\" ist keine Mensurangabe";
         }
         if (phase_ == Phase::After) {
@@ -243,9 +275,6 @@ std::optional<std::string> Reader::readRow(std::string_view text)
             current_.firstTone = octave * tonesPerOctave + position + 1;
             current_.cells.reserve(static_cast<std::size_t>(toneCount - current_.firstTone + 1));
         }
-        StoredCell cell;
-        cell.figure = *figure;
-        std::copy(cellText.begin(), cellText.end(), cell.text.begin());
         current_.cells.push_back(cell);
     }
     if (phase_ == Phase::Before) {
@@ -384,8 +413,6 @@ void Reader::finish(int lastLine)
 }
 
 }  // namespace
-
-std::string_view StoredCell::figureText() const { return trim(std::string_view(text.data(), text.size())); }
 
 TitleParts splitTitle(std::string_view title)
 {

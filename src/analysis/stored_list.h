@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,8 +31,13 @@ TitleParts splitTitle(std::string_view title);
 struct StoredCell {
     double figure = 0;
     std::array<char, 5> text{};  // the cell as it stands, right-aligned
+    // The figure as written with a decimal comma, from the first byte on:
+    // the outputs copy it in one move of constant size.
+    std::array<char, 8> commaFigure{};
+    std::uint8_t figureSize = 0;
+
     // The figure as written, without the blanks in front.
-    std::string_view figureText() const;
+    std::string_view figureText() const { return {text.data() + text.size() - figureSize, figureSize}; }
 };
 
 struct StoredList {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -58,6 +59,47 @@ TEST(Formats, Tenths)
     EXPECT_EQ(deviationCell(99.94), "+99,9");
     EXPECT_EQ(deviationCell(-123.4), " -123");
     EXPECT_EQ(deviationCell(1e9), "+9999");
+}
+
+// Every length of the whole part, both numbers of places, the rounding at
+// the carry and the bounds of what is written at all.
+TEST(Formats, Decimals)
+{
+    struct Case {
+        double value;
+        const char* oneDecimal;
+        const char* twoDecimals;
+    };
+    const std::vector<Case> cases{
+        {0, "0,0", "0,00"},
+        {0.004, "0,0", "0,00"},
+        {-0.004, "0,0", "0,00"},
+        {-0.005, "0,0", "-0,01"},
+        {0.05, "0,1", "0,05"},
+        {9.95, "10,0", "9,95"},
+        {9.996, "10,0", "10,00"},
+        {99.96, "100,0", "99,96"},
+        {-99.96, "-100,0", "-99,96"},
+        {155.5, "155,5", "155,50"},
+        {1234.56, "1234,6", "1234,56"},
+        {98765.4321, "98765,4", "98765,43"},
+        {123456.78, "123456,8", "123456,78"},
+        {1000000, "1000000,0", "1000000,00"},
+        {-12345678.9, "-12345678,9", "-12345678,90"},
+        {1e12, "1000000000000,0", "1000000000000,00"},
+        {-1e12, "-1000000000000,0", "-1000000000000,00"},
+        {1.0000001e12, "?", "?"},
+        {std::numeric_limits<double>::infinity(), "?", "?"},
+        {std::numeric_limits<double>::quiet_NaN(), "?", "?"},
+    };
+    for (const auto& c : cases) {
+        char text[decimalRoom];
+        EXPECT_EQ(std::string(text, putDecimal<1>(text, c.value)), c.oneDecimal) << c.value;
+        EXPECT_EQ(std::string(text, putDecimal<2>(text, c.value)), c.twoDecimals) << c.value;
+    }
+    char text[decimalRoom];
+    EXPECT_EQ(std::string(text, putDecimal<2>(text, 3.25, '.', true)), "+3.25");
+    EXPECT_EQ(std::string(text, putDecimal<1>(text, -1e12, '.', true)), "-1000000000000.0");
 }
 
 struct Analysed {

@@ -693,6 +693,19 @@ TEST_F(PipesRun, CsvOfWoodAndOfOtherSettings)
         << r.out;
 }
 
+// A fraction as small as its digits allow is written whole, not cut to
+// the room of a short field.
+TEST_F(PipesRun, CsvSettingOfManyDigitsIsWrittenWhole)
+{
+    const std::string dom = file("dom.txt", storedFile({gedackt}));
+    const Outcome r = run({"--pipes", "--csv", "--mouth", "1/999999999999", dom});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Cs;69,30;150,0;471,2;471,2;0,0;0,0;0,00;;gedackt;440;18;70;0,"
+                         "000000000001000000000001;0,25;2,5;0;0\r\n"),
+              std::string::npos)
+        << r.out;
+}
+
 TEST_F(PipesRun, WrongCallsAndSettingsEndWithStatusTwo)
 {
     const std::string dom = file("dom.txt", storedFile({gedackt}));
