@@ -30,6 +30,7 @@ void Console::takeKey(const KeyEvent& event)
         auto& trap = traps_[static_cast<std::size_t>(event.functionKey - 1)];
         if (trap.state != TrapState::Off) {
             trap.pending = true;  // a second press before it is acted upon is not counted
+            mayBePending_ = true;
             return;
         }
     }
@@ -72,16 +73,20 @@ void Console::readTerminal()
 void Console::actOnPendingKeys()
 {
     readTerminal();
-    if (quitting_) {
+    if (!mayBePending_ || quitting_) {
         // F10 ends the program: no other key may jump away from its handler
         // and leave it suspended for the rest of the run.
         return;
     }
+    bool pending = false;
     for (std::size_t i = 0; i < traps_.size(); ++i) {
         if (runPendingTrap(i)) {
             return;
         }
+        pending = pending || traps_[i].pending;
     }
+    // A suspended key's press stays pending until the key is disabled.
+    mayBePending_ = pending;
 }
 
 bool Console::runPendingTrap(std::size_t index)

@@ -132,6 +132,8 @@ private:
     bool handlingError_ = false;
     int errorNumber_ = 0;
     std::string errorReason_;
+    // False when no trap is pending: the steps need not look at each.
+    bool mayBePending_ = false;
     bool idle_ = false;      // the last poll found no key
     bool quitting_ = false;  // the handler of F10 runs
 };
