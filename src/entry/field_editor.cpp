@@ -60,8 +60,14 @@ FieldOutcome runField(Program& program, Variant variant, FieldRoom room)
         record.fieldLength = static_cast<float>(record.fieldText.size());
         console.moveCursor(std::nullopt, column + static_cast<int>(record.fieldText.size()));
         record.keyText = console.pollKey();
-        while (record.keyText == "\b") {
-            eraseLast(program, column, minimumLength);
+        // Backspaces, and in a text or value field the polls without a key:
+        // such a pass would show nothing and place the cursor where it
+        // stands already, so the next poll follows at once. The tone field
+        // tests its text on every pass.
+        while (record.keyText == "\b" || (record.keyText.empty() && variant != Variant::Tone)) {
+            if (!record.keyText.empty()) {
+                eraseLast(program, column, minimumLength);
+            }
             record.keyText = console.pollKey();
         }
         if (record.keyText == "\r") {
