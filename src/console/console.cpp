@@ -72,7 +72,9 @@ void Console::readTerminal()
 
 void Console::actOnPendingKeys()
 {
-    readTerminal();
+    if (terminal_.mayHaveKey()) {
+        readTerminal();
+    }
     if (!mayBePending_ || quitting_) {
         // F10 ends the program: no other key may jump away from its handler
         // and leave it suspended for the rest of the run.
