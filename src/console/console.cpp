@@ -198,6 +198,28 @@ std::string Console::pollKey()
     return key;
 }
 
+std::string Console::waitForKey()
+{
+    std::string key;
+    while (key.empty()) {
+        step([&] {
+            if (bufferedKeys() == 0) {
+                // The empty poll before this one would only have set idle_.
+                idle_ = true;
+                render();
+                if (auto event = terminal_.readKey(-1)) {
+                    takeKey(*event);
+                }
+            }
+            if (bufferedKeys() != 0) {
+                idle_ = false;
+                key = nextBufferedKey();
+            }
+        });
+    }
+    return key;
+}
+
 void Console::setSoftKeyText(int key, std::string_view text)
 {
     step([&] { softKeys_[checkedKey(key)] = std::string(text.substr(0, 15)); });

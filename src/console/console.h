@@ -70,6 +70,9 @@ public:
 
     // --- keyboard --------------------------------------------------------
     std::string pollKey();
+    // pollKey until it gives a key, one step a poll; a wait, since a second
+    // empty poll waits on the terminal anyway.
+    std::string waitForKey();
     void setSoftKeyText(int key, std::string_view text);
     void hideSoftKeyLine();
 

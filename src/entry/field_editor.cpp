@@ -56,19 +56,18 @@ FieldOutcome runField(Program& program, Variant variant, FieldRoom room)
     const std::size_t roomForText =
         column < screenColumns ? static_cast<std::size_t>(screenColumns - column) : 0;
 
+    // In a text or value field a pass without a key would show nothing and
+    // place the cursor where it stands already: the field polls on until a
+    // key comes. The tone field tests its text on every pass.
+    const auto nextKey = [&] { return variant == Variant::Tone ? console.pollKey() : console.waitForKey(); };
+
     for (;;) {
         record.fieldLength = static_cast<float>(record.fieldText.size());
         console.moveCursor(std::nullopt, column + static_cast<int>(record.fieldText.size()));
-        record.keyText = console.pollKey();
-        // Backspaces, and in a text or value field the polls without a key:
-        // such a pass would show nothing and place the cursor where it
-        // stands already, so the next poll follows at once. The tone field
-        // tests its text on every pass.
-        while (record.keyText == "\b" || (record.keyText.empty() && variant != Variant::Tone)) {
-            if (!record.keyText.empty()) {
-                eraseLast(program, column, minimumLength);
-            }
-            record.keyText = console.pollKey();
+        record.keyText = nextKey();
+        while (record.keyText == "\b") {
+            eraseLast(program, column, minimumLength);
+            record.keyText = nextKey();
         }
         if (record.keyText == "\r") {
             if (variant != Variant::Tone) {
