@@ -30,6 +30,7 @@ void Console::takeKey(const KeyEvent& event)
         auto& trap = traps_[static_cast<std::size_t>(event.functionKey - 1)];
         if (trap.state != TrapState::Off) {
             trap.pending = true;  // a second press before it is acted upon is not counted
+            mayBePending_ = true;
             return;
         }
     }
@@ -71,17 +72,23 @@ void Console::readTerminal()
 
 void Console::actOnPendingKeys()
 {
-    readTerminal();
-    if (quitting_) {
+    if (terminal_.mayHaveKey()) {
+        readTerminal();
+    }
+    if (!mayBePending_ || quitting_) {
         // F10 ends the program: no other key may jump away from its handler
         // and leave it suspended for the rest of the run.
         return;
     }
+    bool pending = false;
     for (std::size_t i = 0; i < traps_.size(); ++i) {
         if (runPendingTrap(i)) {
             return;
         }
+        pending = pending || traps_[i].pending;
     }
+    // A suspended key's press stays pending until the key is disabled.
+    mayBePending_ = pending;
 }
 
 bool Console::runPendingTrap(std::size_t index)
@@ -188,6 +195,28 @@ std::string Console::pollKey()
         idle_ = false;
         key = nextBufferedKey();
     });
+    return key;
+}
+
+std::string Console::waitForKey()
+{
+    std::string key;
+    while (key.empty()) {
+        step([&] {
+            if (bufferedKeys() == 0) {
+                // The empty poll before this one would only have set idle_.
+                idle_ = true;
+                render();
+                if (auto event = terminal_.readKey(-1)) {
+                    takeKey(*event);
+                }
+            }
+            if (bufferedKeys() != 0) {
+                idle_ = false;
+                key = nextBufferedKey();
+            }
+        });
+    }
     return key;
 }
 

@@ -70,6 +70,9 @@ public:
 
     // --- keyboard --------------------------------------------------------
     std::string pollKey();
+    // pollKey until it gives a key, one step a poll; a wait, since a second
+    // empty poll waits on the terminal anyway.
+    std::string waitForKey();
     void setSoftKeyText(int key, std::string_view text);
     void hideSoftKeyLine();
 
@@ -132,6 +135,8 @@ private:
     bool handlingError_ = false;
     int errorNumber_ = 0;
     std::string errorReason_;
+    // False when no trap is pending: the steps need not look at each.
+    bool mayBePending_ = false;
     bool idle_ = false;      // the last poll found no key
     bool quitting_ = false;  // the handler of F10 runs
 };

@@ -107,12 +107,14 @@ void keepKeypadNumeric()
 
 // A memory read where steady_clock reads the processor's counter; its tick
 // (1 to 4 ms) is fine enough for how often the flow looks at the terminal.
-std::int64_t coarseMilliseconds()
+timespec coarseNow()
 {
     timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    return now;
 }
+
+bool sameTick(const timespec& a, const timespec& b) { return a.tv_nsec == b.tv_nsec && a.tv_sec == b.tv_sec; }
 
 // Words joined by a no-break space stay on one line.
 std::wstring sizeNoticeText()
@@ -363,7 +365,7 @@ std::optional<KeyEvent> CursesTerminal::readKey(int timeoutMs)
         // Called before every step of the flow: look at the terminal at most
         // once a tick of the coarse clock, so that a burst of output is not
         // slowed down.
-        if (coarseMilliseconds() == lastLook_) {
+        if (sameTick(coarseNow(), lastLook_)) {
             return std::nullopt;
         }
         waitForInput(0);
@@ -387,11 +389,17 @@ std::optional<KeyEvent> CursesTerminal::readKey(int timeoutMs)
     }
 }
 
+bool CursesTerminal::mayHaveKey()
+{
+    return !keys_.empty() || heldBack_ || signalState.termination != 0 || signalState.resized != 0 ||
+           !sameTick(coarseNow(), lastLook_);
+}
+
 void CursesTerminal::waitForInput(int timeoutMs)
 {
     std::array<pollfd, 2> fds{{{STDIN_FILENO, POLLIN, 0}, {wakeRead_.get(), POLLIN, 0}}};
     const int ready = ::poll(fds.data(), fds.size(), timeoutMs);
-    lastLook_ = coarseMilliseconds();
+    lastLook_ = coarseNow();
     if (ready < 0) {
         if (errno != EINTR) {
             throw Terminated{SIGHUP};

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <deque>
 #include <optional>
 #include <vector>
@@ -40,6 +41,9 @@ public:
 
     // Throws Terminated once a termination signal has arrived.
     std::optional<KeyEvent> readKey(int timeoutMs) override;
+    // A key read ahead, bytes ncurses holds, a signal, or a new tick of the
+    // coarse clock since the last poll.
+    bool mayHaveKey() override;
     // Sends only the cells that changed since the last call, in one update.
     void render(const Screen& screen) override;
     int inputDescriptor() const override { return STDIN_FILENO; }
@@ -82,7 +86,7 @@ private:
     bool alternateScreen_ = false;
     bool tooSmall_ = false;
     int readableButEmpty_ = 0;
-    std::int64_t lastLook_ = 0;  // coarse milliseconds of the last poll
+    timespec lastLook_{};  // the coarse clock at the last poll
     std::deque<KeyEvent> keys_;
     bool heldBack_ = false;  // ncurses may hold bytes of a burst not yet taken
     SequenceFilter sequences_;

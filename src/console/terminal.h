@@ -33,6 +33,10 @@ public:
     // Terminated when a termination signal has arrived.
     virtual std::optional<KeyEvent> readKey(int timeoutMs) = 0;
 
+    // False when readKey(0) would certainly give nothing now: asked before
+    // every step, so it must cost next to nothing.
+    virtual bool mayHaveKey() { return true; }
+
     // Brings what the terminal shows up to date with the model.
     virtual void render(const Screen& screen) = 0;
 

@@ -56,13 +56,18 @@ FieldOutcome runField(Program& program, Variant variant, FieldRoom room)
     const std::size_t roomForText =
         column < screenColumns ? static_cast<std::size_t>(screenColumns - column) : 0;
 
+    // In a text or value field a pass without a key would show nothing and
+    // place the cursor where it stands already: the field polls on until a
+    // key comes. The tone field tests its text on every pass.
+    const auto nextKey = [&] { return variant == Variant::Tone ? console.pollKey() : console.waitForKey(); };
+
     for (;;) {
         record.fieldLength = static_cast<float>(record.fieldText.size());
         console.moveCursor(std::nullopt, column + static_cast<int>(record.fieldText.size()));
-        record.keyText = console.pollKey();
+        record.keyText = nextKey();
         while (record.keyText == "\b") {
             eraseLast(program, column, minimumLength);
-            record.keyText = console.pollKey();
+            record.keyText = nextKey();
         }
         if (record.keyText == "\r") {
             if (variant != Variant::Tone) {

@@ -290,6 +290,83 @@ TEST_F(ConsoleTest, TypedAheadKeysWaitInTheBuffer)
     EXPECT_EQ(console.pollKey(), "\r");
 }
 
+// waitForKey against the dialogues' loop of pollKey: the same keys, jumps
+// and frames. Between the waits an output step; after each wait one poll.
+struct WaitCase {
+    const char* name;
+    void (*script)(ScriptedTerminal&);
+    const char* log;  // [key] or <F1>, the frames so far, the poll after it
+};
+
+std::string waits(bool withWaitForKey, void (*script)(ScriptedTerminal&))
+{
+    ScriptedTerminal terminal;
+    Console console{terminal};
+    console.setKeyHandler(1, [] { throw Jump{Page::HeaderFull}; });
+    console.enableKeyTrap(1);
+    console.setSoftKeyText(10, "SY");
+    script(terminal);
+    const auto wait = [&] {
+        if (withWaitForKey) {
+            return console.waitForKey();
+        }
+        for (;;) {
+            std::string key = console.pollKey();
+            if (!key.empty()) {
+                return key;
+            }
+        }
+    };
+    // A key without a character shows its NUL as \\0.
+    const auto shown = [](const std::string& key) {
+        return key.size() == 2 && key[0] == '\0' ? "\\0" + key.substr(1) : key;
+    };
+    std::string log;
+    try {
+        for (int i = 0; i < 8; ++i) {
+            try {
+                console.printText("x");
+                const std::string key = wait();
+                log += "[" + shown(key) + "]" + std::to_string(terminal.frames());
+                const std::string after = console.pollKey();
+                log += after.empty() ? "- " : "+" + shown(after) + " ";
+            } catch (const Jump&) {
+                log += "<F1>" + std::to_string(terminal.frames());
+                console.disableKeyTrap(1);
+                console.enableKeyTrap(1);
+                const std::string after = console.pollKey();
+                log += after.empty() ? "- " : "+" + shown(after) + " ";
+            }
+        }
+    } catch (const ScriptExhausted&) {
+        log += "end";
+    }
+    return log;
+}
+
+class WaitForKey : public ::testing::TestWithParam<WaitCase> {};
+
+TEST_P(WaitForKey, IsTheLoopOfPolls)
+{
+    EXPECT_EQ(waits(true, GetParam().script), GetParam().log);
+    EXPECT_EQ(waits(false, GetParam().script), GetParam().log);
+}
+
+const WaitCase waitCases[] = {
+    {"typed", [](ScriptedTerminal& t) { t.type("ab"); }, "[a]1- [b]2- end"},
+    {"typedAhead", [](ScriptedTerminal& t) { t.typeAhead("abc"); }, "[a]0+b [c]0- end"},
+    {"trappedWhileWaiting", [](ScriptedTerminal& t) { t.type("a").press(1).type("b"); }, "[a]1- <F1>2+b end"},
+    {"trappedAheadAfterAKey", [](ScriptedTerminal& t) { t.typeAhead("a").pressAhead(1).type("b"); },
+     "<F1>0+a [b]1- end"},
+    {"trappedAfterKeysTypedAhead", [](ScriptedTerminal& t) { t.typeAhead("ab").press(1).type("c"); },
+     "[a]0+b <F1>1+c end"},
+    {"softKeyText", [](ScriptedTerminal& t) { t.press(10); }, "[S]1+Y end"},
+    {"cursorKey", [](ScriptedTerminal& t) { t.key(KeyEvent::extended(72)); }, "[\\0H]1- end"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scripts, WaitForKey, ::testing::ValuesIn(waitCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 TEST_F(ConsoleTest, PrintNumberWritesATrailingBlank)
 {
     console.printNumber(0.5F);
