@@ -332,12 +332,6 @@ private:
     std::vector<bool> figureCached_;
 };
 
-std::string footageText(const std::string& footage)
-{
-    const std::string text = utf8(footage);
-    return text.empty() || text.back() == '\'' ? text : text + "'";
-}
-
 std::string kindText(const PipeKind& kind, const PipeSettings& settings)
 {
     std::string text = kind.build == PipeBuild::open      ? "offen"
@@ -429,6 +423,14 @@ void appendLine(TextBuffer& out, std::string_view label, std::string_view text)
     out.append('\n');
 }
 
+// A part of the title, code page 437, as UTF-8.
+void appendTitleLine(TextBuffer& out, std::string_view label, std::string_view cp437)
+{
+    out.append(label);
+    appendUtf8(out, cp437);
+    out.append('\n');
+}
+
 }  // namespace
 
 struct PipeReport::Texts : PipeTexts {
@@ -464,13 +466,19 @@ void PipeReport::append(TextBuffer& out, const StoredList& list, std::string_vie
     out.append("Pfeifenmaße aus ");
     out.append(source);
     out.append(", Zeile ");
-    out.append(std::to_string(list.line));
+    char number[24];
+    out.append(std::string_view(number, std::to_chars(number, number + sizeof number, list.line).ptr));
     out.append('\n');
-    appendLine(out, "  Orgel:     ", utf8(title.organ));
-    appendLine(out, "  Werk:      ", utf8(title.division));
-    appendLine(out, "  Register:  ", utf8(title.stop));
-    appendLine(out, "  Fußzahl:   ", footageText(title.footage));
-    appendLine(out, "  Datum:     ", utf8(title.date));
+    appendTitleLine(out, "  Orgel:     ", title.organ);
+    appendTitleLine(out, "  Werk:      ", title.division);
+    appendTitleLine(out, "  Register:  ", title.stop);
+    out.append("  Fußzahl:   ");
+    appendUtf8(out, title.footage);
+    if (!title.footage.empty() && title.footage.back() != '\'') {
+        out.append('\'');
+    }
+    out.append('\n');
+    appendTitleLine(out, "  Datum:     ", title.date);
     appendLine(out, "  Bauart:    ", kindText(kind, settings));
     out.append(texts_->header);
     const std::optional<double> footage = givenFootage ? givenFootage : readFootage(title.footage);
@@ -526,7 +534,7 @@ std::string settingField(const SettingValue& setting)
     return std::string(text, result.ptr);
 }
 
-void writeTitlePart(TextBuffer& out, std::string_view cp437) { appendCsvField(out, utf8(cp437)); }
+void writeTitlePart(TextBuffer& out, std::string_view cp437) { appendCsvUtf8Field(out, cp437); }
 
 constexpr std::array<CsvColumn<StoredList>, 5> pipeListColumns{{
     {"Orgel", [](TextBuffer& out, const StoredList& list) { writeTitlePart(out, list.title.organ); }},
@@ -534,7 +542,7 @@ constexpr std::array<CsvColumn<StoredList>, 5> pipeListColumns{{
     {"Register", [](TextBuffer& out, const StoredList& list) { writeTitlePart(out, list.title.stop); }},
     // The foot mark keeps a spreadsheet from taking "8/9" for a date.
     {"Fußzahl",
-     [](TextBuffer& out, const StoredList& list) { appendCsvField(out, footageText(list.title.footage)); }},
+     [](TextBuffer& out, const StoredList& list) { appendCsvFootageField(out, list.title.footage); }},
     {"Datum", [](TextBuffer& out, const StoredList& list) { writeTitlePart(out, list.title.date); }},
 }};
 
