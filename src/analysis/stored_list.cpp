@@ -84,13 +84,15 @@ enum class CellRead { blank, figure, wrong };
 CellRead readOtherCell(std::string_view text, StoredCell& cell);
 
 // A figure's text as it stands and with a decimal comma, from its first
-// non-blank `first` on: moves of constant size.
+// non-blank `first` on.
 void keepFigureText(std::string_view text, std::size_t first, StoredCell& cell)
 {
     std::memcpy(cell.text.data(), text.data(), cellWidth);
-    char padded[cellWidth + cellWidth] = {};
-    std::memcpy(padded, text.data(), cellWidth);
-    std::memcpy(cell.commaFigure.data(), padded + first, cellWidth);
+    // Byte by byte from the row: a copy through a buffer would wait for the
+    // bytes just stored.
+    for (std::size_t i = 0; i < cellWidth; ++i) {
+        cell.commaFigure[i] = i + first < cellWidth ? text[i + first] : ' ';
+    }
     cell.figureSize = static_cast<std::uint8_t>(cellWidth - first);
 }
 
@@ -244,6 +246,7 @@ void Reader::startList(std::string_view text, int number)
 {
     // The cells keep their room from list to list.
     current_.cells.clear();
+    current_.cells.reserve(toneCount);
     current_.title = TitleParts{};
     current_.firstTone = 0;
     current_.line = number;
@@ -308,7 +311,6 @@ std::optional<std::string> Reader::readCells(std::string_view text)
     }
     const bool firstRow = lastOctave_ < 0;
     lastOctave_ = octave;
-    StoredCell cell;
     const char rule = shape.rule;
     const char rowEnd = shape.rowEnd;
     for (int position = 0; position < tonesPerOctave; ++position) {
@@ -321,7 +323,12 @@ std::optional<std::string> Reader::readCells(std::string_view text)
         if (text[start + cellWidth] != frame) {
             return "Tabellenzeile beschädigt bei " + tone();
         }
+        // Read in place: the list has room for all its tones.
+        StoredCell& cell = current_.cells.emplace_back();
         const CellRead read = readCell(cellText, cell);
+        if (read != CellRead::figure) {
+            current_.cells.pop_back();
+        }
         if (read == CellRead::blank) {
             if (phase_ == Phase::In) {
                 phase_ = Phase::After;
@@ -339,9 +346,7 @@ std::optional<std::string> Reader::readCells(std::string_view text)
         if (phase_ == Phase::Before) {
             phase_ = Phase::In;
             current_.firstTone = octave * tonesPerOctave + position + 1;
-            current_.cells.reserve(static_cast<std::size_t>(toneCount - current_.firstTone + 1));
         }
-        current_.cells.push_back(cell);
     }
     if (phase_ == Phase::Before) {
         return std::string("Oktavzeile ohne Mensurangabe");
