@@ -49,7 +49,7 @@ void putFigure(char* cell, const StoredCell& figure)
 {
     std::memcpy(cell, figure.text.data(), cellWidth);
     // A figure has its point, if any, before the last digit.
-    if (cell[cellWidth - 2] == '.') {
+    if (figure.text[cellWidth - 2] == '.') {
         cell[cellWidth - 2] = ',';
     }
 }
@@ -160,16 +160,21 @@ Extremes extremes(const ListAnalysis& analysis)
 {
     const StoredList& list = *analysis.list;
     Extremes found;
+    // The values kept beside their tones: no load waits for the last choice.
+    double least = 0;
+    double greatest = 0;
     for (int tone = list.firstTone; tone <= list.lastTone(); ++tone) {
         const auto ht = analysis.deviationAt(tone);
         if (!ht) {
             continue;
         }
-        if (found.least == 0 || *ht < *analysis.deviationAt(found.least)) {
+        if (found.least == 0 || *ht < least) {
             found.least = tone;
+            least = *ht;
         }
-        if (found.greatest == 0 || *ht > *analysis.deviationAt(found.greatest)) {
+        if (found.greatest == 0 || *ht > greatest) {
             found.greatest = tone;
+            greatest = *ht;
         }
     }
     return found;
