@@ -521,8 +521,9 @@ struct PipeTone {
     const StoredCell* cell = nullptr;
     const PipeField* frequency = nullptr;        // none without a footage
     const FigureFields* figureFields = nullptr;  // none where the pipe has no figures
-    const PipeField* flue = nullptr;
-    const PipeField* length = nullptr;
+    // Written straight into the row: they differ from pipe to pipe.
+    std::optional<double> flue;
+    std::optional<double> length;
 };
 
 // Exactly, with a decimal comma: a fraction as its value, for a spreadsheet.
@@ -562,6 +563,14 @@ void writeRowField(TextBuffer& out, const PipeTone& row)
     }
 }
 
+template <int Places, std::optional<double> PipeTone::*field>
+void writeRowFigure(TextBuffer& out, const PipeTone& row)
+{
+    if (const std::optional<double> value = row.*field) {
+        out.advance(putDecimal<Places>(out.room(decimalRoom), *value));
+    }
+}
+
 // The tone names and the figures are letters, digits, a sign and a comma:
 // never quoted.
 constexpr std::array<CsvColumn<PipeTone>, 9> pipeToneColumns{{
@@ -576,8 +585,8 @@ constexpr std::array<CsvColumn<PipeTone>, 9> pipeToneColumns{{
     {"Plattenbreite (mm)", writeFigureField<&FigureFields::plate>},
     {"Labienbreite (mm)", writeFigureField<&FigureFields::mouth>},
     {"Aufschnitt (mm)", writeFigureField<&FigureFields::cutup>},
-    {"Kernspalte (mm)", writeRowField<&PipeTone::flue>},
-    {"Körperlänge (mm)", writeRowField<&PipeTone::length>},
+    {"Kernspalte (mm)", writeRowFigure<2, &PipeTone::flue>},
+    {"Körperlänge (mm)", writeRowFigure<1, &PipeTone::length>},
 }};
 
 template <std::size_t Index>
@@ -639,8 +648,6 @@ void PipeCsv::appendRows(TextBuffer& out, const StoredList& list, std::optional<
     const FrequencyFields* frequencies = footage ? &fields.frequencies(*footage) : nullptr;
     const PipeCalculator calculator(settings, kind.build);
     FigureFields ownFields;
-    PipeField flue;
-    PipeField length;
     PipeTone row;
     for (int tone = list.firstTone; tone <= list.lastTone(); ++tone) {
         row.cell = list.cell(tone);
@@ -654,12 +661,8 @@ void PipeCsv::appendRows(TextBuffer& out, const StoredList& list, std::optional<
             row.frequency = &frequencies->csv[index];
             const std::optional<PipeFigures> pipe = calculator.figures(row.cell->figure, frequency);
             row.figureFields = pipe ? &fields.figureFields(row.cell->figure, *pipe, ownFields) : nullptr;
-            if (pipe) {
-                flue.set<2>(pipe->flue);
-                length.set<1>(pipe->length);
-            }
-            row.flue = pipe ? &flue : nullptr;
-            row.length = pipe ? &length : nullptr;
+            row.flue = pipe ? std::optional(pipe->flue) : std::nullopt;
+            row.length = pipe ? pipe->length : std::nullopt;
         }
         appendCsvRow<pipeToneColumns>(out, fields.front, row, &fields.back);
     }
