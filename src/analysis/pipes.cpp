@@ -304,8 +304,11 @@ public:
             fields.cutup.set<1>(pipe.cutup);
         };
         const double tenths = figure * 10;
-        const double whole = std::round(tenths);
-        if (whole >= 1 && whole < static_cast<double>(figureCacheSize) && std::fabs(tenths - whole) < 1e-6) {
+        // A pipe's figure is above 0: rounded without the library call.
+        const double whole = tenths < static_cast<double>(figureCacheSize)
+                                 ? static_cast<double>(static_cast<std::size_t>(tenths + 0.5))
+                                 : 0;
+        if (whole >= 1 && std::fabs(tenths - whole) < 1e-6) {
             const auto index = static_cast<std::size_t>(whole);
             if (figureCache_.empty()) {
                 figureCache_.resize(figureCacheSize);
