@@ -11,12 +11,12 @@ namespace {
 
 using analysis_csv::Tone;
 
-void writeUtf8Field(TextBuffer& out, std::string_view cp437) { appendCsvField(out, utf8(cp437)); }
+void writeUtf8Field(TextBuffer& out, std::string_view cp437) { appendCsvUtf8Field(out, cp437); }
 
 // The foot mark keeps a spreadsheet from taking "8/9" for a date.
 void writeFootage(TextBuffer& out, const ListAnalysis& analysis)
 {
-    appendCsvField(out, footageWithMark(analysis.list->title.footage));
+    appendCsvFootageField(out, analysis.list->title.footage);
 }
 
 // The footage the deviations were computed with: the one given on the
@@ -95,6 +95,29 @@ void appendCsvField(TextBuffer& out, std::string_view text)
         out.append(c);
     }
     out.append('"');
+}
+
+void appendCsvUtf8Field(TextBuffer& out, std::string_view cp437)
+{
+    // The bytes that need quotes are the same in both, and a control
+    // character becomes a glyph in UTF-8.
+    if (cp437.find_first_of(";\"") == std::string_view::npos) {
+        appendUtf8(out, cp437);
+    } else {
+        appendCsvField(out, utf8(cp437));
+    }
+}
+
+void appendCsvFootageField(TextBuffer& out, std::string_view cp437Footage)
+{
+    if (cp437Footage.find_first_of(";\"") != std::string_view::npos) {
+        appendCsvField(out, footageWithMark(cp437Footage));
+        return;
+    }
+    appendUtf8(out, cp437Footage);
+    if (!cp437Footage.empty() && cp437Footage.back() != '\'') {
+        out.append('\'');
+    }
 }
 
 void AnalysisCsv::appendHeader(TextBuffer& out) const

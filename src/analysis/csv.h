@@ -31,6 +31,10 @@ struct CsvColumn {
 
 // A field, quoted where it holds a semicolon, a quote or a line end.
 void appendCsvField(TextBuffer& out, std::string_view text);
+// The same for code page 437 text, as UTF-8.
+void appendCsvUtf8Field(TextBuffer& out, std::string_view cp437);
+// A footage with its foot mark, as footageWithMark writes it.
+void appendCsvFootageField(TextBuffer& out, std::string_view cp437Footage);
 
 // A list's figure as written, with a decimal comma: never quoted.
 inline void appendFigure(TextBuffer& out, const StoredCell& cell)

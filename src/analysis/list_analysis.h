@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/stored_list.h"
+#include "analysis/text_buffer.h"
 #include "entry/tone_names.h"
 
 #include <algorithm>
@@ -23,7 +24,8 @@ struct Reference {
 // A stored list against the normal scale, or against a reference list.
 struct ListAnalysis {
     const StoredList* list = nullptr;
-    std::string source;  // the file it was read from, as named
+    // The file it was read from, as named: lent, as the list is.
+    std::string_view source;
     // Feet; nothing when the list's footage does not read and none was given.
     std::optional<double> footage;
     bool footageGiven = false;     // from the command line, not the list
@@ -45,7 +47,7 @@ struct ListAnalysis {
     const StoredCell* referenceCell(int toneNo) const;
 };
 
-ListAnalysis analyseList(const StoredList& list, std::string source, std::optional<double> givenFootage);
+ListAnalysis analyseList(const StoredList& list, std::string_view source, std::optional<double> givenFootage);
 
 // The deviations of a list analysed against the normal scale turned into
 // those from the reference (analysed against the normal scale as well):
@@ -150,6 +152,8 @@ std::string tenthsText(double value, bool signedPlus, char decimal = ',');
 
 // The text as UTF-8 (the lists are code page 437).
 std::string utf8(std::string_view cp437);
+// The same, straight into the buffer.
+void appendUtf8(TextBuffer& out, std::string_view cp437);
 
 // The footage of a title with its foot mark ("8'", "2 2/3'"), UTF-8; empty
 // stays empty.

@@ -304,8 +304,11 @@ public:
             fields.cutup.set<1>(pipe.cutup);
         };
         const double tenths = figure * 10;
-        const double whole = std::round(tenths);
-        if (whole >= 1 && whole < static_cast<double>(figureCacheSize) && std::fabs(tenths - whole) < 1e-6) {
+        // A pipe's figure is above 0: rounded without the library call.
+        const double whole = tenths < static_cast<double>(figureCacheSize)
+                                 ? static_cast<double>(static_cast<std::size_t>(tenths + 0.5))
+                                 : 0;
+        if (whole >= 1 && std::fabs(tenths - whole) < 1e-6) {
             const auto index = static_cast<std::size_t>(whole);
             if (figureCache_.empty()) {
                 figureCache_.resize(figureCacheSize);
@@ -331,12 +334,6 @@ private:
     std::vector<FigureFields> figureCache_;
     std::vector<bool> figureCached_;
 };
-
-std::string footageText(const std::string& footage)
-{
-    const std::string text = utf8(footage);
-    return text.empty() || text.back() == '\'' ? text : text + "'";
-}
 
 std::string kindText(const PipeKind& kind, const PipeSettings& settings)
 {
@@ -429,6 +426,14 @@ void appendLine(TextBuffer& out, std::string_view label, std::string_view text)
     out.append('\n');
 }
 
+// A part of the title, code page 437, as UTF-8.
+void appendTitleLine(TextBuffer& out, std::string_view label, std::string_view cp437)
+{
+    out.append(label);
+    appendUtf8(out, cp437);
+    out.append('\n');
+}
+
 }  // namespace
 
 struct PipeReport::Texts : PipeTexts {
@@ -464,13 +469,19 @@ void PipeReport::append(TextBuffer& out, const StoredList& list, std::string_vie
     out.append("Pfeifenmaße aus ");
     out.append(source);
     out.append(", Zeile ");
-    out.append(std::to_string(list.line));
+    char number[24];
+    out.append(std::string_view(number, std::to_chars(number, number + sizeof number, list.line).ptr));
     out.append('\n');
-    appendLine(out, "  Orgel:     ", utf8(title.organ));
-    appendLine(out, "  Werk:      ", utf8(title.division));
-    appendLine(out, "  Register:  ", utf8(title.stop));
-    appendLine(out, "  Fußzahl:   ", footageText(title.footage));
-    appendLine(out, "  Datum:     ", utf8(title.date));
+    appendTitleLine(out, "  Orgel:     ", title.organ);
+    appendTitleLine(out, "  Werk:      ", title.division);
+    appendTitleLine(out, "  Register:  ", title.stop);
+    out.append("  Fußzahl:   ");
+    appendUtf8(out, title.footage);
+    if (!title.footage.empty() && title.footage.back() != '\'') {
+        out.append('\'');
+    }
+    out.append('\n');
+    appendTitleLine(out, "  Datum:     ", title.date);
     appendLine(out, "  Bauart:    ", kindText(kind, settings));
     out.append(texts_->header);
     const std::optional<double> footage = givenFootage ? givenFootage : readFootage(title.footage);
@@ -513,8 +524,9 @@ struct PipeTone {
     const StoredCell* cell = nullptr;
     const PipeField* frequency = nullptr;        // none without a footage
     const FigureFields* figureFields = nullptr;  // none where the pipe has no figures
-    const PipeField* flue = nullptr;
-    const PipeField* length = nullptr;
+    // Written straight into the row: they differ from pipe to pipe.
+    std::optional<double> flue;
+    std::optional<double> length;
 };
 
 // Exactly, with a decimal comma: a fraction as its value, for a spreadsheet.
@@ -526,7 +538,7 @@ std::string settingField(const SettingValue& setting)
     return std::string(text, result.ptr);
 }
 
-void writeTitlePart(TextBuffer& out, std::string_view cp437) { appendCsvField(out, utf8(cp437)); }
+void writeTitlePart(TextBuffer& out, std::string_view cp437) { appendCsvUtf8Field(out, cp437); }
 
 constexpr std::array<CsvColumn<StoredList>, 5> pipeListColumns{{
     {"Orgel", [](TextBuffer& out, const StoredList& list) { writeTitlePart(out, list.title.organ); }},
@@ -534,7 +546,7 @@ constexpr std::array<CsvColumn<StoredList>, 5> pipeListColumns{{
     {"Register", [](TextBuffer& out, const StoredList& list) { writeTitlePart(out, list.title.stop); }},
     // The foot mark keeps a spreadsheet from taking "8/9" for a date.
     {"Fußzahl",
-     [](TextBuffer& out, const StoredList& list) { appendCsvField(out, footageText(list.title.footage)); }},
+     [](TextBuffer& out, const StoredList& list) { appendCsvFootageField(out, list.title.footage); }},
     {"Datum", [](TextBuffer& out, const StoredList& list) { writeTitlePart(out, list.title.date); }},
 }};
 
@@ -554,6 +566,14 @@ void writeRowField(TextBuffer& out, const PipeTone& row)
     }
 }
 
+template <int Places, std::optional<double> PipeTone::*field>
+void writeRowFigure(TextBuffer& out, const PipeTone& row)
+{
+    if (const std::optional<double> value = row.*field) {
+        out.advance(putDecimal<Places>(out.room(decimalRoom), *value));
+    }
+}
+
 // The tone names and the figures are letters, digits, a sign and a comma:
 // never quoted.
 constexpr std::array<CsvColumn<PipeTone>, 9> pipeToneColumns{{
@@ -568,8 +588,8 @@ constexpr std::array<CsvColumn<PipeTone>, 9> pipeToneColumns{{
     {"Plattenbreite (mm)", writeFigureField<&FigureFields::plate>},
     {"Labienbreite (mm)", writeFigureField<&FigureFields::mouth>},
     {"Aufschnitt (mm)", writeFigureField<&FigureFields::cutup>},
-    {"Kernspalte (mm)", writeRowField<&PipeTone::flue>},
-    {"Körperlänge (mm)", writeRowField<&PipeTone::length>},
+    {"Kernspalte (mm)", writeRowFigure<2, &PipeTone::flue>},
+    {"Körperlänge (mm)", writeRowFigure<1, &PipeTone::length>},
 }};
 
 template <std::size_t Index>
@@ -631,8 +651,6 @@ void PipeCsv::appendRows(TextBuffer& out, const StoredList& list, std::optional<
     const FrequencyFields* frequencies = footage ? &fields.frequencies(*footage) : nullptr;
     const PipeCalculator calculator(settings, kind.build);
     FigureFields ownFields;
-    PipeField flue;
-    PipeField length;
     PipeTone row;
     for (int tone = list.firstTone; tone <= list.lastTone(); ++tone) {
         row.cell = list.cell(tone);
@@ -646,12 +664,8 @@ void PipeCsv::appendRows(TextBuffer& out, const StoredList& list, std::optional<
             row.frequency = &frequencies->csv[index];
             const std::optional<PipeFigures> pipe = calculator.figures(row.cell->figure, frequency);
             row.figureFields = pipe ? &fields.figureFields(row.cell->figure, *pipe, ownFields) : nullptr;
-            if (pipe) {
-                flue.set<2>(pipe->flue);
-                length.set<1>(pipe->length);
-            }
-            row.flue = pipe ? &flue : nullptr;
-            row.length = pipe ? &length : nullptr;
+            row.flue = pipe ? std::optional(pipe->flue) : std::nullopt;
+            row.length = pipe ? pipe->length : std::nullopt;
         }
         appendCsvRow<pipeToneColumns>(out, fields.front, row, &fields.back);
     }

@@ -28,28 +28,6 @@ void appendLine(TextBuffer& out, std::string_view line)
     out.advance(at + line.size() + 1);
 }
 
-// Code page 437 text as UTF-8, straight into the buffer.
-void appendUtf8(TextBuffer& out, std::string_view cp437)
-{
-    char* at = out.room(3 * cp437.size());
-    for (const char c : cp437) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7F) {
-            *at++ = c;
-            continue;
-        }
-        const auto ch = static_cast<unsigned>(cp437ToUnicode(byte));
-        if (ch < 0x800) {
-            *at++ = static_cast<char>(0xC0U | (ch >> 6));
-        } else {
-            *at++ = static_cast<char>(0xE0U | (ch >> 12));
-            *at++ = static_cast<char>(0x80U | ((ch >> 6) & 0x3FU));
-        }
-        *at++ = static_cast<char>(0x80U | (ch & 0x3FU));
-    }
-    out.advance(at);
-}
-
 void appendNumber(TextBuffer& out, long value)
 {
     char text[24];
@@ -70,10 +48,9 @@ void appendHt(TextBuffer& out, std::optional<double> ht)
 void putFigure(char* cell, const StoredCell& figure)
 {
     std::memcpy(cell, figure.text.data(), cellWidth);
-    for (std::size_t i = 0; i < cellWidth; ++i) {
-        if (cell[i] == '.') {
-            cell[i] = ',';
-        }
+    // A figure has its point, if any, before the last digit.
+    if (figure.text[cellWidth - 2] == '.') {
+        cell[cellWidth - 2] = ',';
     }
 }
 
@@ -183,16 +160,21 @@ Extremes extremes(const ListAnalysis& analysis)
 {
     const StoredList& list = *analysis.list;
     Extremes found;
+    // The values kept beside their tones: no load waits for the last choice.
+    double least = 0;
+    double greatest = 0;
     for (int tone = list.firstTone; tone <= list.lastTone(); ++tone) {
         const auto ht = analysis.deviationAt(tone);
         if (!ht) {
             continue;
         }
-        if (found.least == 0 || *ht < *analysis.deviationAt(found.least)) {
+        if (found.least == 0 || *ht < least) {
             found.least = tone;
+            least = *ht;
         }
-        if (found.greatest == 0 || *ht > *analysis.deviationAt(found.greatest)) {
+        if (found.greatest == 0 || *ht > greatest) {
             found.greatest = tone;
+            greatest = *ht;
         }
     }
     return found;

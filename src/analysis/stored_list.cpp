@@ -24,6 +24,42 @@ constexpr auto dateColumn = static_cast<std::size_t>(table_format::titleDateColu
 
 const table_format::TableTexts& texts() { return table_format::cp437Texts(); }
 
+// What the reader compares every row with, taken from the format once: the
+// row openings as one word each, the frame bytes between and after the cells.
+struct RowShape {
+    static_assert(openingWidth <= sizeof(std::uint64_t));
+    std::array<std::uint64_t, octaves> openings{};
+    std::uint64_t openingMask = 0;
+    char rule = 0;
+    char rowEnd = 0;
+    char titleStart = 0;
+
+    // The opening of a row of tableWidth bytes as a word.
+    std::uint64_t openingOf(std::string_view row) const
+    {
+        std::uint64_t word = 0;
+        std::memcpy(&word, row.data(), sizeof word);
+        return word & openingMask;
+    }
+};
+
+const RowShape& rowShape()
+{
+    static const RowShape shape = [] {
+        const table_format::TableTexts& t = texts();
+        RowShape made;
+        for (std::size_t o = 0; o < octaves; ++o) {
+            std::memcpy(&made.openings[o], t.openings[o].data(), openingWidth);
+        }
+        std::memset(&made.openingMask, 0xFF, openingWidth);
+        made.rule = t.rule.front();
+        made.rowEnd = t.rowEnd.front();
+        made.titleStart = t.titlePrefix.front();
+        return made;
+    }();
+    return shape;
+}
+
 std::string_view trimRight(std::string_view text)
 {
     while (!text.empty() && text.back() == ' ') {
@@ -47,6 +83,19 @@ enum class CellRead { blank, figure, wrong };
 
 CellRead readOtherCell(std::string_view text, StoredCell& cell);
 
+// A figure's text as it stands and with a decimal comma, from its first
+// non-blank `first` on.
+void keepFigureText(std::string_view text, std::size_t first, StoredCell& cell)
+{
+    std::memcpy(cell.text.data(), text.data(), cellWidth);
+    // Byte by byte from the row: a copy through a buffer would wait for the
+    // bytes just stored.
+    for (std::size_t i = 0; i < cellWidth; ++i) {
+        cell.commaFigure[i] = i + first < cellWidth ? text[i + first] : ' ';
+    }
+    cell.figureSize = static_cast<std::uint8_t>(cellWidth - first);
+}
+
 // A cell as the table writer formats a figure: "###.#" up to 999.9,
 // "#####" from 1000 on, right-aligned; anything else is wrong. A figure
 // goes into `cell` with its text as it stands and with a decimal comma.
@@ -69,11 +118,8 @@ CellRead readCell(std::string_view text, StoredCell& cell)
         }
         tenths += digit(2) * 10 + digit(4);
         cell.figure = static_cast<double>(tenths) / 10;
-        std::copy_n(text.begin(), cellWidth, cell.text.begin());
-        std::copy_n(text.begin() + static_cast<std::ptrdiff_t>(first), cellWidth - first,
-                    cell.commaFigure.begin());
+        keepFigureText(text, first, cell);
         cell.commaFigure[3 - first] = ',';
-        cell.figureSize = static_cast<std::uint8_t>(cellWidth - first);
         return CellRead::figure;
     }
     return readOtherCell(text, cell);
@@ -110,11 +156,10 @@ CellRead readOtherCell(std::string_view text, StoredCell& cell)
     }
     const double value = static_cast<double>(tenths) / 10;
     cell.figure = negative ? -value : value;
-    std::copy_n(text.begin(), cellWidth, cell.text.begin());
-    for (std::size_t i = first; i < cellWidth; ++i) {
-        cell.commaFigure[i - first] = text[i] == '.' ? ',' : text[i];
+    keepFigureText(text, first, cell);
+    if (point) {
+        cell.commaFigure[cellWidth - 2 - first] = ',';
     }
-    cell.figureSize = static_cast<std::uint8_t>(cellWidth - first);
     return CellRead::figure;
 }
 
@@ -148,6 +193,12 @@ std::string_view asCp437(std::string_view line, std::string& converted)
     if (at == line.size()) {
         return line;
     }
+    // A table row starts with a byte that no UTF-8 character starts with,
+    // and the "Ü" of a title is one too.
+    const auto lead = static_cast<unsigned char>(line[at]);
+    if (lead < 0xC0 || at + 1 == line.size() || (static_cast<unsigned char>(line[at + 1]) & 0xC0) != 0x80) {
+        return line;
+    }
     for (std::string_view rest = line.substr(at); !rest.empty();) {
         if (static_cast<unsigned char>(rest.front()) < 0x80) {
             rest.remove_prefix(1);
@@ -177,6 +228,7 @@ private:
     void fail(int number, std::string message);
     void complete();
     std::optional<std::string> readRow(std::string_view text);
+    std::optional<std::string> readCells(std::string_view text);
 
     StoredListSink& sink_;
     bool anyList_ = false;
@@ -194,6 +246,7 @@ void Reader::startList(std::string_view text, int number)
 {
     // The cells keep their room from list to list.
     current_.cells.clear();
+    current_.cells.reserve(toneCount);
     current_.title = TitleParts{};
     current_.firstTone = 0;
     current_.line = number;
@@ -222,17 +275,33 @@ void Reader::complete()
 
 std::optional<std::string> Reader::readRow(std::string_view text)
 {
-    const table_format::TableTexts& t = texts();
-    if (text.find('%') != std::string_view::npos) {
+    auto problem = readCells(text);
+    // A row that reads has no "%": the sign of a figure too wide says more
+    // than whatever else is wrong with its row.
+    if (problem && text.find('%') != std::string_view::npos) {
         return "Mensurangabe zu breit für ihre Zelle (mit %): die Tabelle ist nicht lesbar";
     }
+    return problem;
+}
+
+std::optional<std::string> Reader::readCells(std::string_view text)
+{
+    const RowShape& shape = rowShape();
     int octave = -1;
-    for (int o = 0; o < octaves && octave < 0; ++o) {
-        if (text.starts_with(t.openings[static_cast<std::size_t>(o)])) {
-            octave = o;
+    if (text.size() == tableWidth) {
+        const std::uint64_t opening = shape.openingOf(text);
+        // The row after the last one is the likely one.
+        const int next = lastOctave_ + 1 < octaves ? lastOctave_ + 1 : 0;
+        if (opening == shape.openings[static_cast<std::size_t>(next)]) {
+            octave = next;
+        }
+        for (int o = 0; o < octaves && octave < 0; ++o) {
+            if (opening == shape.openings[static_cast<std::size_t>(o)]) {
+                octave = o;
+            }
         }
     }
-    if (octave < 0 || text.size() != tableWidth) {
+    if (octave < 0) {
         return std::string("Tabellenzeile unvollständig oder verschoben: die Tabelle ist nicht lesbar");
     }
     if (lastOctave_ >= 0 && octave != lastOctave_ + 1) {
@@ -242,8 +311,8 @@ std::optional<std::string> Reader::readRow(std::string_view text)
     }
     const bool firstRow = lastOctave_ < 0;
     lastOctave_ = octave;
-    const char rule = t.rule.front();
-    const char rowEnd = t.rowEnd.front();
+    const char rule = shape.rule;
+    const char rowEnd = shape.rowEnd;
     for (int position = 0; position < tonesPerOctave; ++position) {
         const std::size_t start = openingWidth + cellPitch * static_cast<std::size_t>(position);
         const char frame = position + 1 < tonesPerOctave ? rule : rowEnd;
@@ -254,8 +323,12 @@ std::optional<std::string> Reader::readRow(std::string_view text)
         if (text[start + cellWidth] != frame) {
             return "Tabellenzeile beschädigt bei " + tone();
         }
-        StoredCell cell;
+        // Read in place: the list has room for all its tones.
+        StoredCell& cell = current_.cells.emplace_back();
         const CellRead read = readCell(cellText, cell);
+        if (read != CellRead::figure) {
+            current_.cells.pop_back();
+        }
         if (read == CellRead::blank) {
             if (phase_ == Phase::In) {
                 phase_ = Phase::After;
@@ -273,9 +346,7 @@ std::optional<std::string> Reader::readRow(std::string_view text)
         if (phase_ == Phase::Before) {
             phase_ = Phase::In;
             current_.firstTone = octave * tonesPerOctave + position + 1;
-            current_.cells.reserve(static_cast<std::size_t>(toneCount - current_.firstTone + 1));
         }
-        current_.cells.push_back(cell);
     }
     if (phase_ == Phase::Before) {
         return std::string("Oktavzeile ohne Mensurangabe");
@@ -286,7 +357,9 @@ std::optional<std::string> Reader::readRow(std::string_view text)
 void Reader::line(std::string_view text, int number, bool lastLine)
 {
     const table_format::TableTexts& t = texts();
-    const bool title = text.starts_with(t.titlePrefix);
+    // Rows do not start as a title does: they need no comparison.
+    const bool title =
+        !text.empty() && text.front() == rowShape().titleStart && text.starts_with(t.titlePrefix);
     switch (state_) {
     case State::Seek:
         break;

@@ -251,6 +251,8 @@ bool SvgPages::add(const ListAnalysis& analysis)
     page->lists[slot] = *analysis.list;
     page->analyses[slot] = analysis;
     page->analyses[slot].list = &page->lists[slot];
+    // The picture names no file, and the name lent would not outlive it.
+    page->analyses[slot].source = {};
     return true;
 }
 

@@ -301,6 +301,35 @@ TEST(Csv, RowsForASpreadsheet)
     EXPECT_TRUE(out.ends_with("\r\n"));
 }
 
+// The title's parts go from code page 437 straight into the rows: the
+// umlauts as UTF-8, a foot mark behind the footage.
+TEST(Csv, TitlePartsAsUtf8)
+{
+    const Analysed a({{"Münster", "Rückp.", "Blockflöte", "2", {{25, 40}, {26, 38}}},
+                      {"Dom", "Öberwerk", "Quintatön", "8", {{25, 55}, {26, 50}}}});
+    TextBuffer buffer;
+    AnalysisCsv csv;
+    for (const auto& list : a.lists) {
+        csv.appendRows(buffer, list);
+    }
+    // The title's fields, up to the date's semicolon.
+    std::vector<std::string> titles;
+    for (const std::string& row : lines(std::string(buffer.view()), "\r\n")) {
+        std::size_t end = 0;
+        for (int field = 0; field < 6; ++field) {
+            end = row.find(';', end) + 1;
+        }
+        titles.push_back(row.substr(0, end));
+    }
+    const std::vector<std::string> expected{
+        "Münster;Rückp.;Blockflöte;2';2';03.07.00;",
+        "Münster;Rückp.;Blockflöte;2';2';03.07.00;",
+        "Dom;Öberwerk;Quintatön;8';8';03.07.00;",
+        "Dom;Öberwerk;Quintatön;8';8';03.07.00;",
+    };
+    EXPECT_EQ(titles, expected);
+}
+
 struct Pipe {
     std::string_view label;
     int number;
