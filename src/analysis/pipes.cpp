@@ -127,7 +127,12 @@ PipeCalculator::PipeCalculator(const PipeSettings& settings, PipeBuild build)
     wave_ = speedOfSound(settings.temperature.value) * 1000 / (build == PipeBuild::open ? 2 : 4);
 }
 
-std::optional<PipeFigures> PipeCalculator::figures(double figure, double frequency) const
+PipeCalculator::Tone PipeCalculator::tone(double frequency) const
+{
+    return Tone{frequency, flue_ * frequency * frequency, wave_ / frequency};
+}
+
+std::optional<PipeFigures> PipeCalculator::figures(double figure, const Tone& tone) const
 {
     if (!(figure > 0)) {
         return std::nullopt;
@@ -139,8 +144,8 @@ std::optional<PipeFigures> PipeCalculator::figures(double figure, double frequen
     }
     pipe.mouthWidth = mouth_ * figure;
     pipe.cutup = cutup_ * figure;
-    pipe.flue = flue_ * frequency * frequency * pipe.cutup * pipe.cutup * pipe.cutup;
-    if (const double length = wave_ / frequency - correction_ * figure; length > 0) {
+    pipe.flue = tone.flue * pipe.cutup * pipe.cutup * pipe.cutup;
+    if (const double length = tone.wave - correction_ * figure; length > 0) {
         pipe.length = length;
     }
     return pipe;
@@ -250,19 +255,46 @@ struct FigureFields {
     PipeField plate;
     PipeField mouth;
     PipeField cutup;
+    // The table's cells of the four from the circumference on, each with
+    // the border behind it.
+    std::array<char, 8 + 8 + 8 + 10 + 4 * 3> tableCells{};
+    bool tooWide = false;
+
+    void setTableCells()
+    {
+        RowMarks marks;
+        char* at = tableCells.data();
+        at = put(putCell<8>(at, circumference, marks), "│");
+        at = put(putCell<8>(at, plate, marks), "│");
+        at = put(putCell<8>(at, mouth, marks), "│");
+        put(putCell<10>(at, cutup, marks), "│");
+        tooWide = marks.tooWide;
+    }
 };
 
-// The frequencies of a footage's tones, for the table and for the CSV.
+// The frequencies of a footage's tones, for the table and for the CSV, and
+// the tones' terms of the pipes.
 struct FrequencyFields {
     double footage = 0;
-    std::array<PipeField, toneCount> table;  // one decimal
-    std::array<PipeField, toneCount> csv;    // two
+    // The row's start up to the figure: the tone and its frequency, with
+    // the borders.
+    std::array<std::array<char, 3 + 1 + 4 + 3 + 10 + 3>, toneCount> tableStart;
+    std::array<bool, toneCount> tableTooWide;
+    std::array<PipeField, toneCount> csv;  // two decimals
+    std::array<PipeCalculator::Tone, toneCount> open;
+    std::array<PipeCalculator::Tone, toneCount> stopped;
+
+    const std::array<PipeCalculator::Tone, toneCount>& tones(PipeBuild build) const
+    {
+        return build == PipeBuild::open ? open : stopped;
+    }
 };
 
 // What the lists of a run have in common, each written once.
 class PipeTexts {
 public:
-    explicit PipeTexts(const PipeSettings& run) : settings(run)
+    explicit PipeTexts(const PipeSettings& run)
+        : settings(run), open(run, PipeBuild::open), stopped(run, PipeBuild::stopped)
     {
         for (std::size_t k = 0; k < tones.size(); ++k) {
             const std::string_view name = toneNames[k];
@@ -270,6 +302,7 @@ public:
             tones[k].text.fill(' ');
             std::copy_n(name.begin(), tones[k].size, tones[k].text.begin());
         }
+        noFigures.setTableCells();
     }
 
     const FrequencyFields& frequencies(double footage)
@@ -287,9 +320,16 @@ public:
         FrequencyFields& made = frequencies_.emplace_back();
         made.footage = footage;
         for (int tone = 1; tone <= toneCount; ++tone) {
+            const auto k = static_cast<std::size_t>(tone - 1);
             const double frequency = toneFrequency(tone, footage, settings.pitch.value);
-            made.table[static_cast<std::size_t>(tone - 1)].set<1>(frequency);
-            made.csv[static_cast<std::size_t>(tone - 1)].set<2>(frequency);
+            RowMarks marks;
+            char* at = put(made.tableStart[k].data(), "║ ");
+            at = put(std::copy_n(tones[k].text.data(), 4, at), "│");
+            put(putCell<10>(at, PipeField::of<1>(frequency), marks), "│");
+            made.tableTooWide[k] = marks.tooWide;
+            made.csv[k].set<2>(frequency);
+            made.open[k] = open.tone(frequency);
+            made.stopped[k] = stopped.tone(frequency);
         }
         return made;
     }
@@ -302,6 +342,7 @@ public:
             fields.plate.set<1>(pipe.plate);
             fields.mouth.set<1>(pipe.mouthWidth);
             fields.cutup.set<1>(pipe.cutup);
+            fields.setTableCells();
         };
         const double tenths = figure * 10;
         // A pipe's figure is above 0: rounded without the library call.
@@ -326,6 +367,15 @@ public:
 
     const PipeSettings settings;
     std::array<ToneField, toneCount> tones;
+    // A half-stopped pipe is reckoned as a stopped one.
+    const PipeCalculator open;
+    const PipeCalculator stopped;
+    FigureFields noFigures;
+
+    const PipeCalculator& calculator(PipeBuild build) const
+    {
+        return build == PipeBuild::open ? open : stopped;
+    }
 
 private:
     // The figures of the lists are tenths of a mm, nearly all below 1000.
@@ -357,14 +407,14 @@ void appendPipeTable(TextBuffer& out, const StoredList& list, double footage, Pi
                      PipeTexts& texts, RowMarks& marks)
 {
     const PipeSettings& settings = texts.settings;
-    const PipeCalculator calculator(settings, build);
+    const PipeCalculator& calculator = texts.calculator(build);
     const FrequencyFields& frequencies = texts.frequencies(footage);
+    const std::array<PipeCalculator::Tone, toneCount>& tones = frequencies.tones(build);
     out.append(tableTop);
     out.append(settings.wood ? woodHead : roundHead);
     out.append(unitHead);
     out.append(tableSeparator);
     FigureFields ownFields;
-    const FigureFields noFigures;
     PipeField flue;
     PipeField length;
     for (int tone = list.firstTone; tone <= list.lastTone(); ++tone) {
@@ -377,9 +427,8 @@ void appendPipeTable(TextBuffer& out, const StoredList& list, double footage, Pi
             out.append(tableSeparator);
         }
         const auto index = static_cast<std::size_t>(tone - 1);
-        const double frequency = toneFrequency(tone, footage, settings.pitch.value);
-        const std::optional<PipeFigures> pipe = calculator.figures(cell->figure, frequency);
-        const FigureFields* figures = &noFigures;
+        const std::optional<PipeFigures> pipe = calculator.figures(cell->figure, tones[index]);
+        const FigureFields* figures = &texts.noFigures;
         if (pipe) {
             figures = &texts.figureFields(cell->figure, *pipe, ownFields);
             flue.set<2>(pipe->flue);
@@ -390,26 +439,17 @@ void appendPipeTable(TextBuffer& out, const StoredList& list, double footage, Pi
             length.size = 0;
             marks.noFigure = true;
         }
+        marks.tooWide = marks.tooWide || frequencies.tableTooWide[index] || figures->tooWide;
         char* at = out.room(rowRoom);
-        at = put(at, "║ ");
-        std::memcpy(at, texts.tones[index].text.data(), 4);
-        at = put(at + 4, "│");
-        at = putCell<10>(at, frequencies.table[index], marks);
-        at = put(at, "│");
+        const auto& start = frequencies.tableStart[index];
+        at = std::copy_n(start.data(), start.size(), at);
         // The cell as it stands in the list, with a decimal comma.
         std::memcpy(at, cell->text.data(), cell->text.size());
         std::replace(at, at + cell->text.size(), '.', ',');
         at[cell->text.size()] = ' ';
         at += cell->text.size() + 1;
         at = put(at, "│");
-        at = putCell<8>(at, figures->circumference, marks);
-        at = put(at, "│");
-        at = putCell<8>(at, figures->plate, marks);
-        at = put(at, "│");
-        at = putCell<8>(at, figures->mouth, marks);
-        at = put(at, "│");
-        at = putCell<10>(at, figures->cutup, marks);
-        at = put(at, "│");
+        at = std::copy_n(figures->tableCells.data(), figures->tableCells.size(), at);
         at = putCell<6>(at, flue, marks);
         at = put(at, "│");
         at = putCell<8>(at, length, marks);
@@ -649,7 +689,7 @@ void PipeCsv::appendRows(TextBuffer& out, const StoredList& list, std::optional<
                                  CsvGroupFields::Place::back);
     const std::optional<double> footage = givenFootage ? givenFootage : readFootage(list.title.footage);
     const FrequencyFields* frequencies = footage ? &fields.frequencies(*footage) : nullptr;
-    const PipeCalculator calculator(settings, kind.build);
+    const PipeCalculator& calculator = fields.calculator(kind.build);
     FigureFields ownFields;
     PipeTone row;
     for (int tone = list.firstTone; tone <= list.lastTone(); ++tone) {
@@ -660,9 +700,9 @@ void PipeCsv::appendRows(TextBuffer& out, const StoredList& list, std::optional<
         const auto index = static_cast<std::size_t>(tone - 1);
         row.tone = &fields.tones[index];
         if (frequencies != nullptr) {
-            const double frequency = toneFrequency(tone, *footage, settings.pitch.value);
             row.frequency = &frequencies->csv[index];
-            const std::optional<PipeFigures> pipe = calculator.figures(row.cell->figure, frequency);
+            const std::optional<PipeFigures> pipe =
+                calculator.figures(row.cell->figure, frequencies->tones(kind.build)[index]);
             row.figureFields = pipe ? &fields.figureFields(row.cell->figure, *pipe, ownFields) : nullptr;
             row.flue = pipe ? std::optional(pipe->flue) : std::nullopt;
             row.length = pipe ? pipe->length : std::nullopt;
