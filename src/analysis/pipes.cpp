@@ -225,6 +225,14 @@ char* put(char* at, const char (&text)[N])
     return at + N - 1;
 }
 
+// One move of constant size: std::copy_n leaves it to a call of memmove.
+template <std::size_t N>
+char* put(char* at, const std::array<char, N>& bytes)
+{
+    std::memcpy(at, bytes.data(), N);
+    return at + N;
+}
+
 // The field right-aligned in a cell of Width, one blank before the border.
 template <std::size_t Width>
 char* putCell(char* at, const PipeField& field, RowMarks& marks)
@@ -239,6 +247,23 @@ char* putCell(char* at, const PipeField& field, RowMarks& marks)
     }
     std::memcpy(at, shown->bytes.data() + PipeField::room + shown->size - (Width - 1), Width - 1);
     at[Width - 1] = ' ';
+    return at + Width;
+}
+
+// A figure rounded to Places and right-aligned in a cell of Width, one
+// blank before the border: written in its place, not copied there.
+template <std::size_t Width, int Places>
+char* putFigureCell(char* at, std::optional<double> value, RowMarks& marks)
+{
+    std::memset(at, ' ', Width);
+    if (!value) {
+        at[Width - 2] = '-';
+    } else if (const RoundedDecimal<Places> figure(*value); figure.size() + 1 > Width) {
+        std::memcpy(at + Width - 4, "###", 3);
+        marks.tooWide = true;
+    } else {
+        figure.put(at + Width - 1 - figure.size());
+    }
     return at + Width;
 }
 
@@ -324,7 +349,7 @@ public:
             const double frequency = toneFrequency(tone, footage, settings.pitch.value);
             RowMarks marks;
             char* at = put(made.tableStart[k].data(), "║ ");
-            at = put(std::copy_n(tones[k].text.data(), 4, at), "│");
+            at = put(put(at, tones[k].text), "│");
             put(putCell<10>(at, PipeField::of<1>(frequency), marks), "│");
             made.tableTooWide[k] = marks.tooWide;
             made.csv[k].set<2>(frequency);
@@ -415,8 +440,6 @@ void appendPipeTable(TextBuffer& out, const StoredList& list, double footage, Pi
     out.append(unitHead);
     out.append(tableSeparator);
     FigureFields ownFields;
-    PipeField flue;
-    PipeField length;
     for (int tone = list.firstTone; tone <= list.lastTone(); ++tone) {
         const StoredCell* cell = list.cell(tone);
         if (cell == nullptr) {
@@ -429,30 +452,29 @@ void appendPipeTable(TextBuffer& out, const StoredList& list, double footage, Pi
         const auto index = static_cast<std::size_t>(tone - 1);
         const std::optional<PipeFigures> pipe = calculator.figures(cell->figure, tones[index]);
         const FigureFields* figures = &texts.noFigures;
+        std::optional<double> flue;
+        std::optional<double> length;
         if (pipe) {
             figures = &texts.figureFields(cell->figure, *pipe, ownFields);
-            flue.set<2>(pipe->flue);
-            length.set<1>(pipe->length);
+            flue = pipe->flue;
+            length = pipe->length;
             marks.noLength = marks.noLength || !pipe->length;
         } else {
-            flue.size = 0;
-            length.size = 0;
             marks.noFigure = true;
         }
         marks.tooWide = marks.tooWide || frequencies.tableTooWide[index] || figures->tooWide;
         char* at = out.room(rowRoom);
-        const auto& start = frequencies.tableStart[index];
-        at = std::copy_n(start.data(), start.size(), at);
+        at = put(at, frequencies.tableStart[index]);
         // The cell as it stands in the list, with a decimal comma.
         std::memcpy(at, cell->text.data(), cell->text.size());
         std::replace(at, at + cell->text.size(), '.', ',');
         at[cell->text.size()] = ' ';
         at += cell->text.size() + 1;
         at = put(at, "│");
-        at = std::copy_n(figures->tableCells.data(), figures->tableCells.size(), at);
-        at = putCell<6>(at, flue, marks);
+        at = put(at, figures->tableCells);
+        at = putFigureCell<6, 2>(at, flue, marks);
         at = put(at, "│");
-        at = putCell<8>(at, length, marks);
+        at = putFigureCell<8, 1>(at, length, marks);
         at = put(at, "║\n");
         out.advance(at);
     }
