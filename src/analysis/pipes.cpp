@@ -9,6 +9,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <numbers>
 #include <utility>
@@ -284,6 +285,7 @@ struct FigureFields {
     // the border behind it.
     std::array<char, 8 + 8 + 8 + 10 + 4 * 3> tableCells{};
     bool tooWide = false;
+    bool filled = false;  // in the cache of a run
 
     void setTableCells()
     {
@@ -370,21 +372,21 @@ public:
             fields.setTableCells();
         };
         const double tenths = figure * 10;
-        // A pipe's figure is above 0: rounded without the library call.
-        const double whole = tenths < static_cast<double>(figureCacheSize)
-                                 ? static_cast<double>(static_cast<std::size_t>(tenths + 0.5))
-                                 : 0;
-        if (whole >= 1 && std::fabs(tenths - whole) < 1e-6) {
-            const auto index = static_cast<std::size_t>(whole);
-            if (figureCache_.empty()) {
-                figureCache_.resize(figureCacheSize);
-                figureCached_.resize(figureCacheSize);
+        // Below the last place, so that the rounding stays in the cache.
+        if (tenths < static_cast<double>(figureCacheSize - 1)) {
+            // A pipe's figure is above 0: rounded without the library call.
+            const auto index = static_cast<std::int64_t>(tenths + 0.5);
+            if (index >= 1 && std::fabs(tenths - static_cast<double>(index)) < 1e-6) {
+                if (figureCache_.empty()) {
+                    figureCache_.resize(figureCacheSize);
+                }
+                FigureFields& cached = figureCache_[static_cast<std::size_t>(index)];
+                if (!cached.filled) {
+                    fill(cached);
+                    cached.filled = true;
+                }
+                return cached;
             }
-            if (!figureCached_[index]) {
-                fill(figureCache_[index]);
-                figureCached_[index] = true;
-            }
-            return figureCache_[index];
         }
         fill(own);
         return own;
@@ -403,11 +405,10 @@ public:
     }
 
 private:
-    // The figures of the lists are tenths of a mm, nearly all below 1000.
-    static constexpr std::size_t figureCacheSize = 10000;
+    // The figures of the lists are tenths of a mm, nearly all up to 1000.
+    static constexpr std::size_t figureCacheSize = 10001;
     std::vector<FrequencyFields> frequencies_;
     std::vector<FigureFields> figureCache_;
-    std::vector<bool> figureCached_;
 };
 
 std::string kindText(const PipeKind& kind, const PipeSettings& settings)
