@@ -210,6 +210,8 @@ struct PipeField {
 };
 
 constexpr PipeField noFigureCell{"-"};
+// An empty CSV field, copied like any other.
+constexpr PipeField emptyField;
 // A number too wide for its column, as a spreadsheet shows it.
 constexpr PipeField tooWideCell{"###"};
 
@@ -585,8 +587,9 @@ struct PipeCsvList {
 struct PipeTone {
     const ToneField* tone = nullptr;
     const StoredCell* cell = nullptr;
-    const PipeField* frequency = nullptr;        // none without a footage
-    const FigureFields* figureFields = nullptr;  // none where the pipe has no figures
+    // Empty fields without a footage or where the pipe has no figures.
+    const PipeField* frequency = &emptyField;
+    const FigureFields* figureFields = nullptr;
     // Written straight into the row: they differ from pipe to pipe.
     std::optional<double> flue;
     std::optional<double> length;
@@ -616,17 +619,13 @@ constexpr std::array<CsvColumn<StoredList>, 5> pipeListColumns{{
 template <PipeField FigureFields::*field>
 void writeFigureField(TextBuffer& out, const PipeTone& row)
 {
-    if (row.figureFields != nullptr) {
-        (row.figureFields->*field).appendTo(out);
-    }
+    (row.figureFields->*field).appendTo(out);
 }
 
 template <const PipeField* PipeTone::*field>
 void writeRowField(TextBuffer& out, const PipeTone& row)
 {
-    if (row.*field != nullptr) {
-        (row.*field)->appendTo(out);
-    }
+    (row.*field)->appendTo(out);
 }
 
 template <int Places, std::optional<double> PipeTone::*field>
@@ -715,6 +714,7 @@ void PipeCsv::appendRows(TextBuffer& out, const StoredList& list, std::optional<
     const PipeCalculator& calculator = fields.calculator(kind.build);
     FigureFields ownFields;
     PipeTone row;
+    row.figureFields = &fields.noFigures;
     for (int tone = list.firstTone; tone <= list.lastTone(); ++tone) {
         row.cell = list.cell(tone);
         if (row.cell == nullptr) {
@@ -726,7 +726,8 @@ void PipeCsv::appendRows(TextBuffer& out, const StoredList& list, std::optional<
             row.frequency = &frequencies->csv[index];
             const std::optional<PipeFigures> pipe =
                 calculator.figures(row.cell->figure, frequencies->tones(kind.build)[index]);
-            row.figureFields = pipe ? &fields.figureFields(row.cell->figure, *pipe, ownFields) : nullptr;
+            row.figureFields =
+                pipe ? &fields.figureFields(row.cell->figure, *pipe, ownFields) : &fields.noFigures;
             row.flue = pipe ? std::optional(pipe->flue) : std::nullopt;
             row.length = pipe ? pipe->length : std::nullopt;
         }
