@@ -468,9 +468,12 @@ void appendPipeTable(TextBuffer& out, const StoredList& list, double footage, Pi
         marks.tooWide = marks.tooWide || frequencies.tableTooWide[index] || figures->tooWide;
         char* at = out.room(rowRoom);
         at = put(at, frequencies.tableStart[index]);
-        // The cell as it stands in the list, with a decimal comma.
-        std::memcpy(at, cell->text.data(), cell->text.size());
-        std::replace(at, at + cell->text.size(), '.', ',');
+        // The cell as it stands in the list, with a decimal comma: its
+        // blanks, then the figure in one move, whose blanks behind it the
+        // next cells write over.
+        std::memset(at, ' ', cell->text.size());
+        std::memcpy(at + cell->text.size() - cell->figureSize, cell->commaFigure.data(),
+                    cell->commaFigure.size());
         at[cell->text.size()] = ' ';
         at += cell->text.size() + 1;
         at = put(at, "│");
