@@ -78,6 +78,22 @@ inline char* putPair(char* at, unsigned long long n)
     return at + 2;
 }
 
+// How many digits n has (1 for zero).
+inline int digitCount(unsigned long long n)
+{
+    if (n < 10) {
+        return 1;
+    }
+    if (n < 100) {
+        return 2;
+    }
+    int digits = 3;
+    for (unsigned long long rest = n / 1000; rest != 0; rest /= 10) {
+        ++digits;
+    }
+    return digits;
+}
+
 // The digits of n, without leading zeros (one "0" for zero).
 inline char* putWhole(char* at, unsigned long long n)
 {
@@ -88,11 +104,7 @@ inline char* putWhole(char* at, unsigned long long n)
     if (n < 100) {
         return putPair(at, n);
     }
-    int digits = 3;
-    for (unsigned long long rest = n / 1000; rest != 0; rest /= 10) {
-        ++digits;
-    }
-    char* const end = at + digits;
+    char* const end = at + digitCount(n);
     char* first = end;
     for (; n >= 100; n /= 100) {
         first -= 2;
@@ -107,6 +119,66 @@ inline char* putWhole(char* at, unsigned long long n)
 }
 }  // namespace decimal_digits
 
+// A value rounded half away from zero to `Places` decimals, as putDecimal
+// writes it; its size first lets a table write it right-aligned in place.
+template <int Places>
+class RoundedDecimal {
+    static_assert(Places == 1 || Places == 2);
+    static constexpr unsigned long long unit = Places == 1 ? 10 : 100;
+    // Far beyond any figure; keeps the rounding within range.
+    static constexpr double limit = 1e12;
+
+public:
+    explicit RoundedDecimal(double value, bool signedPlus = false)
+    {
+        if (!(std::fabs(value) <= limit)) {
+            beyond_ = true;
+            return;
+        }
+        const double scaled = value * static_cast<double>(unit);
+        // Half away from zero, as llround, without the library call.
+        magnitude_ = static_cast<unsigned long long>(std::fabs(scaled) + 0.5);
+        if (magnitude_ != 0) {
+            sign_ = scaled < 0 ? '-' : signedPlus ? '+' : '\0';
+        }
+    }
+
+    // The characters that put writes.
+    std::size_t size() const
+    {
+        if (beyond_) {
+            return 1;
+        }
+        return static_cast<std::size_t>((sign_ != '\0') + decimal_digits::digitCount(magnitude_ / unit) + 1 +
+                                        Places);
+    }
+
+    char* put(char* at, char decimal = ',') const
+    {
+        if (beyond_) {
+            *at++ = '?';
+            return at;
+        }
+        if (sign_ != '\0') {
+            *at++ = sign_;
+        }
+        at = decimal_digits::putWhole(at, magnitude_ / unit);
+        *at++ = decimal;
+        const unsigned long long fraction = magnitude_ % unit;
+        if constexpr (Places == 1) {
+            *at++ = static_cast<char>('0' + fraction);
+            return at;
+        } else {
+            return decimal_digits::putPair(at, fraction);
+        }
+    }
+
+private:
+    unsigned long long magnitude_ = 0;
+    char sign_ = '\0';
+    bool beyond_ = false;  // "?"
+};
+
 // value rounded half away from zero to `Places` decimals, with `decimal`
 // between, "-" in front of a negative one, "+" in front of a positive one
 // when signedPlus, no sign for a zero, "?" beyond any figure; written from
@@ -115,33 +187,7 @@ inline char* putWhole(char* at, unsigned long long n)
 template <int Places>
 char* putDecimal(char* at, double value, char decimal = ',', bool signedPlus = false)
 {
-    static_assert(Places == 1 || Places == 2);
-    constexpr unsigned long long unit = Places == 1 ? 10 : 100;
-    // Far beyond any figure; keeps the rounding within range.
-    constexpr double limit = 1e12;
-    if (!(std::fabs(value) <= limit)) {
-        *at++ = '?';
-        return at;
-    }
-    const double scaled = value * static_cast<double>(unit);
-    // Half away from zero, as llround, without the library call.
-    const auto magnitude = static_cast<unsigned long long>(std::fabs(scaled) + 0.5);
-    if (magnitude != 0) {
-        if (scaled < 0) {
-            *at++ = '-';
-        } else if (signedPlus) {
-            *at++ = '+';
-        }
-    }
-    at = decimal_digits::putWhole(at, magnitude / unit);
-    *at++ = decimal;
-    const unsigned long long fraction = magnitude % unit;
-    if constexpr (Places == 1) {
-        *at++ = static_cast<char>('0' + fraction);
-        return at;
-    } else {
-        return decimal_digits::putPair(at, fraction);
-    }
+    return RoundedDecimal<Places>(value, signedPlus).put(at, decimal);
 }
 
 // The tenths of a value, rounded, as "12,3" ("12.3" with a point): "-" in

@@ -9,6 +9,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <numbers>
 #include <utility>
@@ -127,7 +128,12 @@ PipeCalculator::PipeCalculator(const PipeSettings& settings, PipeBuild build)
     wave_ = speedOfSound(settings.temperature.value) * 1000 / (build == PipeBuild::open ? 2 : 4);
 }
 
-std::optional<PipeFigures> PipeCalculator::figures(double figure, double frequency) const
+PipeCalculator::Tone PipeCalculator::tone(double frequency) const
+{
+    return Tone{frequency, flue_ * frequency * frequency, wave_ / frequency};
+}
+
+std::optional<PipeFigures> PipeCalculator::figures(double figure, const Tone& tone) const
 {
     if (!(figure > 0)) {
         return std::nullopt;
@@ -139,8 +145,8 @@ std::optional<PipeFigures> PipeCalculator::figures(double figure, double frequen
     }
     pipe.mouthWidth = mouth_ * figure;
     pipe.cutup = cutup_ * figure;
-    pipe.flue = flue_ * frequency * frequency * pipe.cutup * pipe.cutup * pipe.cutup;
-    if (const double length = wave_ / frequency - correction_ * figure; length > 0) {
+    pipe.flue = tone.flue * pipe.cutup * pipe.cutup * pipe.cutup;
+    if (const double length = tone.wave - correction_ * figure; length > 0) {
         pipe.length = length;
     }
     return pipe;
@@ -204,6 +210,8 @@ struct PipeField {
 };
 
 constexpr PipeField noFigureCell{"-"};
+// An empty CSV field, copied like any other.
+constexpr PipeField emptyField;
 // A number too wide for its column, as a spreadsheet shows it.
 constexpr PipeField tooWideCell{"###"};
 
@@ -218,6 +226,14 @@ char* put(char* at, const char (&text)[N])
 {
     std::memcpy(at, text, N - 1);
     return at + N - 1;
+}
+
+// One move of constant size: std::copy_n leaves it to a call of memmove.
+template <std::size_t N>
+char* put(char* at, const std::array<char, N>& bytes)
+{
+    std::memcpy(at, bytes.data(), N);
+    return at + N;
 }
 
 // The field right-aligned in a cell of Width, one blank before the border.
@@ -237,6 +253,23 @@ char* putCell(char* at, const PipeField& field, RowMarks& marks)
     return at + Width;
 }
 
+// A figure rounded to Places and right-aligned in a cell of Width, one
+// blank before the border: written in its place, not copied there.
+template <std::size_t Width, int Places>
+char* putFigureCell(char* at, std::optional<double> value, RowMarks& marks)
+{
+    std::memset(at, ' ', Width);
+    if (!value) {
+        at[Width - 2] = '-';
+    } else if (const RoundedDecimal<Places> figure(*value); figure.size() + 1 > Width) {
+        std::memcpy(at + Width - 4, "###", 3);
+        marks.tooWide = true;
+    } else {
+        figure.put(at + Width - 1 - figure.size());
+    }
+    return at + Width;
+}
+
 // A tone's name padded to four characters, with its length.
 struct ToneField {
     std::array<char, 4> text{};
@@ -250,19 +283,47 @@ struct FigureFields {
     PipeField plate;
     PipeField mouth;
     PipeField cutup;
+    // The table's cells of the four from the circumference on, each with
+    // the border behind it.
+    std::array<char, 8 + 8 + 8 + 10 + 4 * 3> tableCells{};
+    bool tooWide = false;
+    bool filled = false;  // in the cache of a run
+
+    void setTableCells()
+    {
+        RowMarks marks;
+        char* at = tableCells.data();
+        at = put(putCell<8>(at, circumference, marks), "│");
+        at = put(putCell<8>(at, plate, marks), "│");
+        at = put(putCell<8>(at, mouth, marks), "│");
+        put(putCell<10>(at, cutup, marks), "│");
+        tooWide = marks.tooWide;
+    }
 };
 
-// The frequencies of a footage's tones, for the table and for the CSV.
+// The frequencies of a footage's tones, for the table and for the CSV, and
+// the tones' terms of the pipes.
 struct FrequencyFields {
     double footage = 0;
-    std::array<PipeField, toneCount> table;  // one decimal
-    std::array<PipeField, toneCount> csv;    // two
+    // The row's start up to the figure: the tone and its frequency, with
+    // the borders.
+    std::array<std::array<char, 3 + 1 + 4 + 3 + 10 + 3>, toneCount> tableStart;
+    std::array<bool, toneCount> tableTooWide;
+    std::array<PipeField, toneCount> csv;  // two decimals
+    std::array<PipeCalculator::Tone, toneCount> open;
+    std::array<PipeCalculator::Tone, toneCount> stopped;
+
+    const std::array<PipeCalculator::Tone, toneCount>& tones(PipeBuild build) const
+    {
+        return build == PipeBuild::open ? open : stopped;
+    }
 };
 
 // What the lists of a run have in common, each written once.
 class PipeTexts {
 public:
-    explicit PipeTexts(const PipeSettings& run) : settings(run)
+    explicit PipeTexts(const PipeSettings& run)
+        : settings(run), open(run, PipeBuild::open), stopped(run, PipeBuild::stopped)
     {
         for (std::size_t k = 0; k < tones.size(); ++k) {
             const std::string_view name = toneNames[k];
@@ -270,6 +331,7 @@ public:
             tones[k].text.fill(' ');
             std::copy_n(name.begin(), tones[k].size, tones[k].text.begin());
         }
+        noFigures.setTableCells();
     }
 
     const FrequencyFields& frequencies(double footage)
@@ -287,9 +349,16 @@ public:
         FrequencyFields& made = frequencies_.emplace_back();
         made.footage = footage;
         for (int tone = 1; tone <= toneCount; ++tone) {
+            const auto k = static_cast<std::size_t>(tone - 1);
             const double frequency = toneFrequency(tone, footage, settings.pitch.value);
-            made.table[static_cast<std::size_t>(tone - 1)].set<1>(frequency);
-            made.csv[static_cast<std::size_t>(tone - 1)].set<2>(frequency);
+            RowMarks marks;
+            char* at = put(made.tableStart[k].data(), "║ ");
+            at = put(put(at, tones[k].text), "│");
+            put(putCell<10>(at, PipeField::of<1>(frequency), marks), "│");
+            made.tableTooWide[k] = marks.tooWide;
+            made.csv[k].set<2>(frequency);
+            made.open[k] = open.tone(frequency);
+            made.stopped[k] = stopped.tone(frequency);
         }
         return made;
     }
@@ -302,23 +371,24 @@ public:
             fields.plate.set<1>(pipe.plate);
             fields.mouth.set<1>(pipe.mouthWidth);
             fields.cutup.set<1>(pipe.cutup);
+            fields.setTableCells();
         };
         const double tenths = figure * 10;
-        // A pipe's figure is above 0: rounded without the library call.
-        const double whole = tenths < static_cast<double>(figureCacheSize)
-                                 ? static_cast<double>(static_cast<std::size_t>(tenths + 0.5))
-                                 : 0;
-        if (whole >= 1 && std::fabs(tenths - whole) < 1e-6) {
-            const auto index = static_cast<std::size_t>(whole);
-            if (figureCache_.empty()) {
-                figureCache_.resize(figureCacheSize);
-                figureCached_.resize(figureCacheSize);
+        // Below the last place, so that the rounding stays in the cache.
+        if (tenths < static_cast<double>(figureCacheSize - 1)) {
+            // A pipe's figure is above 0: rounded without the library call.
+            const auto index = static_cast<std::int64_t>(tenths + 0.5);
+            if (index >= 1 && std::fabs(tenths - static_cast<double>(index)) < 1e-6) {
+                if (figureCache_.empty()) {
+                    figureCache_.resize(figureCacheSize);
+                }
+                FigureFields& cached = figureCache_[static_cast<std::size_t>(index)];
+                if (!cached.filled) {
+                    fill(cached);
+                    cached.filled = true;
+                }
+                return cached;
             }
-            if (!figureCached_[index]) {
-                fill(figureCache_[index]);
-                figureCached_[index] = true;
-            }
-            return figureCache_[index];
         }
         fill(own);
         return own;
@@ -326,13 +396,21 @@ public:
 
     const PipeSettings settings;
     std::array<ToneField, toneCount> tones;
+    // A half-stopped pipe is reckoned as a stopped one.
+    const PipeCalculator open;
+    const PipeCalculator stopped;
+    FigureFields noFigures;
+
+    const PipeCalculator& calculator(PipeBuild build) const
+    {
+        return build == PipeBuild::open ? open : stopped;
+    }
 
 private:
-    // The figures of the lists are tenths of a mm, nearly all below 1000.
-    static constexpr std::size_t figureCacheSize = 10000;
+    // The figures of the lists are tenths of a mm, nearly all up to 1000.
+    static constexpr std::size_t figureCacheSize = 10001;
     std::vector<FrequencyFields> frequencies_;
     std::vector<FigureFields> figureCache_;
-    std::vector<bool> figureCached_;
 };
 
 std::string kindText(const PipeKind& kind, const PipeSettings& settings)
@@ -357,16 +435,14 @@ void appendPipeTable(TextBuffer& out, const StoredList& list, double footage, Pi
                      PipeTexts& texts, RowMarks& marks)
 {
     const PipeSettings& settings = texts.settings;
-    const PipeCalculator calculator(settings, build);
+    const PipeCalculator& calculator = texts.calculator(build);
     const FrequencyFields& frequencies = texts.frequencies(footage);
+    const std::array<PipeCalculator::Tone, toneCount>& tones = frequencies.tones(build);
     out.append(tableTop);
     out.append(settings.wood ? woodHead : roundHead);
     out.append(unitHead);
     out.append(tableSeparator);
     FigureFields ownFields;
-    const FigureFields noFigures;
-    PipeField flue;
-    PipeField length;
     for (int tone = list.firstTone; tone <= list.lastTone(); ++tone) {
         const StoredCell* cell = list.cell(tone);
         if (cell == nullptr) {
@@ -377,42 +453,34 @@ void appendPipeTable(TextBuffer& out, const StoredList& list, double footage, Pi
             out.append(tableSeparator);
         }
         const auto index = static_cast<std::size_t>(tone - 1);
-        const double frequency = toneFrequency(tone, footage, settings.pitch.value);
-        const std::optional<PipeFigures> pipe = calculator.figures(cell->figure, frequency);
-        const FigureFields* figures = &noFigures;
+        const std::optional<PipeFigures> pipe = calculator.figures(cell->figure, tones[index]);
+        const FigureFields* figures = &texts.noFigures;
+        std::optional<double> flue;
+        std::optional<double> length;
         if (pipe) {
             figures = &texts.figureFields(cell->figure, *pipe, ownFields);
-            flue.set<2>(pipe->flue);
-            length.set<1>(pipe->length);
+            flue = pipe->flue;
+            length = pipe->length;
             marks.noLength = marks.noLength || !pipe->length;
         } else {
-            flue.size = 0;
-            length.size = 0;
             marks.noFigure = true;
         }
+        marks.tooWide = marks.tooWide || frequencies.tableTooWide[index] || figures->tooWide;
         char* at = out.room(rowRoom);
-        at = put(at, "║ ");
-        std::memcpy(at, texts.tones[index].text.data(), 4);
-        at = put(at + 4, "│");
-        at = putCell<10>(at, frequencies.table[index], marks);
-        at = put(at, "│");
-        // The cell as it stands in the list, with a decimal comma.
-        std::memcpy(at, cell->text.data(), cell->text.size());
-        std::replace(at, at + cell->text.size(), '.', ',');
+        at = put(at, frequencies.tableStart[index]);
+        // The cell as it stands in the list, with a decimal comma: its
+        // blanks, then the figure in one move, whose blanks behind it the
+        // next cells write over.
+        std::memset(at, ' ', cell->text.size());
+        std::memcpy(at + cell->text.size() - cell->figureSize, cell->commaFigure.data(),
+                    cell->commaFigure.size());
         at[cell->text.size()] = ' ';
         at += cell->text.size() + 1;
         at = put(at, "│");
-        at = putCell<8>(at, figures->circumference, marks);
+        at = put(at, figures->tableCells);
+        at = putFigureCell<6, 2>(at, flue, marks);
         at = put(at, "│");
-        at = putCell<8>(at, figures->plate, marks);
-        at = put(at, "│");
-        at = putCell<8>(at, figures->mouth, marks);
-        at = put(at, "│");
-        at = putCell<10>(at, figures->cutup, marks);
-        at = put(at, "│");
-        at = putCell<6>(at, flue, marks);
-        at = put(at, "│");
-        at = putCell<8>(at, length, marks);
+        at = putFigureCell<8, 1>(at, length, marks);
         at = put(at, "║\n");
         out.advance(at);
     }
@@ -522,8 +590,9 @@ struct PipeCsvList {
 struct PipeTone {
     const ToneField* tone = nullptr;
     const StoredCell* cell = nullptr;
-    const PipeField* frequency = nullptr;        // none without a footage
-    const FigureFields* figureFields = nullptr;  // none where the pipe has no figures
+    // Empty fields without a footage or where the pipe has no figures.
+    const PipeField* frequency = &emptyField;
+    const FigureFields* figureFields = nullptr;
     // Written straight into the row: they differ from pipe to pipe.
     std::optional<double> flue;
     std::optional<double> length;
@@ -553,17 +622,13 @@ constexpr std::array<CsvColumn<StoredList>, 5> pipeListColumns{{
 template <PipeField FigureFields::*field>
 void writeFigureField(TextBuffer& out, const PipeTone& row)
 {
-    if (row.figureFields != nullptr) {
-        (row.figureFields->*field).appendTo(out);
-    }
+    (row.figureFields->*field).appendTo(out);
 }
 
 template <const PipeField* PipeTone::*field>
 void writeRowField(TextBuffer& out, const PipeTone& row)
 {
-    if (row.*field != nullptr) {
-        (row.*field)->appendTo(out);
-    }
+    (row.*field)->appendTo(out);
 }
 
 template <int Places, std::optional<double> PipeTone::*field>
@@ -649,9 +714,10 @@ void PipeCsv::appendRows(TextBuffer& out, const StoredList& list, std::optional<
                                  CsvGroupFields::Place::back);
     const std::optional<double> footage = givenFootage ? givenFootage : readFootage(list.title.footage);
     const FrequencyFields* frequencies = footage ? &fields.frequencies(*footage) : nullptr;
-    const PipeCalculator calculator(settings, kind.build);
+    const PipeCalculator& calculator = fields.calculator(kind.build);
     FigureFields ownFields;
     PipeTone row;
+    row.figureFields = &fields.noFigures;
     for (int tone = list.firstTone; tone <= list.lastTone(); ++tone) {
         row.cell = list.cell(tone);
         if (row.cell == nullptr) {
@@ -660,10 +726,11 @@ void PipeCsv::appendRows(TextBuffer& out, const StoredList& list, std::optional<
         const auto index = static_cast<std::size_t>(tone - 1);
         row.tone = &fields.tones[index];
         if (frequencies != nullptr) {
-            const double frequency = toneFrequency(tone, *footage, settings.pitch.value);
             row.frequency = &frequencies->csv[index];
-            const std::optional<PipeFigures> pipe = calculator.figures(row.cell->figure, frequency);
-            row.figureFields = pipe ? &fields.figureFields(row.cell->figure, *pipe, ownFields) : nullptr;
+            const std::optional<PipeFigures> pipe =
+                calculator.figures(row.cell->figure, frequencies->tones(kind.build)[index]);
+            row.figureFields =
+                pipe ? &fields.figureFields(row.cell->figure, *pipe, ownFields) : &fields.noFigures;
             row.flue = pipe ? std::optional(pipe->flue) : std::nullopt;
             row.length = pipe ? pipe->length : std::nullopt;
         }

@@ -62,8 +62,22 @@ struct PipeFigures {
 class PipeCalculator {
 public:
     PipeCalculator(const PipeSettings& settings, PipeBuild build);
+
+    // The terms of a tone that are the same for every figure, so that the
+    // pipes of a footage are reckoned without a division.
+    struct Tone {
+        double frequency = 0;
+        double flue = 0;  // the flue over H³
+        double wave = 0;  // c/2f or c/4f, in mm
+    };
+    Tone tone(double frequency) const;
+
     // Nothing for a figure of 0 or less.
-    std::optional<PipeFigures> figures(double figure, double frequency) const;
+    std::optional<PipeFigures> figures(double figure, double frequency) const
+    {
+        return figures(figure, tone(frequency));
+    }
+    std::optional<PipeFigures> figures(double figure, const Tone& tone) const;
 
 private:
     bool wood_ = false;
