@@ -22,10 +22,7 @@ STADTKIRCHE=$HERE/../../docs/Stadtkir.TXT
 
 # 155,5 mm at 8' C halving every 16 semitones is 12,07 mm at h3; 2 HT
 # narrower is 2^(-2/16) of both.
-start_program "$PCL"
-wait_for_title
-keys Enter
-wait_for_text "Für welche Orgel?"
+to_header "$PCL"
 type_header Dom HW Prinzipal 8
 enter_two_points 155,5 12,07
 answer "Liste OK?" j

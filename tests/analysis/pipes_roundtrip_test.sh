@@ -22,10 +22,7 @@ mkdir -p "$XDG_CONFIG_HOME/scalelist"
 CONF=$XDG_CONFIG_HOME/scalelist/scalelist.conf
 printf '# Werkstatt\npitch = 443\ntemperature = 15\n' >"$CONF"
 
-start_program "$PCL"
-wait_for_title
-keys Enter
-wait_for_text "Für welche Orgel?"
+to_header "$PCL"
 type_header Dom HW Prinzipal 8
 enter_two_points 155,5 12,07
 answer "Liste OK?" j
