@@ -291,6 +291,10 @@ TEST_F(ReferenceTest, AReferenceThatIsNotOneListIsAWrongArgument)
 {
     const std::string a = file("a.txt", storedFile({built("Prinzipal", "8", 8, 0)}));
     const std::string b = file("b.txt", storedFile({built("Prinzipal", "8", 8, -1), prinzipal}));
+    // The three lists read, as every message names them.
+    const std::string candidates = "  1: Dom/HW/Prinzipal 8' (" + a + ", Zeile 1)\n" +
+                                   "  2: Dom/HW/Prinzipal 8' (" + b + ", Zeile 1)\n" +
+                                   "  3: Dom/HW/Prinzipal 8' (" + b + ", Zeile 16)\n";
     struct Case {
         const char* selector;
         std::string err;
@@ -298,36 +302,11 @@ TEST_F(ReferenceTest, AReferenceThatIsNotOneListIsAWrongArgument)
     const std::vector<Case> cases{
         {"Prinzipal",
          "scalelist-analyse: --reference \"Prinzipal\" passt auf 3 Listen (ORGEL/WERK/REGISTER oder die "
-         "Nummer "
-         "wählt eine):\n"
-         "  1: Dom/HW/Prinzipal 8' (" +
-             a +
-             ", Zeile 1)\n"
-             "  2: Dom/HW/Prinzipal 8' (" +
-             b +
-             ", Zeile 1)\n"
-             "  3: Dom/HW/Prinzipal 8' (" +
-             b + ", Zeile 16)\n"},
+         "Nummer wählt eine):\n" +
+             candidates},
         {"Gedackt",
-         "scalelist-analyse: --reference \"Gedackt\": keine solche Liste; gelesen:\n"
-         "  1: Dom/HW/Prinzipal 8' (" +
-             a +
-             ", Zeile 1)\n"
-             "  2: Dom/HW/Prinzipal 8' (" +
-             b +
-             ", Zeile 1)\n"
-             "  3: Dom/HW/Prinzipal 8' (" +
-             b + ", Zeile 16)\n"},
-        {"4",
-         "scalelist-analyse: --reference \"4\": keine solche Liste; gelesen:\n"
-         "  1: Dom/HW/Prinzipal 8' (" +
-             a +
-             ", Zeile 1)\n"
-             "  2: Dom/HW/Prinzipal 8' (" +
-             b +
-             ", Zeile 1)\n"
-             "  3: Dom/HW/Prinzipal 8' (" +
-             b + ", Zeile 16)\n"},
+         "scalelist-analyse: --reference \"Gedackt\": keine solche Liste; gelesen:\n" + candidates},
+        {"4", "scalelist-analyse: --reference \"4\": keine solche Liste; gelesen:\n" + candidates},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.selector);
