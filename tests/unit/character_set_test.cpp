@@ -1,5 +1,7 @@
 #include "console/character_set.h"
 
+#include "support/decoded.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -183,14 +185,7 @@ TEST_F(CharacterTypeLocale, TypedBytesAreDecodedByTheLocale)
         {"cut short by a letter", "\xC3y", U"y"},
     };
     for (const auto& c : cases) {
-        LocaleInput input;
-        std::u32string got;
-        for (const char byte : c.bytes) {
-            if (const auto ch = input.take(static_cast<unsigned char>(byte))) {
-                got.push_back(*ch);
-            }
-        }
-        EXPECT_TRUE(got == c.characters) << c.name;
+        EXPECT_TRUE(decodedBy<LocaleInput>(c.bytes) == c.characters) << c.name;
     }
     // A function key between the bytes of a character ends that character.
     LocaleInput input;

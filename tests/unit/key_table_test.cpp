@@ -1,5 +1,7 @@
 #include "console/key_table.h"
 
+#include "support/decoded.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -135,14 +137,7 @@ TEST(KeyTableTest, BytesThatAreNoUtf8LoseOnlyThemselves)
         {"long run of bad bytes", std::string(40, '\xFF') + "\r", U"\r"},
     };
     for (const auto& c : cases) {
-        Utf8Input input;
-        std::u32string got;
-        for (const char byte : c.bytes) {
-            if (const auto ch = input.take(static_cast<unsigned char>(byte))) {
-                got.push_back(*ch);
-            }
-        }
-        EXPECT_TRUE(got == c.characters) << c.name;
+        EXPECT_TRUE(decodedBy<Utf8Input>(c.bytes) == c.characters) << c.name;
     }
     // A function key between the bytes of a character ends that character.
     Utf8Input input;
