@@ -3,6 +3,7 @@
 #include "analysis/csv.h"
 #include "analysis/footage.h"
 #include "analysis/list_analysis.h"
+#include "analysis/list_workers.h"
 #include "analysis/pipe_settings.h"
 #include "analysis/pipes.h"
 #include "analysis/report.h"
@@ -247,6 +248,14 @@ public:
         }
         text_.clear();
     }
+    // After what the sink holds.
+    void write(std::string_view text)
+    {
+        flush();
+        if (std::fwrite(text.data(), 1, text.size(), out_) != text.size()) {
+            failed_ = true;
+        }
+    }
     bool failed() const { return failed_; }
 
 private:
@@ -254,6 +263,58 @@ private:
     TextBuffer text_;
     bool failed_ = false;
 };
+
+// The pipe dimensions of a list, as a table or as CSV.
+class PipeFormatter : public ListFormatter {
+public:
+    explicit PipeFormatter(const Options& options)
+        : options_(options), csv_(options.pipeSettings), report_(options.pipeSettings)
+    {
+    }
+
+    void format(TextBuffer& out, const StoredList& list, const std::string& source) override
+    {
+        if (options_.csv) {
+            csv_.appendRows(out, list, options_.footage);
+        } else {
+            report_.append(out, list, source, options_.footage);
+        }
+    }
+
+private:
+    const Options& options_;
+    PipeCsv csv_;
+    PipeReport report_;
+};
+
+// A list against the normal scale, as a table or as CSV.
+class AnalysisFormatter : public ListFormatter {
+public:
+    explicit AnalysisFormatter(const Options& options) : options_(options) {}
+
+    void format(TextBuffer& out, const StoredList& list, const std::string& source) override
+    {
+        ListAnalysis analysis = analyseList(list, source, options_.footage);
+        analysis.footageText = options_.footageText;
+        if (options_.csv) {
+            csv_.appendRows(out, analysis);
+        } else {
+            appendReport(out, analysis);
+        }
+    }
+
+private:
+    const Options& options_;
+    AnalysisCsv csv_;
+};
+
+std::unique_ptr<ListFormatter> makeFormatter(const Options& options)
+{
+    if (options.pipes) {
+        return std::make_unique<PipeFormatter>(options);
+    }
+    return std::make_unique<AnalysisFormatter>(options);
+}
 
 // A list read and kept for the output after the last file.
 struct KeptList {
@@ -266,28 +327,28 @@ struct KeptList {
 // kept: they go out when every file is read.
 class ListPrinter : public StoredListSink {
 public:
-    ListPrinter(const Options& options, Sink& sink, std::FILE* err, std::optional<SvgPages>& picture)
+    ListPrinter(const Options& options, Sink& sink, std::FILE* err, std::optional<SvgPages>& picture,
+                std::size_t workers)
         : options_(options),
           sink_(sink),
           err_(err),
           picture_(picture),
-          csv_(options.reference.has_value()),
-          pipeCsv_(options.pipeSettings),
-          pipeReport_(options.pipeSettings)
+          csv_(options.reference.has_value())
     {
+        // Each list goes out on its own unless a reference or a picture needs them all.
+        if (options.pipes || (!options.reference && !options.svgFile)) {
+            workers_.emplace(
+                workers, [&options] { return makeFormatter(options); },
+                [&sink](std::string_view text) { sink.write(text); });
+        }
     }
 
     void startCsv() { csv_.appendHeader(sink_.text()); }
 
     void list(const StoredList& list) override
     {
-        if (options_.pipes) {
-            if (options_.csv) {
-                pipeCsv_.appendRows(sink_.text(), list, options_.footage);
-            } else {
-                pipeReport_.append(sink_.text(), list, file, options_.footage);
-            }
-            sink_.flushIfFull();
+        if (workers_) {
+            workers_->add(list, file);
             return;
         }
         if (options_.reference) {
@@ -297,6 +358,15 @@ public:
         ListAnalysis analysis = analyseList(list, file, options_.footage);
         analysis.footageText = options_.footageText;
         print(analysis);
+    }
+
+    // Everything read so far written, before a problem or at the end.
+    void drain()
+    {
+        if (workers_) {
+            workers_->drain();
+        }
+        sink_.flush();
     }
 
     void print(const ListAnalysis& analysis)
@@ -315,7 +385,7 @@ public:
     void problem(const ReadProblem& problem) override
     {
         // Problems and output keep the order of the file.
-        sink_.flush();
+        drain();
         if (problem.line == 0) {
             std::fprintf(err_, "%s: %s: %s\n", programName, file.c_str(), problem.message.c_str());
         } else {
@@ -338,8 +408,7 @@ private:
     std::optional<SvgPages>& picture_;  // made once the basis of the picture is known
     AnalysisCsv csv_;
     std::deque<KeptList> kept_;
-    PipeCsv pipeCsv_;
-    PipeReport pipeReport_;
+    std::optional<ListWorkers> workers_;
 };
 
 std::string candidateLine(std::size_t number, const KeptList& kept)
@@ -407,11 +476,11 @@ std::optional<std::size_t> selectReference(const std::string& selector, const st
 
 int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std::FILE* err)
 {
-    return runAnalyse(arguments, out, err, pipeSettingEntriesFromConfiguration);
+    return runAnalyse(arguments, out, err, AnalyseSetup{pipeSettingEntriesFromConfiguration, listWorkerCount()});
 }
 
 int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std::FILE* err,
-               const PipeConfiguration& pipeConfiguration)
+               const AnalyseSetup& setup)
 {
     Options options;
     if (const auto wrong = parse(arguments, options)) {
@@ -433,7 +502,7 @@ int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std:
     }
 
     if (options.pipes) {
-        if (const auto wrong = resolvePipes(options, pipeConfiguration)) {
+        if (const auto wrong = resolvePipes(options, setup.pipeConfiguration)) {
             std::fprintf(err, "%s: %s\n", programName, wrong->c_str());
             return 2;
         }
@@ -456,7 +525,7 @@ int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std:
     if (options.csv && options.pipes) {
         PipeCsv::appendHeader(sink.text());
     }
-    ListPrinter printer(options, sink, err, picture);
+    ListPrinter printer(options, sink, err, picture, setup.workers);
     if (options.csv && !options.reference && !options.pipes) {
         printer.startCsv();
     }
@@ -468,7 +537,7 @@ int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std:
         StoredListReader reader(printer);
         std::string reason;
         if (!readInto(name, reader, reason)) {
-            sink.flush();
+            printer.drain();
             std::fprintf(err, "%s: %s: %s\n", programName, name.c_str(), reason.c_str());
             printer.allRead = false;
             continue;
@@ -518,7 +587,7 @@ int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std:
     }
 
     int status = printer.allRead ? 0 : 1;
-    sink.flush();
+    printer.drain();
     if (std::fflush(out) != 0 || sink.failed()) {
         std::fprintf(err, "%s: Ausgabe nicht geschrieben: %s\n", programName,
                      systemErrorWords(errno).c_str());

@@ -2,6 +2,7 @@
 
 #include "system/settings_file.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <functional>
 #include <span>
@@ -18,9 +19,17 @@ int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std:
 
 // The lines of the pipe keys of the configuration files; throws SettingsError.
 using PipeConfiguration = std::function<std::vector<SettingsEntry>()>;
-// The same, reading the pipe settings of --pipes from pipeConfiguration in
-// place of this machine's and user's files.
+
+// What the program takes from the machine it runs on.
+struct AnalyseSetup {
+    // The pipe settings of --pipes: this machine's and user's files.
+    PipeConfiguration pipeConfiguration;
+    // The threads that format the lists beside the one that reads them.
+    std::size_t workers = 0;
+};
+
+// The same, with the machine's part given.
 int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std::FILE* err,
-               const PipeConfiguration& pipeConfiguration);
+               const AnalyseSetup& setup);
 
 }  // namespace scalelist

@@ -133,25 +133,6 @@ PipeCalculator::Tone PipeCalculator::tone(double frequency) const
     return Tone{frequency, flue_ * frequency * frequency, wave_ / frequency};
 }
 
-std::optional<PipeFigures> PipeCalculator::figures(double figure, const Tone& tone) const
-{
-    if (!(figure > 0)) {
-        return std::nullopt;
-    }
-    PipeFigures pipe;
-    pipe.circumference = circumference_ * figure;
-    if (!wood_) {
-        pipe.plate = std::numbers::pi * (figure + wall_) + seam_;
-    }
-    pipe.mouthWidth = mouth_ * figure;
-    pipe.cutup = cutup_ * figure;
-    pipe.flue = tone.flue * pipe.cutup * pipe.cutup * pipe.cutup;
-    if (const double length = tone.wave - correction_ * figure; length > 0) {
-        pipe.length = length;
-    }
-    return pipe;
-}
-
 std::optional<PipeFigures> pipeFigures(double figure, double frequency, PipeBuild build,
                                        const PipeSettings& settings)
 {

@@ -5,6 +5,7 @@
 #include "analysis/text_buffer.h"
 
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -90,6 +91,26 @@ private:
     double flue_ = 0;  // the flue over f² H³
     double wave_ = 0;  // c/2 or c/4, in mm/s
 };
+
+// In the header, so that a caller's loop keeps the figures in registers.
+inline std::optional<PipeFigures> PipeCalculator::figures(double figure, const Tone& tone) const
+{
+    if (!(figure > 0)) {
+        return std::nullopt;
+    }
+    PipeFigures pipe;
+    pipe.circumference = circumference_ * figure;
+    if (!wood_) {
+        pipe.plate = std::numbers::pi * (figure + wall_) + seam_;
+    }
+    pipe.mouthWidth = mouth_ * figure;
+    pipe.cutup = cutup_ * figure;
+    pipe.flue = tone.flue * pipe.cutup * pipe.cutup * pipe.cutup;
+    if (const double length = tone.wave - correction_ * figure; length > 0) {
+        pipe.length = length;
+    }
+    return pipe;
+}
 
 // One pipe's figures; nothing for a figure of 0 or less.
 std::optional<PipeFigures> pipeFigures(double figure, double frequency, PipeBuild build,

@@ -4,6 +4,8 @@
 // files in a scratch directory of its own.
 
 #include "analysis/analyse.h"
+#include "analysis/list_workers.h"
+#include "system/system_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -28,9 +31,11 @@ struct Outcome {
 };
 
 // With `configuration`, the pipe settings of the configuration files come
-// from it in place of the machine's files.
+// from it in place of the machine's files; `workers` as the program takes
+// them from the machine, unless given.
 inline Outcome runAnalysis(const std::vector<std::string>& arguments,
-                           const PipeConfiguration* configuration = nullptr)
+                           const PipeConfiguration* configuration = nullptr,
+                           std::optional<std::size_t> workers = std::nullopt)
 {
     Outcome result;
     char* outText = nullptr;
@@ -40,8 +45,10 @@ inline Outcome runAnalysis(const std::vector<std::string>& arguments,
     std::FILE* out = open_memstream(&outText, &outSize);
     std::FILE* err = open_memstream(&errText, &errSize);
     const std::vector<std::string_view> views(arguments.begin(), arguments.end());
-    result.status =
-        configuration != nullptr ? runAnalyse(views, out, err, *configuration) : runAnalyse(views, out, err);
+    result.status = runAnalyse(
+        views, out, err,
+        AnalyseSetup{configuration != nullptr ? *configuration : pipeSettingEntriesFromConfiguration,
+                     workers.value_or(listWorkerCount())});
     std::fclose(out);
     std::fclose(err);
     result.out.assign(outText, outSize);
