@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -198,7 +199,7 @@ std::optional<std::string> resolvePipes(Options& options, const PipeConfiguratio
 
 // Reads a file (or standard input for "-") into the reader in pieces;
 // false with the reason when it cannot be read.
-bool readInto(const std::string& name, StoredListReader& reader, std::string& reason)
+bool readInto(const std::string& name, const std::function<void(std::string_view)>& feed, std::string& reason)
 {
     const bool standardInput = name == "-";
     const int fd = standardInput ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
@@ -207,7 +208,7 @@ bool readInto(const std::string& name, StoredListReader& reader, std::string& re
         return false;
     }
     // Small enough to stay in the cache between the read and the parse.
-    constexpr std::size_t pieceSize = 1 << 18;
+    constexpr std::size_t pieceSize = 1 << 16;
     const auto piece = std::make_unique_for_overwrite<char[]>(pieceSize);
     bool readable = true;
     for (;;) {
@@ -223,7 +224,7 @@ bool readInto(const std::string& name, StoredListReader& reader, std::string& re
         if (got == 0) {
             break;
         }
-        reader.feed(std::string_view(piece.get(), static_cast<std::size_t>(got)));
+        feed(std::string_view(piece.get(), static_cast<std::size_t>(got)));
     }
     if (!standardInput) {
         ::close(fd);
@@ -316,6 +317,16 @@ std::unique_ptr<ListFormatter> makeFormatter(const Options& options)
     return std::make_unique<AnalysisFormatter>(options);
 }
 
+void printProblem(std::FILE* err, const std::string& file, const ReadProblem& problem)
+{
+    if (problem.line == 0) {
+        std::fprintf(err, "%s: %s: %s\n", programName, file.c_str(), problem.message.c_str());
+    } else {
+        std::fprintf(err, "%s: %s:%d: %s\n", programName, file.c_str(), problem.line,
+                     problem.message.c_str());
+    }
+}
+
 // A list read and kept for the output after the last file.
 struct KeptList {
     StoredList list;
@@ -327,30 +338,15 @@ struct KeptList {
 // kept: they go out when every file is read.
 class ListPrinter : public StoredListSink {
 public:
-    ListPrinter(const Options& options, Sink& sink, std::FILE* err, std::optional<SvgPages>& picture,
-                std::size_t workers)
-        : options_(options),
-          sink_(sink),
-          err_(err),
-          picture_(picture),
-          csv_(options.reference.has_value())
+    ListPrinter(const Options& options, Sink& sink, std::FILE* err, std::optional<SvgPages>& picture)
+        : options_(options), sink_(sink), err_(err), picture_(picture), csv_(options.reference.has_value())
     {
-        // Each list goes out on its own unless a reference or a picture needs them all.
-        if (options.pipes || (!options.reference && !options.svgFile)) {
-            workers_.emplace(
-                workers, [&options] { return makeFormatter(options); },
-                [&sink](std::string_view text) { sink.write(text); });
-        }
     }
 
     void startCsv() { csv_.appendHeader(sink_.text()); }
 
     void list(const StoredList& list) override
     {
-        if (workers_) {
-            workers_->add(list, file);
-            return;
-        }
         if (options_.reference) {
             kept_.push_back({list, file});
             return;
@@ -358,15 +354,6 @@ public:
         ListAnalysis analysis = analyseList(list, file, options_.footage);
         analysis.footageText = options_.footageText;
         print(analysis);
-    }
-
-    // Everything read so far written, before a problem or at the end.
-    void drain()
-    {
-        if (workers_) {
-            workers_->drain();
-        }
-        sink_.flush();
     }
 
     void print(const ListAnalysis& analysis)
@@ -385,13 +372,8 @@ public:
     void problem(const ReadProblem& problem) override
     {
         // Problems and output keep the order of the file.
-        drain();
-        if (problem.line == 0) {
-            std::fprintf(err_, "%s: %s: %s\n", programName, file.c_str(), problem.message.c_str());
-        } else {
-            std::fprintf(err_, "%s: %s:%d: %s\n", programName, file.c_str(), problem.line,
-                         problem.message.c_str());
-        }
+        sink_.flush();
+        printProblem(err_, file, problem);
         allRead = false;
     }
 
@@ -408,7 +390,6 @@ private:
     std::optional<SvgPages>& picture_;  // made once the basis of the picture is known
     AnalysisCsv csv_;
     std::deque<KeptList> kept_;
-    std::optional<ListWorkers> workers_;
 };
 
 std::string candidateLine(std::size_t number, const KeptList& kept)
@@ -476,7 +457,8 @@ std::optional<std::size_t> selectReference(const std::string& selector, const st
 
 int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std::FILE* err)
 {
-    return runAnalyse(arguments, out, err, AnalyseSetup{pipeSettingEntriesFromConfiguration, listWorkerCount()});
+    return runAnalyse(arguments, out, err,
+                      AnalyseSetup{pipeSettingEntriesFromConfiguration, listWorkerCount()});
 }
 
 int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std::FILE* err,
@@ -525,24 +507,47 @@ int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std:
     if (options.csv && options.pipes) {
         PipeCsv::appendHeader(sink.text());
     }
-    ListPrinter printer(options, sink, err, picture, setup.workers);
+    ListPrinter printer(options, sink, err, picture);
     if (options.csv && !options.reference && !options.pipes) {
         printer.startCsv();
+    }
+    // Each list goes out on its own unless a reference or a picture needs them all.
+    std::optional<ListWorkers> workers;
+    if (options.pipes || (!options.reference && !options.svgFile)) {
+        workers.emplace(
+            setup.workers, [&options] { return makeFormatter(options); },
+            ListWorkers::Output{[&sink](std::string_view text) { sink.write(text); },
+                                [&](const ReadProblem& problem) {
+                                    sink.flush();
+                                    printProblem(err, printer.file, problem);
+                                    printer.allRead = false;
+                                }});
     }
     for (const std::string& name : options.files) {
         if (printer.pictureFull) {
             break;
         }
         printer.file = name;
-        StoredListReader reader(printer);
         std::string reason;
-        if (!readInto(name, reader, reason)) {
-            printer.drain();
+        bool readable = false;
+        if (workers) {
+            workers->startFile(name);
+            readable = readInto(
+                name, [&](std::string_view bytes) { workers->feed(bytes); }, reason);
+            workers->endFile(readable);
+        } else {
+            StoredListReader reader(printer);
+            readable = readInto(
+                name, [&](std::string_view bytes) { reader.feed(bytes); }, reason);
+            if (readable) {
+                reader.finish();
+            }
+        }
+        if (!readable) {
+            sink.flush();
             std::fprintf(err, "%s: %s: %s\n", programName, name.c_str(), reason.c_str());
             printer.allRead = false;
-            continue;
         }
-        reader.finish();
     }
 
     // Against a reference: every list was kept, and none has gone out yet.
@@ -587,7 +592,7 @@ int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std:
     }
 
     int status = printer.allRead ? 0 : 1;
-    printer.drain();
+    sink.flush();
     if (std::fflush(out) != 0 || sink.failed()) {
         std::fprintf(err, "%s: Ausgabe nicht geschrieben: %s\n", programName,
                      systemErrorWords(errno).c_str());

@@ -7,164 +7,203 @@
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace scalelist {
 namespace {
 
-// Enough lists that handing a batch over costs little beside its figures,
+// Enough lists that handing a part over costs little beside its figures,
 // few enough that the first output comes soon.
-constexpr std::size_t batchSize = 64;
-// Text formatted on the calling thread goes out in pieces of this size.
-constexpr std::size_t flushSize = 1 << 18;
+constexpr std::size_t partSize = 1 << 15;
 
-struct Batch {
+struct Job {
     enum class Stage { open, queued, done };
 
-    // The first `count` are the batch's; the others keep their storage for
-    // the next lists.
-    std::vector<StoredList> lists;
-    std::size_t count = 0;
+    std::string bytes;
+    int linesBefore = 0;
+    bool last = false;      // of its file
+    bool fileEnds = false;  // the last part, read to the end of the file
     std::string source;
+
     TextBuffer text;
+    // Each problem with the size of the text before it.
+    std::vector<std::pair<std::size_t, ReadProblem>> problems;
+    ReadFacts facts;
+    std::exception_ptr failure;
+
     Stage stage = Stage::open;
     std::uint64_t sequence = 0;
-    std::exception_ptr failure;
     // Its worker waits here alone: waking the others too costs the reader
     // more than their figures.
     std::condition_variable queued;
 };
 
+// Reads a part and formats its lists.
+void runJob(Job& job, ListFormatter& formatter)
+{
+    struct Sink : StoredListSink {
+        Sink(Job& j, ListFormatter& f) : job(j), formatter(f) {}
+        void list(const StoredList& list) override { formatter.format(job.text, list, job.source); }
+        void problem(const ReadProblem& problem) override
+        {
+            job.problems.emplace_back(job.text.size(), problem);
+        }
+        Job& job;
+        ListFormatter& formatter;
+    } sink(job, formatter);
+    job.text.clear();
+    job.problems.clear();
+    // The figures are some times the size of the list: the room made at
+    // once, not doubled from small, which costs fresh pages each time.
+    job.text.room(job.bytes.size() * 8);
+    StoredListReader reader(sink, job.linesBefore);
+    job.facts = reader.readPart(job.bytes, job.fileEnds);
+}
+
 }  // namespace
 
 struct ListWorkers::State {
-    State(std::size_t workers, const MakeFormatter& makeFormatter, Write writeText)
-        : here(makeFormatter()), write(std::move(writeText)), workerCount(workers)
+    State(std::size_t workers, const MakeFormatter& makeFormatter, Output handOn)
+        : here(makeFormatter()),
+          output(std::move(handOn)),
+          workerCount(workers),
+          // Two for each worker: one being formatted while the other waits.
+          jobs(std::max<std::size_t>(2 * workers, 1))
     {
         for (std::size_t k = 0; k < workers; ++k) {
             formatters.push_back(makeFormatter());
         }
-        // Two for each worker: one being formatted while the other waits.
-        batches = std::vector<Batch>(std::max<std::size_t>(2 * workers, 1));
     }
 
-    Batch& batch(std::uint64_t sequence) { return batches[sequence % batches.size()]; }
+    Job& job(std::uint64_t sequence) { return jobs[sequence % jobs.size()]; }
 
-    void add(const StoredList& list, const std::string& source)
+    void startFile(const std::string& name)
     {
-        if (workerCount == 0) {
-            formatHere(list, source);
-            return;
-        }
-        if (batch(filling).count != 0 && batch(filling).source != source) {
-            submit();
-        }
-        Batch& open = batch(filling);
-        if (open.count == 0) {
-            open.source = source;
-        }
-        if (open.count == open.lists.size()) {
-            open.lists.push_back(list);
-        } else {
-            open.lists[open.count] = list;
-        }
-        if (++open.count == batchSize) {
-            submit();
-        }
+        source = name;
+        facts = ReadFacts{};
+        splitter.emplace(partSize, [this](std::string& bytes, int linesBefore, bool last) {
+            submit(bytes, linesBefore, last);
+        });
     }
 
-    void drain()
+    void endFile(bool ends)
     {
-        if (workerCount != 0 && batch(filling).count != 0) {
-            if (threads.empty()) {
-                formatHere(batch(filling));
-            } else {
-                submit();
-            }
-        }
+        fileEnds = ends;
+        splitter->finish(ends);
+        splitter.reset();
         while (writeNext(true)) {
         }
-        if (hereText.size() != 0) {
-            write(hereText.view());
-            hereText.clear();
-        }
     }
 
-    void formatHere(const StoredList& list, const std::string& source)
+    // Takes the bytes and leaves the job's old ones, for their room.
+    void submit(std::string& bytes, int linesBefore, bool last)
     {
-        here->format(hereText, list, source);
-        if (hereText.size() >= flushSize) {
-            write(hereText.view());
-            hereText.clear();
-        }
-    }
-
-    void formatHere(Batch& open)
-    {
-        for (std::size_t k = 0; k < open.count; ++k) {
-            formatHere(open.lists[k], open.source);
-        }
-        open.count = 0;
-    }
-
-    void submit()
-    {
-        if (threads.empty() && !start()) {
-            formatHere(batch(filling));
-            return;
-        }
-        Batch& queued = batch(filling);
-        {
-            const std::lock_guard lock(mutex);
-            queued.stage = Batch::Stage::queued;
-            queued.sequence = filling;
-        }
-        queued.queued.notify_one();
-        ++filling;
-        // The next batch's place is free once the batch before in it is out.
-        while (filling - written >= batches.size()) {
+        // The next job's place is free once the one before in it is out.
+        while (filling - written >= jobs.size()) {
             writeNext(true);
         }
+        Job& next = job(filling);
+        next.bytes.swap(bytes);
+        next.linesBefore = linesBefore;
+        next.last = last;
+        next.fileEnds = last && fileEnds;
+        next.source = source;
+        if (threads.empty() && (last || workerCount == 0 || !start())) {
+            runHere(next);
+            ++filling;
+            writeNext(false);
+            return;
+        }
+        {
+            const std::lock_guard lock(mutex);
+            next.stage = Job::Stage::queued;
+            next.sequence = filling;
+        }
+        next.queued.notify_one();
+        ++filling;
         while (writeNext(false)) {
         }
     }
 
-    // The oldest batch not yet written, once it is formatted; false when
-    // there is none or, without waiting, it is not ready.
+    void runHere(Job& next)
+    {
+        try {
+            runJob(next, *here);
+        } catch (...) {
+            next.failure = std::current_exception();
+        }
+        const std::lock_guard lock(mutex);
+        next.stage = Job::Stage::done;
+    }
+
+    // The oldest job not yet handed on, once it is done; false when there
+    // is none or, without waiting, it is not done.
     bool writeNext(bool wait)
     {
         if (written == filling) {
             return false;
         }
-        Batch& next = batch(written);
+        Job& next = job(written);
         {
             std::unique_lock lock(mutex);
             if (wait) {
-                done.wait(lock, [&next] { return next.stage == Batch::Stage::done; });
-            } else if (next.stage != Batch::Stage::done) {
+                done.wait(lock, [&next] { return next.stage == Job::Stage::done; });
+            } else if (next.stage != Job::Stage::done) {
                 return false;
             }
         }
-        // A batch that is done is this thread's alone until it is opened again.
-        std::exception_ptr failure = std::exchange(next.failure, nullptr);
-        if (!failure) {
-            write(next.text.view());
-        }
-        next.count = 0;
-        {
-            const std::lock_guard lock(mutex);
-            next.stage = Batch::Stage::open;
-        }
-        ++written;
-        if (failure) {
+        // A job that is done is this thread's alone until it is opened again.
+        const auto release = [&] {
+            {
+                const std::lock_guard lock(mutex);
+                next.stage = Job::Stage::open;
+            }
+            ++written;
+        };
+        if (next.failure) {
+            const std::exception_ptr failure = std::exchange(next.failure, nullptr);
+            release();
             std::rethrow_exception(failure);
         }
+        handOn(next);
+        release();
         return true;
     }
 
-    // False when no thread could be started: then everything is formatted here.
+    void handOn(const Job& finished)
+    {
+        const std::string_view text = finished.text.view();
+        std::size_t from = 0;
+        for (const auto& [at, problem] : finished.problems) {
+            if (at > from) {
+                output.text(text.substr(from, at - from));
+            }
+            output.problem(problem);
+            from = at;
+        }
+        if (text.size() > from) {
+            output.text(text.substr(from));
+        }
+        facts.anyList = facts.anyList || finished.facts.anyList;
+        facts.anyProblem = facts.anyProblem || finished.facts.anyProblem;
+        // Each part after the first starts with a title, which ends any text before it.
+        facts.foreignLine = finished.facts.foreignLine;
+        if (finished.fileEnds) {
+            struct Problems : StoredListSink {
+                explicit Problems(const Output& o) : output(o) {}
+                void list(const StoredList&) override {}
+                void problem(const ReadProblem& problem) override { output.problem(problem); }
+                const Output& output;
+            } problems(output);
+            finishFile(facts, problems);
+        }
+    }
+
+    // False when no thread could be started: then everything is done here.
     bool start()
     {
         if (cannotStart) {
@@ -176,8 +215,9 @@ struct ListWorkers::State {
             }
             return true;
         } catch (const std::system_error&) {
-            // A worker missing would leave its batches unformatted.
+            // A worker missing would leave its jobs undone.
             stop();
+            stopping = false;
             cannotStart = true;
             return false;
         }
@@ -187,27 +227,24 @@ struct ListWorkers::State {
     {
         ListFormatter& formatter = *formatters[worker];
         for (std::uint64_t sequence = worker;; sequence += workerCount) {
-            Batch& mine = batch(sequence);
+            Job& mine = job(sequence);
             {
                 std::unique_lock lock(mutex);
                 mine.queued.wait(lock, [&] {
-                    return stopping || (mine.stage == Batch::Stage::queued && mine.sequence == sequence);
+                    return stopping || (mine.stage == Job::Stage::queued && mine.sequence == sequence);
                 });
                 if (stopping) {
                     return;
                 }
             }
             try {
-                mine.text.clear();
-                for (std::size_t k = 0; k < mine.count; ++k) {
-                    formatter.format(mine.text, mine.lists[k], mine.source);
-                }
+                runJob(mine, formatter);
             } catch (...) {
                 mine.failure = std::current_exception();
             }
             {
                 const std::lock_guard lock(mutex);
-                mine.stage = Batch::Stage::done;
+                mine.stage = Job::Stage::done;
             }
             done.notify_one();
         }
@@ -219,8 +256,8 @@ struct ListWorkers::State {
             const std::lock_guard lock(mutex);
             stopping = true;
         }
-        for (Batch& batch : batches) {
-            batch.queued.notify_all();
+        for (Job& each : jobs) {
+            each.queued.notify_all();
         }
         for (std::thread& thread : threads) {
             thread.join();
@@ -229,31 +266,38 @@ struct ListWorkers::State {
     }
 
     std::unique_ptr<ListFormatter> here;  // before the workers start, and without them
-    TextBuffer hereText;
-    Write write;
+    Output output;
     const std::size_t workerCount;
     std::vector<std::unique_ptr<ListFormatter>> formatters;
-    // Batch s stands in batches[s % size]; worker k formats those with s % workers == k.
-    std::vector<Batch> batches;
-    std::uint64_t filling = 0;  // the batch that takes the next list
-    std::uint64_t written = 0;  // the batches before it are out
+    // Job s stands in jobs[s % size]; worker k does those with s % workers == k.
+    std::vector<Job> jobs;
+    std::uint64_t filling = 0;  // the job that takes the next part
+    std::uint64_t written = 0;  // the jobs before it are handed on
+
+    std::string source;  // the file being read
+    std::optional<StoredListSplitter> splitter;
+    bool fileEnds = false;
+    ReadFacts facts;  // of the file's parts handed on
+
     std::vector<std::thread> threads;
     bool cannotStart = false;
     std::mutex mutex;
-    std::condition_variable done;  // a batch formatted
+    std::condition_variable done;  // a job done
     bool stopping = false;
 };
 
-ListWorkers::ListWorkers(std::size_t workers, const MakeFormatter& makeFormatter, Write write)
-    : state_(std::make_unique<State>(workers, makeFormatter, std::move(write)))
+ListWorkers::ListWorkers(std::size_t workers, const MakeFormatter& makeFormatter, Output output)
+    : state_(std::make_unique<State>(workers, makeFormatter, std::move(output)))
 {
 }
 
 ListWorkers::~ListWorkers() { state_->stop(); }
 
-void ListWorkers::add(const StoredList& list, const std::string& source) { state_->add(list, source); }
+void ListWorkers::startFile(const std::string& source) { state_->startFile(source); }
 
-void ListWorkers::drain() { state_->drain(); }
+void ListWorkers::feed(std::string_view bytes) { state_->splitter->feed(bytes); }
+
+void ListWorkers::endFile(bool fileEnds) { state_->endFile(fileEnds); }
 
 std::size_t listWorkerCount()
 {
@@ -263,7 +307,7 @@ std::size_t listWorkerCount()
         return 0;
     }
     const auto count = static_cast<std::size_t>(CPU_COUNT(&cpus));
-    constexpr std::size_t most = 3;
+    constexpr std::size_t most = 4;
     return count <= 1 ? 0 : std::min(count - 1, most);
 }
 

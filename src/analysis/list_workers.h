@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
-// The lists of a run turned into text on worker threads, a batch of lists
-// at a time, and the text written in the order the lists came: a file of
-// thousands of lists gives many times its size in figures.
+// The files of a run read and their lists turned into text on worker
+// threads, a part of a file at a time, and the text and the problems handed
+// on in the order of the files: a file of thousands of lists gives many
+// times its size in figures.
 
 namespace scalelist {
 
@@ -27,25 +27,29 @@ public:
 
 class ListWorkers {
 public:
-    // Takes the text, on the thread that adds the lists.
-    using Write = std::function<void(std::string_view)>;
-
     using MakeFormatter = std::function<std::unique_ptr<ListFormatter>()>;
+    // Both called on the thread that feeds the files, in the files' order.
+    struct Output {
+        std::function<void(std::string_view)> text;
+        std::function<void(const ReadProblem&)> problem;
+    };
 
-    // With no workers each list is formatted at once on the calling thread.
-    // The workers start with the first full batch, so that a short file
-    // never waits for them.
-    ListWorkers(std::size_t workers, const MakeFormatter& makeFormatter, Write write);
-    // Stops the workers; what was not drained is not written.
+    // With no workers everything is done on the calling thread. The
+    // workers start with a file's second part, so that a short file never
+    // waits for them.
+    ListWorkers(std::size_t workers, const MakeFormatter& makeFormatter, Output output);
+    // Stops the workers; what was not handed on is lost.
     ~ListWorkers();
     ListWorkers(const ListWorkers&) = delete;
     ListWorkers& operator=(const ListWorkers&) = delete;
 
-    // The list is copied.
-    void add(const StoredList& list, const std::string& source);
-    // Everything added so far formatted and written. Rethrows what a
-    // formatter threw.
-    void drain();
+    void startFile(const std::string& source);
+    // The file's bytes, in pieces of any size.
+    void feed(std::string_view bytes);
+    // Everything of the file handed on: with fileEnds its last line and the
+    // problems of its end, without (a read broken off) its whole lines only.
+    // Rethrows what a formatter threw.
+    void endFile(bool fileEnds);
 
 private:
     struct State;
@@ -53,7 +57,7 @@ private:
 };
 
 // As many workers as this process has CPUs beside the one that reads, at
-// most four (more would wait for the reader); none on a single CPU.
+// most three (more would wait for the reader); none on a single CPU.
 std::size_t listWorkerCount();
 
 }  // namespace scalelist

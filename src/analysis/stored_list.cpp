@@ -214,11 +214,20 @@ std::string_view asCp437(std::string_view line, std::string& converted)
     return converted;
 }
 
+// A list's title line; rows do not start as a title does, so that most
+// lines need no comparison.
+bool isTitleLine(std::string_view cp437)
+{
+    return !cp437.empty() && cp437.front() == rowShape().titleStart && cp437.starts_with(texts().titlePrefix);
+}
+
 class Reader {
 public:
     explicit Reader(StoredListSink& sink) : sink_(sink) {}
     void line(std::string_view text, int number, bool lastLine);
+    // A list the file's last line leaves unfinished.
     void finish(int lastLine);
+    ReadFacts facts() const { return {anyList_, anyProblem_, foreignLine_}; }
 
 private:
     enum class State { Seek, Title, TitleDated, Head, FirstSeparator, Row, AfterRow, Done };
@@ -357,9 +366,7 @@ std::optional<std::string> Reader::readCells(std::string_view text)
 void Reader::line(std::string_view text, int number, bool lastLine)
 {
     const table_format::TableTexts& t = texts();
-    // Rows do not start as a title does: they need no comparison.
-    const bool title =
-        !text.empty() && text.front() == rowShape().titleStart && text.starts_with(t.titlePrefix);
+    const bool title = isTitleLine(text);
     switch (state_) {
     case State::Seek:
         break;
@@ -474,18 +481,22 @@ void Reader::finish(int lastLine)
         fail(current_.line, "Tabelle bricht ab: die Datei endet nach Zeile " + std::to_string(lastLine));
         break;
     }
-    if (!anyList_ && !anyProblem_) {
-        sink_.problem({0, "keine Mensurliste in der Datei"});
+}
+
+}  // namespace
+
+void finishFile(const ReadFacts& facts, StoredListSink& sink)
+{
+    if (!facts.anyList && !facts.anyProblem) {
+        sink.problem({0, "keine Mensurliste in der Datei"});
         return;
     }
     // Text after the last list is what a cut list or a second file's
     // lists pasted badly would leave.
-    if (foreignLine_ != 0 && anyList_) {
-        sink_.problem({foreignLine_, "Text nach der letzten Liste"});
+    if (facts.foreignLine != 0 && facts.anyList) {
+        sink.problem({facts.foreignLine, "Text nach der letzten Liste"});
     }
 }
-
-}  // namespace
 
 TitleParts splitTitle(std::string_view title)
 {
@@ -542,7 +553,9 @@ TitleParts splitTitle(std::string_view title)
 }
 
 struct StoredListReader::State {
-    explicit State(StoredListSink& sink) : reader(sink) {}
+    State(StoredListSink& listSink, int linesBefore) : sink(listSink), reader(listSink), number(linesBefore)
+    {
+    }
 
     void take(std::string_view line, bool ended)
     {
@@ -585,6 +598,7 @@ struct StoredListReader::State {
     }
 
     static constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    StoredListSink& sink;
     Reader reader;
     std::string head;
     std::string partial;  // a line not yet ended
@@ -593,7 +607,10 @@ struct StoredListReader::State {
     bool started = false;
 };
 
-StoredListReader::StoredListReader(StoredListSink& sink) : state_(std::make_unique<State>(sink)) {}
+StoredListReader::StoredListReader(StoredListSink& sink, int linesBefore)
+    : state_(std::make_unique<State>(sink, linesBefore))
+{
+}
 
 StoredListReader::~StoredListReader() = default;
 
@@ -610,18 +627,106 @@ void StoredListReader::feed(std::string_view bytes)
     }
 }
 
-void StoredListReader::finish()
+void StoredListReader::finish() { finishFile(finishPart(true), state_->sink); }
+
+ReadFacts StoredListReader::finishPart(bool fileEnds)
 {
     State& s = *state_;
     if (!s.started) {
         s.start();
     }
-    if (!s.partial.empty()) {
-        const std::string last = std::move(s.partial);
-        s.partial.clear();
-        s.take(last, false);
+    if (fileEnds) {
+        if (!s.partial.empty()) {
+            const std::string last = std::move(s.partial);
+            s.partial.clear();
+            s.take(last, false);
+        }
+        s.reader.finish(s.number);
     }
-    s.reader.finish(s.number);
+    return s.reader.facts();
+}
+
+ReadFacts StoredListReader::readPart(std::string_view bytes, bool fileEnds)
+{
+    State& s = *state_;
+    const std::size_t lastEnd = bytes.rfind('\n');
+    const std::size_t whole = lastEnd == std::string_view::npos ? 0 : lastEnd + 1;
+    feed(bytes.substr(0, whole));
+    std::string_view rest = bytes.substr(whole);
+    // The last line is read where it stands: it may be most of the file.
+    if (fileEnds && s.partial.empty() && (s.started || s.head.empty())) {
+        if (!s.started) {
+            s.started = true;
+            if (rest.starts_with(State::byteOrderMark)) {
+                rest.remove_prefix(State::byteOrderMark.size());
+            }
+        }
+        if (!rest.empty()) {
+            s.take(rest, false);
+        }
+        s.reader.finish(s.number);
+        return s.reader.facts();
+    }
+    feed(rest);
+    return finishPart(fileEnds);
+}
+
+StoredListSplitter::StoredListSplitter(std::size_t partSize, Take take)
+    : partSize_(partSize), take_(std::move(take))
+{
+}
+
+void StoredListSplitter::feed(std::string_view bytes)
+{
+    buffer_.append(bytes);
+    for (;;) {
+        // A line longer than a piece is searched once, not again with each piece.
+        const std::size_t from = std::max(scanned_, searched_);
+        const void* found = std::memchr(buffer_.data() + from, '\n', buffer_.size() - from);
+        if (found == nullptr) {
+            searched_ = buffer_.size();
+            return;
+        }
+        const auto end = static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.data());
+        std::string_view line(buffer_.data() + scanned_, end - scanned_);
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
+        if (afterEmpty_ && scanned_ >= partSize_ && isTitleLine(asCp437(line, converted_))) {
+            cut(scanned_);
+            continue;
+        }
+        afterEmpty_ = line.empty();
+        ++lines_;
+        scanned_ = end + 1;
+    }
+}
+
+void StoredListSplitter::cut(std::size_t at)
+{
+    spare_.assign(buffer_, at);
+    buffer_.resize(at);
+    take_(buffer_, linesBefore_, false);
+    linesBefore_ += lines_;
+    lines_ = 0;
+    // What the taker left in the buffer keeps its room for the part after next.
+    buffer_.swap(spare_);
+    scanned_ = 0;
+    searched_ = 0;
+}
+
+void StoredListSplitter::finish(bool fileEnds)
+{
+    if (!fileEnds) {
+        buffer_.resize(scanned_);
+    }
+    take_(buffer_, linesBefore_, true);
+    buffer_.clear();
+    linesBefore_ += lines_;
+    lines_ = 0;
+    scanned_ = 0;
+    searched_ = 0;
+    afterEmpty_ = false;
 }
 
 void readStoredLists(std::string_view bytes, StoredListSink& sink)

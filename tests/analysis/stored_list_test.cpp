@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -264,27 +265,31 @@ TEST(StoredLists, TitleWithALongRunOfBlanks)
     EXPECT_EQ(result.lists.front().cells.size(), 12U);
 }
 
-TEST(StoredLists, BadInputNamesItsLineAndTheNextListIsRead)
+struct BadInput {
+    const char* name;
+    std::string bytes;
+    std::vector<int> problemLines;
+    std::vector<std::string> stopsRead;
+};
+
+// Files with one fault each, what the reader reports and which lists it reads.
+std::vector<BadInput> badInputs()
 {
     // Two lists of one row (lines 1..7 and 8..14), then a full one (15..29).
     const TypedList oktave{"Dom", "HW", "Oktave", "4", {{1, 92.5F}, {12, 55}}};
     const TypedList flöte{"Dom", "SW", "Flöte", "4", {{13, 70}, {23, 40}}};
     const auto good = linesOf(storedFile({oktave, flöte, prinzipal}));
-    ASSERT_EQ(good.size(), 29U);
     const auto edited = [&](auto change) {
         auto lines = good;
         change(lines);
         return joined(lines);
     };
+    if (good.size() != 29) {
+        throw std::logic_error("the fixture's line numbers have moved");
+    }
     const std::string cp437Cell = utf8ToCp437("│");
 
-    struct Case {
-        const char* name;
-        std::string bytes;
-        std::vector<int> problemLines;
-        std::vector<std::string> stopsRead;
-    };
-    const std::vector<Case> cases{
+    const std::vector<BadInput> cases{
         {"a cell that is not a figure",
          edited([](auto& l) { l[3].replace(7, 5, " 12,x"); }),
          {4},
@@ -363,6 +368,12 @@ TEST(StoredLists, BadInputNamesItsLineAndTheNextListIsRead)
         {"no list at all", "Notiz\r\n\r\n", {0}, {}},
         {"an empty file", "", {0}, {}},
     };
+    return cases;
+}
+
+TEST(StoredLists, BadInputNamesItsLineAndTheNextListIsRead)
+{
+    const auto cases = badInputs();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto result = readStoredLists(c.bytes);
@@ -448,6 +459,125 @@ TEST(StoredLists, PiecesOfAnySizeReadAsTheWhole)
     EXPECT_EQ(readStoredLists(cut).problems.size(), 1U);
     EXPECT_EQ(readStoredLists(cp437).lists.size(), 2U);
     EXPECT_EQ(readStoredLists("\xEF\xBB\xBF" + cp437ToUtf8(cp437, true)).lists.size(), 2U);
+}
+
+}  // namespace
+}  // namespace scalelist::testing
+
+namespace scalelist::testing {
+namespace {
+
+// What a reader hands on, in order, as text: each list with its line, title
+// and cells, each problem with its line and message.
+struct Transcript : StoredListSink {
+    void list(const StoredList& list) override
+    {
+        text += "list " + std::to_string(list.line) + " " + list.title.organ + "|" + list.title.division +
+                "|" + list.title.stop + "|" + list.title.footage + "|" + list.title.date + " from " +
+                std::to_string(list.firstTone) + ":";
+        for (const StoredCell& cell : list.cells) {
+            text += " " + std::string(cell.figureText());
+        }
+        text += "\n";
+    }
+    void problem(const ReadProblem& problem) override
+    {
+        text += "problem " + std::to_string(problem.line) + " " + problem.message + "\n";
+    }
+    std::string text;
+};
+
+std::string readWhole(const std::string& bytes)
+{
+    Transcript transcript;
+    readStoredLists(bytes, transcript);
+    return transcript.text;
+}
+
+// Cut into parts, each read alone, the facts combined as the workers do.
+std::string readInParts(const std::string& bytes, std::size_t partSize, std::size_t piece, int& parts)
+{
+    Transcript transcript;
+    ReadFacts facts;
+    parts = 0;
+    StoredListSplitter splitter(partSize, [&](std::string& part, int linesBefore, bool last) {
+        ++parts;
+        StoredListReader reader(transcript, linesBefore);
+        const ReadFacts partFacts = reader.readPart(part, last);
+        facts.anyList = facts.anyList || partFacts.anyList;
+        facts.anyProblem = facts.anyProblem || partFacts.anyProblem;
+        facts.foreignLine = partFacts.foreignLine;
+        part = "left by the taker";
+    });
+    for (std::size_t at = 0; at < bytes.size(); at += piece) {
+        splitter.feed(std::string_view(bytes).substr(at, piece));
+    }
+    splitter.finish(true);
+    finishFile(facts, transcript);
+    return transcript.text;
+}
+
+TEST(StoredLists, PartsReadAloneReadAsTheWhole)
+{
+    std::vector<BadInput> inputs = badInputs();
+    const std::string three = storedFile({prinzipal,
+                                          {"Dom", "SW", "Gedackt", "8", {{5, 120}, {34, 40}}},
+                                          {"Stadtkirche", "Positiv", "Terz", "1 3/5", {{1, 50}, {30, 20}}}});
+    inputs.push_back({"three good lists", three, {}, {}});
+    inputs.push_back({"as UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + cp437ToUtf8(three, true), {}, {}});
+    inputs.push_back({"with LF alone", replaced(three, "\r\n", "\n"), {}, {}});
+    // Text and a stray table line before an empty line and a title, where a
+    // cut may fall: only the whole file ties them to what comes after.
+    const auto threeLines = linesOf(three);
+    std::vector<std::string> stray = threeLines;
+    stray.insert(stray.begin() + 30, {"Notiz", threeLines[28], ""});
+    inputs.push_back({"text and a stray bottom between lists", joined(stray), {}, {}});
+    std::vector<std::string> strayAtEnd = threeLines;
+    strayAtEnd.insert(strayAtEnd.end(), {"Notiz", threeLines[28], "", "Notiz"});
+    inputs.push_back({"text and a stray bottom after the last list", joined(strayAtEnd), {}, {}});
+
+    for (const auto& input : inputs) {
+        SCOPED_TRACE(input.name);
+        const std::string whole = readWhole(input.bytes);
+        for (const std::size_t partSize : {1U, 500U, 100000U}) {
+            for (const std::size_t piece : {1U, 7U, 4096U}) {
+                SCOPED_TRACE(std::to_string(partSize) + " " + std::to_string(piece));
+                int parts = 0;
+                EXPECT_EQ(readInParts(input.bytes, partSize, piece, parts), whole);
+            }
+        }
+    }
+    // Not a test of one part: a cut falls before each title that may take one.
+    int parts = 0;
+    readInParts(three, 1, 4096, parts);
+    EXPECT_EQ(parts, 3);
+    readInParts(joined(stray), 1, 4096, parts);
+    EXPECT_EQ(parts, 3);
+    readInParts(three, 100000, 4096, parts);
+    EXPECT_EQ(parts, 1);
+}
+
+TEST(StoredLists, ABrokenReadGivesTheWholeLinesOnly)
+{
+    struct Part {
+        std::string bytes;
+        int linesBefore;
+        bool last;
+        bool operator==(const Part&) const = default;
+    };
+    const std::string bytes = storedFile({prinzipal, prinzipal});
+    const std::size_t second = bytes.find(" MENSURLISTE", 1);
+    // Broken off in the middle of the second list's last row.
+    const std::string read = bytes.substr(0, bytes.size() - 40);
+    std::vector<Part> parts;
+    StoredListSplitter splitter(1, [&](std::string& part, int linesBefore, bool last) {
+        parts.push_back({part, linesBefore, last});
+    });
+    splitter.feed(read);
+    splitter.finish(false);
+    const std::vector<Part> expected{{bytes.substr(0, second), 0, false},
+                                     {read.substr(second, read.rfind('\n') + 1 - second), 15, true}};
+    EXPECT_EQ(parts, expected);
 }
 
 }  // namespace
