@@ -340,14 +340,20 @@ TEST_F(SystemSpooler, CheckAfterAListFindsASpoolerThatHasEnded)
         {"status 0 before the end of the data", "exit 0", "Druckauftrag: lp endete vor dem Ende der Daten"},
     };
     const fs::path lp = root / "lp";
+    // The spooler ends once the list is in the pipe: ended before, it would
+    // fail the write, not the check.
+    const fs::path written = root / "written";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::ofstream(lp) << "#!/bin/sh\n" << c.script << "\n";
+        fs::remove(written);
+        std::ofstream(lp) << "#!/bin/sh\nwhile [ ! -e '" << written.string() << "' ]; do sleep 0.01; done\n"
+                          << c.script << "\n";
         fs::permissions(lp, fs::perms::owner_all);
         auto devices = devicesWithPrinter("|" + lp.string() + " -d nosuchqueue -o raw");
         auto port = devices->openPrinter();
         KeyWatch none;
         ASSERT_EQ(port->write("Mensurliste\r\n", none).error, 0) << "the pipe takes it";
+        std::ofstream{written};
         const PortResult checked = port->settle(none);
         EXPECT_EQ(checked.error, 57);
         EXPECT_EQ(checked.taken, 0U);
