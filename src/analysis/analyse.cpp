@@ -207,7 +207,7 @@ bool readInto(const std::string& name, const std::function<void(std::string_view
         reason = systemErrorWords(errno);
         return false;
     }
-    // Small enough to stay in the cache between the read and the parse.
+    // Small enough to stay in the cache until it is parsed or cut into parts.
     constexpr std::size_t pieceSize = 1 << 16;
     const auto piece = std::make_unique_for_overwrite<char[]>(pieceSize);
     bool readable = true;
@@ -333,9 +333,10 @@ struct KeptList {
     std::string source;
 };
 
-// Each list as it is read, in tables or as CSV; each problem as one line.
-// Against a reference, which may stand in any file, the lists are only
-// kept: they go out when every file is read.
+// With a picture or against a reference, on the one thread: each list as it
+// is read, in tables or as CSV and into the picture; each problem as one
+// line. Against a reference, which may stand in any file, the lists are
+// only kept: they go out when every file is read.
 class ListPrinter : public StoredListSink {
 public:
     ListPrinter(const Options& options, Sink& sink, std::FILE* err, std::optional<SvgPages>& picture)
