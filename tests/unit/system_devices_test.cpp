@@ -306,7 +306,9 @@ TEST_F(SystemSpooler, SpoolerThatEndsEarlyFailsAndTheNextWriteSendsTheSeriesAgai
 TEST_F(SystemSpooler, SpoolerThatDoesNotReadIsATimeOutAndIsStopped)
 {
     const fs::path marker = root / "stopped";
+    // Written aside and renamed, so that the marker never stands empty.
     auto devices = devicesWithPrinter("|exec 2>/dev/null; trap 'echo TERM > \"" + marker.string() +
+                                      ".new\" && mv \"" + marker.string() + ".new\" \"" + marker.string() +
                                       "\"; exit 1' TERM; while :; do sleep 0.05; done");
     auto port = devices->openPrinter();
     KeyWatch none;
