@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cwchar>
+
+#include <langinfo.h>
 
 namespace scalelist {
 namespace {
@@ -207,6 +210,34 @@ std::string cp437ToUtf8(std::string_view cp437, bool keepControls)
         }
     }
     return out;
+}
+
+std::string localeTextToUtf8(std::string_view text)
+{
+    // UTF-8 as it is; plain ASCII (the C locale of a test or a cron job)
+    // cannot tell what a high byte is, and UTF-8 is the likeliest.
+    const std::string_view codeset = nl_langinfo(CODESET);
+    if (codeset == "UTF-8" || codeset == "ANSI_X3.4-1968") {
+        return std::string(text);
+    }
+    std::string utf8;
+    std::mbstate_t state{};
+    while (!text.empty()) {
+        wchar_t wide = 0;
+        const std::size_t used = std::mbrtowc(&wide, text.data(), text.size(), &state);
+        // glibc's wide characters are Unicode in every locale; beyond the
+        // plane of the code page nothing could be shown anyway.
+        const bool shown = used != static_cast<std::size_t>(-1) && used != static_cast<std::size_t>(-2) &&
+                           static_cast<std::uint32_t>(wide) < 0x10000;
+        if (!shown) {
+            utf8.push_back('?');
+            state = std::mbstate_t{};
+        } else {
+            appendUtf8(utf8, static_cast<char32_t>(wide));
+        }
+        text.remove_prefix(shown && used != 0 ? used : 1);
+    }
+    return utf8;
 }
 
 }  // namespace scalelist

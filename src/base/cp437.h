@@ -27,6 +27,11 @@ std::string cp437ToUtf8(std::string_view cp437, bool keepControls = false);
 // its length, or nullopt for an invalid sequence.
 std::optional<std::pair<char32_t, std::size_t>> decodeUtf8(std::string_view text);
 
+// Text that another program (a spooler) wrote in the character set of the
+// locale (LC_CTYPE), as UTF-8: in a UTF-8 or ASCII locale as it stands,
+// otherwise decoded, with '?' for what does not decode.
+std::string localeTextToUtf8(std::string_view text);
+
 inline namespace literals {
 // Source literals are written readably in UTF-8: "Für welche Orgel?  "_cp437.
 inline std::string operator""_cp437(const char* text, std::size_t length)

@@ -1,6 +1,7 @@
 #include "system/printer_ports.h"
 
 #include "base/control.h"
+#include "base/cp437.h"
 #include "base/error_reason.h"
 #include "base/errors.h"
 #include "base/file_descriptor.h"
@@ -574,7 +575,8 @@ private:
     {
         std::string why;
         if (job_->firstLine.find_first_not_of(" \t") != std::string::npos) {
-            why = job_->firstLine;
+            // The spooler writes in the user's locale, which may not be UTF-8.
+            why = localeTextToUtf8(job_->firstLine);
         } else if (!job_->status) {
             why = name_ + " nimmt keine Daten an";
         } else if (WIFSIGNALED(*job_->status)) {

@@ -83,6 +83,31 @@ keys F10
 wait_for_exit
 [ "$(exit_status)" = 0 ] || fail "F10 ended with status $(exit_status)"
 
+# --- the spooler's words --------------------------------------------------
+# lp answers in the user's locale, Latin-1 here: its words keep their
+# umlauts on the reason line.
+spool=$E2E_DIR/spool
+mkdir -p "$spool"
+cat >"$spool/lp" <<'EOF'
+#!/bin/sh
+printf 'lp: Drucker f\374r K\366ln fehlt\n' >&2
+exit 3
+EOF
+chmod +x "$spool/lp"
+start_status_session 80 25 "exec env $(latin1_env) SCALELIST_PRINTER=$(printf %q "|$spool/lp -d nosuchqueue -o raw") $LUIT -- $PCL"
+wait_for_title
+keys Enter
+wait_for_text "Für welche Orgel?"
+type_header Dom HW Prinzipal 8
+enter_two_points
+answer "Liste OK?" j
+answer "Liste ausdrucken?" j
+wait_for_text "Papier fehlt!"
+reason=$(row_trimmed 19)
+[ "$reason" = "Druckauftrag: lp: Drucker für Köln fehlt" ] || fail "the spooler's reason line reads \"$reason\""
+keys F10
+wait_for_exit
+
 # --- refusals ---------------------------------------------------------------
 # expect_refusal LOCALE MESSAGE: the program in LOCALE ends at once with
 # status 1 and MESSAGE alone on standard error.
