@@ -4,6 +4,7 @@
 #include "analysis/footage.h"
 #include "analysis/list_analysis.h"
 #include "entry/tone_names.h"
+#include "listing/table_format.h"
 
 #include <algorithm>
 #include <array>
@@ -141,20 +142,65 @@ std::optional<PipeFigures> pipeFigures(double figure, double frequency, PipeBuil
 
 namespace {
 
-constexpr std::string_view tableTop =
-    "╔═════╤══════════╤══════╤════════╤════════╤════════╤══════════╤══════╤════════╗\n";
-constexpr std::string_view roundHead =
-    "║ Ton │ Frequenz │    ⌀ │ Umfang │ Platte │ Labium │ Aufschn. │ Kern │  Länge ║\n";
-constexpr std::string_view woodHead =
-    "║ Ton │ Frequenz │Weite │ Umfang │ Platte │ Labium │ Aufschn. │ Kern │  Länge ║\n";
-constexpr std::string_view unitHead =
-    "║     │       Hz │   mm │     mm │     mm │     mm │       mm │   mm │     mm ║\n";
-constexpr std::string_view tableSeparator =
-    "╟─────┼──────────┼──────┼────────┼────────┼────────┼──────────┼──────┼────────╢\n";
-constexpr std::string_view tableBottom =
-    "╚═════╧══════════╧══════╧════════╧════════╧════════╧══════════╧══════╧════════╝\n";
-// 79 columns of at most 3 bytes each.
-constexpr std::size_t rowRoom = 3 * 80;
+// The table's frame is the stored table's: its glyphs, around the
+// columns of the pipes.
+using table_format::frameGlyphs;
+constexpr std::string_view edge = frameGlyphs.outerVertical;
+constexpr std::string_view rule = frameGlyphs.innerVertical;
+constexpr std::array<std::size_t, 9> columnWidths{5, 10, 6, 8, 8, 8, 10, 6, 8};
+
+std::string frameLine(std::string_view left, std::string_view line, std::string_view join,
+                      std::string_view right)
+{
+    std::string text(left);
+    for (std::size_t k = 0; k < columnWidths.size(); ++k) {
+        if (k != 0) {
+            text += join;
+        }
+        for (std::size_t i = 0; i < columnWidths[k]; ++i) {
+            text += line;
+        }
+    }
+    return text + std::string(right) + "\n";
+}
+
+// Cells as wide as their columns.
+std::string textLine(const std::array<std::string_view, 9>& cells)
+{
+    std::string text(edge);
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        if (k != 0) {
+            text += rule;
+        }
+        text += cells[k];
+    }
+    return text + std::string(edge) + "\n";
+}
+
+struct PipeFrame {
+    std::string top = frameLine(frameGlyphs.topLeft, frameGlyphs.outerHorizontal, frameGlyphs.topJoin,
+                                frameGlyphs.topRight);
+    std::string roundHead = textLine({" Ton ", " Frequenz ", "    ⌀ ", " Umfang ", " Platte ", " Labium ",
+                                      " Aufschn. ", " Kern ", "  Länge "});
+    std::string woodHead = textLine({" Ton ", " Frequenz ", "Weite ", " Umfang ", " Platte ", " Labium ",
+                                     " Aufschn. ", " Kern ", "  Länge "});
+    std::string unitHead = textLine({"     ", "       Hz ", "   mm ", "     mm ", "     mm ", "     mm ",
+                                     "       mm ", "   mm ", "     mm "});
+    std::string separator = frameLine(frameGlyphs.leftJoin, frameGlyphs.innerHorizontal, frameGlyphs.cross,
+                                      frameGlyphs.rightJoin);
+    std::string bottom = frameLine(frameGlyphs.bottomLeft, frameGlyphs.outerHorizontal,
+                                   frameGlyphs.bottomJoin, frameGlyphs.bottomRight);
+};
+
+// A glyph's bytes in one move of constant size.
+char* putText(char* at, std::string_view text)
+{
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
+}
+
+// 79 columns of at most 4 bytes each.
+constexpr std::size_t rowRoom = 4 * 80;
 
 // A figure's text, copied in moves of constant size: it stands from
 // bytes[room] on with blanks in front, so that a CSV field is the room from
@@ -266,7 +312,7 @@ struct FigureFields {
     PipeField cutup;
     // The table's cells of the four from the circumference on, each with
     // the border behind it.
-    std::array<char, 8 + 8 + 8 + 10 + 4 * 3> tableCells{};
+    std::array<char, 8 + 8 + 8 + 10 + 4 * rule.size()> tableCells{};
     bool tooWide = false;
     bool filled = false;  // in the cache of a run
 
@@ -274,10 +320,10 @@ struct FigureFields {
     {
         RowMarks marks;
         char* at = tableCells.data();
-        at = put(putCell<8>(at, circumference, marks), "│");
-        at = put(putCell<8>(at, plate, marks), "│");
-        at = put(putCell<8>(at, mouth, marks), "│");
-        put(putCell<10>(at, cutup, marks), "│");
+        at = putText(putCell<8>(at, circumference, marks), rule);
+        at = putText(putCell<8>(at, plate, marks), rule);
+        at = putText(putCell<8>(at, mouth, marks), rule);
+        putText(putCell<10>(at, cutup, marks), rule);
         tooWide = marks.tooWide;
     }
 };
@@ -288,7 +334,7 @@ struct FrequencyFields {
     double footage = 0;
     // The row's start up to the figure: the tone and its frequency, with
     // the borders.
-    std::array<std::array<char, 3 + 1 + 4 + 3 + 10 + 3>, toneCount> tableStart;
+    std::array<std::array<char, edge.size() + 1 + 4 + rule.size() + 10 + rule.size()>, toneCount> tableStart;
     std::array<bool, toneCount> tableTooWide;
     std::array<PipeField, toneCount> csv;  // two decimals
     std::array<PipeCalculator::Tone, toneCount> open;
@@ -333,9 +379,10 @@ public:
             const auto k = static_cast<std::size_t>(tone - 1);
             const double frequency = toneFrequency(tone, footage, settings.pitch.value);
             RowMarks marks;
-            char* at = put(made.tableStart[k].data(), "║ ");
-            at = put(put(at, tones[k].text), "│");
-            put(putCell<10>(at, PipeField::of<1>(frequency), marks), "│");
+            char* at = putText(made.tableStart[k].data(), edge);
+            *at++ = ' ';
+            at = putText(put(at, tones[k].text), rule);
+            putText(putCell<10>(at, PipeField::of<1>(frequency), marks), rule);
             made.tableTooWide[k] = marks.tooWide;
             made.csv[k].set<2>(frequency);
             made.open[k] = open.tone(frequency);
@@ -376,6 +423,7 @@ public:
     }
 
     const PipeSettings settings;
+    const PipeFrame frame;
     std::array<ToneField, toneCount> tones;
     // A half-stopped pipe is reckoned as a stopped one.
     const PipeCalculator open;
@@ -419,10 +467,11 @@ void appendPipeTable(TextBuffer& out, const StoredList& list, double footage, Pi
     const PipeCalculator& calculator = texts.calculator(build);
     const FrequencyFields& frequencies = texts.frequencies(footage);
     const std::array<PipeCalculator::Tone, toneCount>& tones = frequencies.tones(build);
-    out.append(tableTop);
-    out.append(settings.wood ? woodHead : roundHead);
-    out.append(unitHead);
-    out.append(tableSeparator);
+    const PipeFrame& frame = texts.frame;
+    out.append(frame.top);
+    out.append(settings.wood ? frame.woodHead : frame.roundHead);
+    out.append(frame.unitHead);
+    out.append(frame.separator);
     FigureFields ownFields;
     for (int tone = list.firstTone; tone <= list.lastTone(); ++tone) {
         const StoredCell* cell = list.cell(tone);
@@ -431,7 +480,7 @@ void appendPipeTable(TextBuffer& out, const StoredList& list, double footage, Pi
         }
         // A rule between the octaves, as in the scale list.
         if (tone != list.firstTone && (tone - 1) % 12 == 0) {
-            out.append(tableSeparator);
+            out.append(frame.separator);
         }
         const auto index = static_cast<std::size_t>(tone - 1);
         const std::optional<PipeFigures> pipe = calculator.figures(cell->figure, tones[index]);
@@ -457,15 +506,16 @@ void appendPipeTable(TextBuffer& out, const StoredList& list, double footage, Pi
                     cell->commaFigure.size());
         at[cell->text.size()] = ' ';
         at += cell->text.size() + 1;
-        at = put(at, "│");
+        at = putText(at, rule);
         at = put(at, figures->tableCells);
         at = putFigureCell<6, 2>(at, flue, marks);
-        at = put(at, "│");
+        at = putText(at, rule);
         at = putFigureCell<8, 1>(at, length, marks);
-        at = put(at, "║\n");
+        at = putText(at, edge);
+        *at++ = '\n';
         out.advance(at);
     }
-    out.append(tableBottom);
+    out.append(frame.bottom);
 }
 
 void appendLine(TextBuffer& out, std::string_view label, std::string_view text)
