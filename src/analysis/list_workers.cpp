@@ -64,6 +64,46 @@ void runJob(Job& job, ListFormatter& formatter)
     job.facts = reader.readPart(job.bytes, job.fileEnds);
 }
 
+// Without workers a file is read as it comes, and its text handed on in
+// pieces as it grows: no parts, no copies.
+class Direct : public StoredListSink {
+public:
+    Direct(ListFormatter& formatter, const ListWorkers::Output& output, const std::string& source,
+           TextBuffer& text)
+        : formatter_(formatter), output_(output), source_(source), text_(text)
+    {
+    }
+
+    void list(const StoredList& list) override
+    {
+        formatter_.format(text_, list, source_);
+        constexpr std::size_t piece = 1 << 18;
+        if (text_.size() >= piece) {
+            handOnText();
+        }
+    }
+    void problem(const ReadProblem& problem) override
+    {
+        handOnText();
+        output_.problem(problem);
+    }
+    void handOnText()
+    {
+        if (text_.size() != 0) {
+            output_.text(text_.view());
+            text_.clear();
+        }
+    }
+
+    StoredListReader reader{*this};
+
+private:
+    ListFormatter& formatter_;
+    const ListWorkers::Output& output_;
+    const std::string& source_;
+    TextBuffer& text_;
+};
+
 }  // namespace
 
 struct ListWorkers::State {
@@ -85,13 +125,37 @@ struct ListWorkers::State {
     {
         source = name;
         facts = ReadFacts{};
+        if (workerCount == 0) {
+            direct.emplace(*here, output, source, hereText);
+            return;
+        }
         splitter.emplace(partSize, [this](std::string& bytes, int linesBefore, bool last) {
             submit(bytes, linesBefore, last);
         });
     }
 
+    void feed(std::string_view bytes)
+    {
+        if (direct) {
+            direct->reader.feed(bytes);
+        } else {
+            splitter->feed(bytes);
+        }
+    }
+
     void endFile(bool ends)
     {
+        if (direct) {
+            // A read broken off leaves the whole lines, without the checks of the end.
+            if (ends) {
+                direct->reader.finish();
+            } else {
+                direct->reader.finishPart(false);
+            }
+            direct->handOnText();
+            direct.reset();
+            return;
+        }
         fileEnds = ends;
         splitter->finish(ends);
         splitter.reset();
@@ -276,6 +340,8 @@ struct ListWorkers::State {
 
     std::string source;  // the file being read
     std::optional<StoredListSplitter> splitter;
+    std::optional<Direct> direct;  // without workers
+    TextBuffer hereText;
     bool fileEnds = false;
     ReadFacts facts;  // of the file's parts handed on
 
@@ -295,7 +361,7 @@ ListWorkers::~ListWorkers() { state_->stop(); }
 
 void ListWorkers::startFile(const std::string& source) { state_->startFile(source); }
 
-void ListWorkers::feed(std::string_view bytes) { state_->splitter->feed(bytes); }
+void ListWorkers::feed(std::string_view bytes) { state_->feed(bytes); }
 
 void ListWorkers::endFile(bool fileEnds) { state_->endFile(fileEnds); }
 
