@@ -16,14 +16,14 @@ public:
     // At least n bytes from end() on.
     char* room(std::size_t n)
     {
-        if (capacity_ - size_ < n) {
+        if (static_cast<std::size_t>(limit_ - end_) < n) {
             grow(n);
         }
-        return data_.get() + size_;
+        return end_;
     }
-    char* end() { return data_.get() + size_; }
+    char* end() { return end_; }
     // What was written from end() up to `to` belongs to the text.
-    void advance(char* to) { size_ = static_cast<std::size_t>(to - data_.get()); }
+    void advance(char* to) { end_ = to; }
 
     void append(std::string_view text)
     {
@@ -31,36 +31,42 @@ public:
         if (!text.empty()) {
             std::memcpy(at, text.data(), text.size());
         }
-        size_ += text.size();
+        end_ = at + text.size();
     }
     void append(char c)
     {
-        *room(1) = c;
-        ++size_;
+        char* at = room(1);
+        *at = c;
+        end_ = at + 1;
     }
 
-    std::string_view view() const { return {data_.get(), size_}; }
-    std::size_t size() const { return size_; }
-    void clear() { size_ = 0; }
+    std::string_view view() const { return {data_.get(), size()}; }
+    std::size_t size() const { return static_cast<std::size_t>(end_ - data_.get()); }
+    void clear() { end_ = data_.get(); }
 
 private:
     void grow(std::size_t n)
     {
-        std::size_t capacity = capacity_ == 0 ? 4096 : capacity_ * 2;
-        while (capacity - size_ < n) {
+        const std::size_t size = this->size();
+        const auto had = static_cast<std::size_t>(limit_ - data_.get());
+        std::size_t capacity = had == 0 ? 4096 : had * 2;
+        while (capacity - size < n) {
             capacity *= 2;
         }
         auto data = std::make_unique_for_overwrite<char[]>(capacity);
-        if (size_ != 0) {
-            std::memcpy(data.get(), data_.get(), size_);
+        if (size != 0) {
+            std::memcpy(data.get(), data_.get(), size);
         }
         data_ = std::move(data);
-        capacity_ = capacity;
+        end_ = data_.get() + size;
+        limit_ = data_.get() + capacity;
     }
 
     std::unique_ptr<char[]> data_;
-    std::size_t size_ = 0;
-    std::size_t capacity_ = 0;
+    // The end and the limit as pointers: a writer's bookkeeping is a
+    // compare and a store, and a row has a few dozen.
+    char* end_ = nullptr;
+    char* limit_ = nullptr;
 };
 
 }  // namespace scalelist
