@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -555,6 +556,64 @@ TEST(StoredLists, PartsReadAloneReadAsTheWhole)
     EXPECT_EQ(parts, 3);
     readInParts(three, 100000, 4096, parts);
     EXPECT_EQ(parts, 1);
+}
+
+// Files broken at random, with a fixed seed: lines dropped, doubled,
+// emptied, cut or moved, titles and empty lines put in, in both encodings.
+TEST(StoredLists, PartsOfFilesBrokenAtRandomReadAsTheWhole)
+{
+    const std::string three = storedFile({prinzipal,
+                                          {"Dom", "SW", "Gedackt", "8", {{5, 120}, {34, 40}}},
+                                          {"Stadtkirche", "Positiv", "Terz", "1 3/5", {{1, 50}, {30, 20}}}});
+    const auto original = linesOf(three);
+    std::mt19937 random(20261225);
+    const auto below = [&random](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+    };
+    int checked = 0;
+    for (int round = 0; round < 400; ++round) {
+        std::vector<std::string> lines = original;
+        for (int change = 0, changes = 1 + static_cast<int>(below(4)); change < changes && !lines.empty();
+             ++change) {
+            const std::size_t at = below(lines.size());
+            switch (below(6)) {
+            case 0:
+                lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
+                break;
+            case 1:
+                lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), lines[at]);
+                break;
+            case 2:
+                lines[at].clear();
+                break;
+            case 3:
+                lines[at].resize(below(lines[at].size() + 1));
+                break;
+            case 4:
+                lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at),
+                             original[below(original.size())]);
+                break;
+            default:
+                lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), {"", original.front()});
+                break;
+            }
+        }
+        std::string bytes = joined(lines);
+        if (round % 3 == 1) {
+            bytes = cp437ToUtf8(bytes, true);
+        }
+        if (round % 5 == 2 && !bytes.empty()) {
+            bytes.resize(bytes.size() - 1 - below(std::min<std::size_t>(bytes.size(), 90)));
+        }
+        SCOPED_TRACE(round);
+        const std::string whole = readWhole(bytes);
+        for (const std::size_t partSize : {1U, 300U}) {
+            int parts = 0;
+            ASSERT_EQ(readInParts(bytes, partSize, 1 + below(200), parts), whole) << bytes;
+            checked += parts > 1 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(checked, 400) << "most files must be cut into more than one part";
 }
 
 TEST(StoredLists, ABrokenReadGivesTheWholeLinesOnly)
