@@ -58,8 +58,10 @@ void runJob(Job& job, ListFormatter& formatter)
     job.text.clear();
     job.problems.clear();
     // The figures are some times the size of the list: the room made at
-    // once, not doubled from small, which costs fresh pages each time.
-    job.text.room(job.bytes.size() * 8);
+    // once, not doubled from small, which costs fresh pages each time. A
+    // part of one long line (no list) is not a reason for more.
+    constexpr std::size_t mostAtOnce = std::size_t{1} << 21;
+    job.text.room(std::min(job.bytes.size() * 8, mostAtOnce));
     StoredListReader reader(sink, job.linesBefore);
     job.facts = reader.readPart(job.bytes, job.fileEnds);
 }
