@@ -692,7 +692,8 @@ void StoredListSplitter::feed(std::string_view bytes)
         if (line.ends_with('\r')) {
             line.remove_suffix(1);
         }
-        if (afterEmpty_ && scanned_ >= partSize_ && isTitleLine(asCp437(line, converted_))) {
+        // A part is never empty, whatever size it is asked to have.
+        if (afterEmpty_ && scanned_ != 0 && scanned_ >= partSize_ && isTitleLine(asCp437(line, converted_))) {
             cut(scanned_);
             continue;
         }

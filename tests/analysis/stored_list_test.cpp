@@ -540,7 +540,7 @@ TEST(StoredLists, PartsReadAloneReadAsTheWhole)
     for (const auto& input : inputs) {
         SCOPED_TRACE(input.name);
         const std::string whole = readWhole(input.bytes);
-        for (const std::size_t partSize : {1U, 500U, 100000U}) {
+        for (const std::size_t partSize : {0U, 1U, 500U, 100000U}) {
             for (const std::size_t piece : {1U, 7U, 4096U}) {
                 SCOPED_TRACE(std::to_string(partSize) + " " + std::to_string(piece));
                 int parts = 0;
