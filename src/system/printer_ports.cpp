@@ -42,6 +42,16 @@ constexpr unsigned usbPrinterMinors = 16;
 
 using Clock = std::chrono::steady_clock;
 
+// The bytes in a pipe or FIFO that its reader has not taken yet.
+std::optional<std::size_t> unreadInPipe(int fd)
+{
+    int bytes = 0;
+    if (::ioctl(fd, FIONREAD, &bytes) != 0 || bytes < 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(bytes);
+}
+
 // Polls the given descriptors and the terminal until one of them is ready
 // (true) or the deadline passes (false). What arrives at the terminal goes
 // to the watch, which may end the program from here. A wait without a
@@ -118,12 +128,14 @@ public:
         auto deadline = Clock::now() + timeout_;
         bool hungUp = false;
         bool waited = false;
+        std::optional<std::size_t> unread;  // what a FIFO held when the wait began
         while (done < bytes.size()) {
             const ssize_t n = ::write(fd_.get(), bytes.data() + done, bytes.size() - done);
             if (n > 0) {
                 done += static_cast<std::size_t>(n);
                 deadline = Clock::now() + timeout_;
                 hungUp = false;
+                unread.reset();
                 continue;
             }
             const int error = n < 0 ? errno : EAGAIN;
@@ -141,8 +153,19 @@ public:
                 watch.waiting();  // this may take the byte timeout: show the screen as it stands
                 waited = true;
             }
+            if (fifo_ && !unread) {
+                unread = unreadInPipe(fd_.get());
+            }
             std::array<pollfd, 1> device{{{fd_.get(), POLLOUT, 0}}};
             if (!waitFor(device, deadline, watch)) {
+                // A FIFO's reader that takes a few bytes at a time frees the
+                // pipe only a page at a time: it lives while the pipe empties.
+                if (const auto now = fifo_ ? unreadInPipe(fd_.get()) : std::nullopt;
+                    now && unread && *now < *unread) {
+                    unread = now;
+                    deadline = Clock::now() + timeout_;
+                    continue;
+                }
                 const int status = statusError();
                 return {done, status != 0 ? status : errors::deviceTimeout,
                         reason(status != 0 ? printerStatusWords(status) : systemErrorWords(EAGAIN))};
@@ -180,7 +203,9 @@ private:
         }
         struct stat info {};
         statusAvailable_ = false;
-        if (::fstat(fd_.get(), &info) == 0 && S_ISCHR(info.st_mode)) {
+        const bool known = ::fstat(fd_.get(), &info) == 0;
+        fifo_ = known && S_ISFIFO(info.st_mode);
+        if (known && S_ISCHR(info.st_mode)) {
             const unsigned majorNumber = major(info.st_rdev);
             const unsigned minorNumber = minor(info.st_rdev);
             // Other devices may give the request number another meaning.
@@ -209,6 +234,7 @@ private:
     FileDescriptor fd_;
     int openError_ = 0;
     bool statusAvailable_ = false;
+    bool fifo_ = false;
 };
 
 // waitpid with WNOHANG, again after a signal: the child, 0 while it runs,
@@ -453,11 +479,7 @@ private:
     // The bytes in the job's input that the spooler has not read yet.
     std::size_t unread() const
     {
-        int bytes = 0;
-        if (::ioctl(job_->input.get(), FIONREAD, &bytes) != 0 || bytes < 0) {
-            return 0;  // nothing to tell: taken as read
-        }
-        return static_cast<std::size_t>(bytes);
+        return unreadInPipe(job_->input.get()).value_or(0);  // nothing to tell: taken as read
     }
 
     // All of payload into the job's input; 0, or the error of the failure.

@@ -205,6 +205,48 @@ TEST_F(SystemPrinterDevice, SlowPrinterThatKeepsTakingBytesTakesTheWholeUnit)
     ::close(reader);
 }
 
+// A FIFO whose reader takes a few bytes at a time (a script that passes the
+// list on to a slow serial printer) frees its pipe only a page at a time,
+// later than the byte timeout: the port waits while the pipe empties.
+TEST_F(SystemPrinterDevice, FifoReadInSmallPiecesIsNoTimeOut)
+{
+    const fs::path fifo = root / "lp";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const int capacity = ::fcntl(reader, F_SETPIPE_SZ, 4096);
+    ASSERT_GT(capacity, 0);
+    // 64 bytes every 25 ms: the page the FIFO holds takes 1,6 s to free,
+    // longer than the timeout, before the unit's last byte has room.
+    const std::string unit(static_cast<std::size_t>(capacity) + 1, 'x');
+    constexpr std::chrono::milliseconds timeout{1000};
+    std::string got;
+    std::atomic<bool> written{false};
+    std::thread printer([&] {
+        char buffer[64];
+        const auto giveUp = std::chrono::steady_clock::now() + 30s;
+        while (got.size() < unit.size() && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(25ms);
+            const ssize_t n = ::read(reader, buffer, sizeof buffer);
+            if (n > 0) {
+                got.append(buffer, static_cast<std::size_t>(n));
+            } else if (written) {
+                break;  // the port has given up: nothing more comes
+            }
+        }
+    });
+    auto devices = makeSystemDevices(DeviceSettings{fifo.string(), root / "TEMP"}, timeout, shortRestart);
+    auto port = devices->openPrinter();
+    KeyWatch none;
+    const PortResult sent = port->write(unit, none);
+    written = true;
+    printer.join();
+    EXPECT_EQ(sent.error, 0);
+    EXPECT_EQ(sent.taken, unit.size());
+    EXPECT_EQ(got, unit);
+    ::close(reader);
+}
+
 TEST_F(SystemPrinterDevice, ReaderGoneIsAnInputOutputFailure)
 {
     const fs::path fifo = root / "lp";
