@@ -94,10 +94,7 @@ printf 'lp: Drucker f\374r K\366ln fehlt\n' >&2
 exit 3
 EOF
 chmod +x "$spool/lp"
-start_status_session 80 25 "exec env $(latin1_env) SCALELIST_PRINTER=$(printf %q "|$spool/lp -d nosuchqueue -o raw") $LUIT -- $PCL"
-wait_for_title
-keys Enter
-wait_for_text "Für welche Orgel?"
+to_header "env $(latin1_env) SCALELIST_PRINTER=$(printf %q "|$spool/lp -d nosuchqueue -o raw") $LUIT -- $PCL"
 type_header Dom HW Prinzipal 8
 enter_two_points
 answer "Liste OK?" j

@@ -164,9 +164,11 @@ TEST_F(SystemPrinterDevice, ByteNotTakenInTimeIsATimeOut)
     ::close(reader);
 }
 
-// A printer that keeps taking bytes, slowly: a unit that needs longer than
-// the byte timeout as a whole is no time-out while each part comes in time.
-TEST_F(SystemPrinterDevice, SlowPrinterThatKeepsTakingBytesTakesTheWholeUnit)
+// A printer behind a FIFO of one page that takes `piece` bytes (0: what the
+// FIFO holds) every `pause`: a unit of `pages` FIFOs and `extra` bytes,
+// written with the byte timeout, arrives whole and in time.
+void expectWholeUnitThroughSlowFifo(const fs::path& root, std::size_t piece, std::chrono::milliseconds pause,
+                                    std::chrono::milliseconds timeout, std::size_t pages, std::size_t extra)
 {
     const fs::path fifo = root / "lp";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -174,17 +176,14 @@ TEST_F(SystemPrinterDevice, SlowPrinterThatKeepsTakingBytesTakesTheWholeUnit)
     ASSERT_GE(reader, 0);
     const int capacity = ::fcntl(reader, F_SETPIPE_SZ, 4096);
     ASSERT_GT(capacity, 0);
-    // Sixteen times what the FIFO holds, one FIFO's worth taken every tenth
-    // of the byte timeout: the unit needs more than the timeout.
-    const std::string unit(static_cast<std::size_t>(capacity) * 16, 'x');
-    constexpr std::chrono::milliseconds timeout{1000};
+    const std::string unit(static_cast<std::size_t>(capacity) * pages + extra, 'x');
     std::string got;
     std::atomic<bool> written{false};
     std::thread printer([&] {
-        std::string buffer(static_cast<std::size_t>(capacity), '\0');
+        std::string buffer(piece != 0 ? piece : static_cast<std::size_t>(capacity), '\0');
         const auto giveUp = std::chrono::steady_clock::now() + 30s;
         while (got.size() < unit.size() && std::chrono::steady_clock::now() < giveUp) {
-            std::this_thread::sleep_for(timeout / 10);
+            std::this_thread::sleep_for(pause);
             const ssize_t n = ::read(reader, buffer.data(), buffer.size());
             if (n > 0) {
                 got.append(buffer, 0, static_cast<std::size_t>(n));
@@ -201,8 +200,19 @@ TEST_F(SystemPrinterDevice, SlowPrinterThatKeepsTakingBytesTakesTheWholeUnit)
     printer.join();
     EXPECT_EQ(sent.error, 0);
     EXPECT_EQ(sent.taken, unit.size());
-    EXPECT_EQ(got, unit);
+    EXPECT_EQ(got.size(), unit.size());
+    EXPECT_TRUE(got == unit);
     ::close(reader);
+}
+
+// A printer that keeps taking bytes, slowly: a unit that needs longer than
+// the byte timeout as a whole is no time-out while each part comes in time.
+TEST_F(SystemPrinterDevice, SlowPrinterThatKeepsTakingBytesTakesTheWholeUnit)
+{
+    // Sixteen times what the FIFO holds, one FIFO's worth taken every tenth
+    // of the byte timeout: the unit needs more than the timeout.
+    constexpr std::chrono::milliseconds timeout{1000};
+    expectWholeUnitThroughSlowFifo(root, 0, timeout / 10, timeout, 16, 0);
 }
 
 // A FIFO whose reader takes a few bytes at a time (a script that passes the
@@ -210,41 +220,9 @@ TEST_F(SystemPrinterDevice, SlowPrinterThatKeepsTakingBytesTakesTheWholeUnit)
 // later than the byte timeout: the port waits while the pipe empties.
 TEST_F(SystemPrinterDevice, FifoReadInSmallPiecesIsNoTimeOut)
 {
-    const fs::path fifo = root / "lp";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(reader, 0);
-    const int capacity = ::fcntl(reader, F_SETPIPE_SZ, 4096);
-    ASSERT_GT(capacity, 0);
     // 64 bytes every 25 ms: the page the FIFO holds takes 1,6 s to free,
     // longer than the timeout, before the unit's last byte has room.
-    const std::string unit(static_cast<std::size_t>(capacity) + 1, 'x');
-    constexpr std::chrono::milliseconds timeout{1000};
-    std::string got;
-    std::atomic<bool> written{false};
-    std::thread printer([&] {
-        char buffer[64];
-        const auto giveUp = std::chrono::steady_clock::now() + 30s;
-        while (got.size() < unit.size() && std::chrono::steady_clock::now() < giveUp) {
-            std::this_thread::sleep_for(25ms);
-            const ssize_t n = ::read(reader, buffer, sizeof buffer);
-            if (n > 0) {
-                got.append(buffer, static_cast<std::size_t>(n));
-            } else if (written) {
-                break;  // the port has given up: nothing more comes
-            }
-        }
-    });
-    auto devices = makeSystemDevices(DeviceSettings{fifo.string(), root / "TEMP"}, timeout, shortRestart);
-    auto port = devices->openPrinter();
-    KeyWatch none;
-    const PortResult sent = port->write(unit, none);
-    written = true;
-    printer.join();
-    EXPECT_EQ(sent.error, 0);
-    EXPECT_EQ(sent.taken, unit.size());
-    EXPECT_EQ(got, unit);
-    ::close(reader);
+    expectWholeUnitThroughSlowFifo(root, 64, 25ms, 1000ms, 1, 1);
 }
 
 TEST_F(SystemPrinterDevice, ReaderGoneIsAnInputOutputFailure)
