@@ -42,6 +42,10 @@ wait_for_text "$PROMPT"
 keys "while true; do $(e2e_env) $PCL; echo \"again-\$?\" >> $E2E_DIR/loop; done" Enter
 wait_for_title
 keys C-c
+# Typed before the shell has its prompt back, a key may go to the ending
+# program or be flushed with its terminal: wait for the prompt.
+prompt_again() { [ "$(screen_text | sed 's/ *$//; /^$/d' | tail -1)" = '$' ]; }
+wait_until "the shell's prompt after Ctrl+C" prompt_again
 keys "echo answer-\$((40 + 2))" Enter
 wait_for_text "answer-42"
 [ ! -e "$E2E_DIR/loop" ] || fail "the loop went on after Ctrl+C: $(cat "$E2E_DIR/loop")"
