@@ -8,6 +8,8 @@
 # usage: bench/analyse_bench.sh [build directory]   (RUNS=21 LISTS=10000)
 # The build needs -DSCALELIST_BENCH=ON (for stored_lists_generator) and
 # -DCMAKE_BUILD_TYPE=Release (the figures of an unoptimised build say nothing).
+# The analysis reads and formats on the CPUs it may use (the header says how
+# many); under `taskset -c N` it runs on one.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -75,9 +77,9 @@ per_mb() {
     awk -v m="$(median <"$work/one")" -v b="$(wc -c <"$f")" 'BEGIN { printf "%.3f", m / (b / 1e6) }'
 }
 
-awk -v lists="$lists" -v rows="$rows" -v bytes="$(wc -c <"$file")" -v runs="$runs" \
+awk -v cpus="$(nproc)" -v lists="$lists" -v rows="$rows" -v bytes="$(wc -c <"$file")" -v runs="$runs" \
     -v w="$wc_ms" -v c="$csv_ms" -v t="$table_ms" -v pc="$pipescsv_ms" -v p="$pipes_ms" 'BEGIN {
-    printf "scalelist-analyse: %d lists, %.1f MB, %d CSV rows (median of %d runs)\n\n", lists, bytes / 1e6, rows, runs
+    printf "scalelist-analyse: %d lists, %.1f MB, %d CSV rows (median of %d runs, %d CPUs)\n\n", lists, bytes / 1e6, rows, runs, cpus
     printf "%-36s %10s %10s   %s\n", "", "ms", "x wc -l", "goal"
     printf "%-36s %10.2f %10.2f\n", "wc -l", w, 1
     printf "%-36s %10.2f %10.2f   %s\n", "scalelist-analyse --csv >/dev/null", c, c / w, "<= 5"
