@@ -22,25 +22,7 @@ STADTKIRCHE=$HERE/../../docs/Stadtkir.TXT
 
 # 155,5 mm at 8' C halving every 16 semitones is 12,07 mm at h3; 2 HT
 # narrower is 2^(-2/16) of both.
-to_header "$PCL"
-type_header Dom HW Prinzipal 8
-enter_two_points 155,5 12,07
-answer "Liste OK?" j
-answer "Liste ausdrucken?" n
-answer "Liste für Dom in eine Datei schreiben ?" j
-answer "Noch ein Register für Dom?" j
-answer "Auch im HW?" j
-answer "Nochmal Prinzipal?" n
-wait_for_text "Name Register!"
-type_line Geigenprinzipal
-type_line 8
-enter_two_points 142,6 11,07
-answer "Liste OK?" j
-answer "Noch ein Register für Dom?" n
-answer "Noch eine Mensurenliste?" n
-answer "Zurück zu DOS?" j
-wait_for_exit
-[ "$(exit_status)" = 0 ] || fail "scalelist-pcl ended with $(exit_status)"
+store_two_lists Geigenprinzipal 142,6 11,07
 [ -f "$TEMP/Dom.TXT" ] || fail "no text file written"
 
 status=0

@@ -22,25 +22,7 @@ mkdir -p "$XDG_CONFIG_HOME/scalelist"
 CONF=$XDG_CONFIG_HOME/scalelist/scalelist.conf
 printf '# Werkstatt\npitch = 443\ntemperature = 15\n' >"$CONF"
 
-to_header "$PCL"
-type_header Dom HW Prinzipal 8
-enter_two_points 155,5 12,07
-answer "Liste OK?" j
-answer "Liste ausdrucken?" n
-answer "Liste für Dom in eine Datei schreiben ?" j
-answer "Noch ein Register für Dom?" j
-answer "Auch im HW?" j
-answer "Nochmal Prinzipal?" n
-wait_for_text "Name Register!"
-type_line Gedackt
-type_line 8
-enter_two_points 155,5 12,07
-answer "Liste OK?" j
-answer "Noch ein Register für Dom?" n
-answer "Noch eine Mensurenliste?" n
-answer "Zurück zu DOS?" j
-wait_for_exit
-[ "$(exit_status)" = 0 ] || fail "scalelist-pcl ended with $(exit_status)"
+store_two_lists Gedackt 155,5 12,07
 [ -f "$TEMP/Dom.TXT" ] || fail "no text file written"
 
 status=0

@@ -290,3 +290,28 @@ enter_two_points() {
     wait_for_text "weiter mit Return !"
     keys Enter
 }
+
+# store_two_lists STOP FIRST LAST: scalelist-pcl writes two lists of the
+# Dom's HW to its text file, Prinzipal 8' from 155,5 at C to 12,07 at h3
+# and STOP 8' from FIRST to LAST, and ends with status 0.
+store_two_lists() {
+    to_header "$PCL"
+    type_header Dom HW Prinzipal 8
+    enter_two_points 155,5 12,07
+    answer "Liste OK?" j
+    answer "Liste ausdrucken?" n
+    answer "Liste für Dom in eine Datei schreiben ?" j
+    answer "Noch ein Register für Dom?" j
+    answer "Auch im HW?" j
+    answer "Nochmal Prinzipal?" n
+    wait_for_text "Name Register!"
+    type_line "$1"
+    type_line 8
+    enter_two_points "$2" "$3"
+    answer "Liste OK?" j
+    answer "Noch ein Register für Dom?" n
+    answer "Noch eine Mensurenliste?" n
+    answer "Zurück zu DOS?" j
+    wait_for_exit
+    [ "$(exit_status)" = 0 ] || fail "scalelist-pcl ended with $(exit_status)"
+}
