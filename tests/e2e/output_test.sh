@@ -17,10 +17,7 @@ program_status() {
 # the Dom's HW; OUTPUT is printer or file.
 first_list() {
     local binary=$1 output=$2
-    start_program "$binary"
-    wait_for_title
-    keys Enter
-    wait_for_text "Für welche Orgel?"
+    to_header "$binary"
     type_header Dom HW Prinzipal 8
     enter_two_points
     answer "Liste OK?" j

@@ -103,10 +103,7 @@ make_queue() { lpadmin -p werkstatt -E -v "socket://127.0.0.1:$PORT" -m raw 2>/d
 # approved and sent to PRINTER.
 start_printing() {
     local binary=$1 printer=$2
-    start_status_session 80 25 "echo \$\$ > $E2E_DIR/pid; exec env $(e2e_env) SCALELIST_PRINTER=$(printf %q "$printer") CUPS_SERVER=$(printf %q "$CUPS_SERVER") $binary"
-    wait_for_title
-    keys Enter
-    wait_for_text "Für welche Orgel?"
+    to_header "env SCALELIST_PRINTER=$(printf %q "$printer") CUPS_SERVER=$(printf %q "$CUPS_SERVER") $binary"
     type_header Dom HW Prinzipal 8
     enter_two_points
     wait_for_text "Liste OK?"

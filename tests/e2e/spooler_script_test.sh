@@ -9,10 +9,7 @@ source "$(dirname "$0")/lib.sh"
 # approved and sent to PRINTER.
 print_one_list() {
     local binary=$1 printer=$2
-    start_status_session 80 25 "echo \$\$ > $E2E_DIR/pid; exec env $(e2e_env) SCALELIST_PRINTER=$(printf %q "$printer") $binary"
-    wait_for_title
-    keys Enter
-    wait_for_text "Für welche Orgel?"
+    to_header "env SCALELIST_PRINTER=$(printf %q "$printer") $binary"
     type_header Dom HW Prinzipal 8
     enter_two_points
     answer "Liste OK?" j

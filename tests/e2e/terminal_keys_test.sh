@@ -14,10 +14,7 @@ expect_organ() {
 
 for term in vt100 linux rxvt "$E2E_TERM"; do
     infocmp "$term" >/dev/null 2>&1 || { echo "skipped TERM=$term: not in terminfo"; continue; }
-    start_program "TERM=$term $PCL"
-    wait_for_title
-    keys Enter
-    wait_for_text "Für welche Orgel?"
+    to_header "TERM=$term $PCL"
     expect_organ "*"
 
     # F1 on the header drops what was typed; nothing of its bytes is typed.
@@ -68,10 +65,7 @@ done
 # field takes as NUL and its scan code C).
 for term in "$E2E_TERM" vt100 linux; do
     infocmp "$term" >/dev/null 2>&1 || continue
-    start_program "TERM=$term $PCL"
-    wait_for_title
-    keys Enter
-    wait_for_text "Für welche Orgel?"
+    to_header "TERM=$term $PCL"
     for f1 in "1b 5b 31 31 7e" "1b 5b 5b 41" "1b 4f 50"; do
         keys -l Dom
         expect_organ Dom
