@@ -128,14 +128,16 @@ public:
         auto deadline = Clock::now() + timeout_;
         bool hungUp = false;
         bool waited = false;
-        std::optional<std::size_t> unread;  // what a FIFO held when the wait began
+        // What a FIFO held when the wait began; 0 while not measured (an
+        // empty pipe takes a write, so it is never waited on).
+        std::size_t unread = 0;
         while (done < bytes.size()) {
             const ssize_t n = ::write(fd_.get(), bytes.data() + done, bytes.size() - done);
             if (n > 0) {
                 done += static_cast<std::size_t>(n);
                 deadline = Clock::now() + timeout_;
                 hungUp = false;
-                unread.reset();
+                unread = 0;
                 continue;
             }
             const int error = n < 0 ? errno : EAGAIN;
@@ -153,16 +155,15 @@ public:
                 watch.waiting();  // this may take the byte timeout: show the screen as it stands
                 waited = true;
             }
-            if (fifo_ && !unread) {
-                unread = unreadInPipe(fd_.get());
+            if (fifo_ && unread == 0) {
+                unread = unreadInPipe(fd_.get()).value_or(0);
             }
             std::array<pollfd, 1> device{{{fd_.get(), POLLOUT, 0}}};
             if (!waitFor(device, deadline, watch)) {
                 // A FIFO's reader that takes a few bytes at a time frees the
                 // pipe only a page at a time: it lives while the pipe empties.
-                if (const auto now = fifo_ ? unreadInPipe(fd_.get()) : std::nullopt;
-                    now && unread && *now < *unread) {
-                    unread = now;
+                if (const auto now = fifo_ ? unreadInPipe(fd_.get()) : std::nullopt; now && *now < unread) {
+                    unread = *now;
                     deadline = Clock::now() + timeout_;
                     continue;
                 }
