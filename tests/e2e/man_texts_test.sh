@@ -30,7 +30,13 @@ NOT_THE_PROGRAMS = {
     "Disable help window shortcut key (F1 by default)": "Xfce Terminal's setting",
     "Schlüssel = Wert": "the form of a configuration line",
     "Stadtkirche": "an organ's name",
+    "St. Marien": "an organ's name",
+    "Güstrow Dom": "an organ's name",
 }
+
+# The record's fields in the pages' examples of the questions ("Nochmal
+# Prinzipal?"): a question is its fixed texts with one of these between.
+EXAMPLE_FIELDS = ("Stadtkirche", "HW", "Prinzipal")
 
 def roff_text(source):
     """The page's text lines joined, the font requests reduced to their
@@ -91,6 +97,15 @@ def check(quoted, program_literals, words_literals):
         return "the words of a reason alone: quote the whole line (\"Datei ~/TEMP/Dom.TXT: ...\")"
     if quoted in stripped:
         return None
+    # A question with a field of the record: "<lead><field><tail>", the lead
+    # and the tail the program's own texts as they stand.
+    for field in EXAMPLE_FIELDS:
+        at = quoted.find(field)
+        while at > 0:
+            lead, tail = quoted[:at], quoted[at + len(field):]
+            if lead in program_literals and tail in program_literals:
+                return None
+            at = quoted.find(field, at + 1)
     # "<what> <path>: <words>", the words one literal or one and an addition.
     m = re.match(r"^(\S+) ([~/]\S*): (.+)$", quoted)
     if m:
@@ -135,6 +150,9 @@ def self_test():
         "Druckauftrag: lp endete mit Status 1",
         "Druckauftrag: lp: Error - The printer or class does not exist.",
         "Fehler 70: Zugriff verweigert - Programm abgebrochen",
+        "Noch ein Register für Stadtkirche?",
+        "Liste für Stadtkirche in eine Datei schreiben ?",
+        "Nochmal Prinzipal?",
     ]
     must_fail = [
         "Zugriff verweigert",                      # words without their line
@@ -146,6 +164,10 @@ def self_test():
         "Druckauftrag: lp endete mit Fehler 1",
         "Druckauftrag: Der Drucker fehlt",         # no spooler's line
         "Fehler 70: Papier zerknittert - Programm abgebrochen",
+        "Noch ein Register für Dom?",               # no field of the examples
+        "Noch ein Werk für Stadtkirche?",           # a lead the program lacks
+        "Liste für Stadtkirche in eine Datei?",     # a tail the program lacks
+        "Noch ein Register fürStadtkirche?",        # the lead's blank lost
     ]
     bad = [q for q in must_pass if check(q, program_literals, words_literals)]
     bad += [q for q in must_fail if check(q, program_literals, words_literals) is None]
