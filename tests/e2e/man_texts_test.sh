@@ -185,7 +185,7 @@ def self_test():
 
 self_test()
 
-pages = [root / "man" / "scalelist-pcl.1.in", root / "man" / "scalelist-analyse.1.in"]
+pages = [root / "man" / name for name in ("scalelist-pcl.1.in", "scalelist-analyse.1.in", "scalelist.conf.5.in")]
 failures = []
 seen_exempt = set()
 count = 0

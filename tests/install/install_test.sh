@@ -2,8 +2,9 @@
 # The installation: `cmake --install` into a scratch prefix and with DESTDIR
 # gives the deliverables (as the build lists them in deliverables.txt: name
 # and printer language), their manual pages and the documentation, nothing
-# else; the pages render without a warning and agree with --help; the target
-# uninstall takes it all away again.
+# else; the pages render without a warning and agree with --help, the page of
+# scalelist.conf describes every key the programs take, and the pages name
+# each other; the target uninstall takes it all away again.
 #
 # usage: install_test.sh CMAKE BUILD_DIR [required|optional]
 #   optional: without man and groff the test is skipped (status 77)
@@ -51,7 +52,8 @@ expected_files() {
             share/doc/scalelist/LICENSE \
             share/doc/scalelist/README.md \
             share/doc/scalelist/scalelist.conf \
-            share/man/man1/scalelist-analyse.1
+            share/man/man1/scalelist-analyse.1 \
+            share/man/man5/scalelist.conf.5
         printf 'bin/%s\n' "${names[@]}"
         printf 'share/man/man1/%s.1\n' "${names[@]}"
     } | sort
@@ -123,13 +125,56 @@ for i in "${!names[@]}"; do
 done
 
 # The analysis has its own page, rendered without a warning too.
-[ "$("$prefix/bin/scalelist-analyse" --version)" = "scalelist-analyse $version" ] ||
+[ "$("$prefix/bin/scalelist-analyse" --version | head -n 1)" = "scalelist-analyse $version" ] ||
     fail "scalelist-analyse --version: $("$prefix/bin/scalelist-analyse" --version)"
-page=$man1/scalelist-analyse.1
-man --warnings -l "$page" >/dev/null 2>"$scratch/analyse.err" || fail "man -l $page failed"
-[ ! -s "$scratch/analyse.err" ] || fail "man -l $page warns: $(cat "$scratch/analyse.err")"
-groff -k -ww -man -Tutf8 -z "$page" 2>"$scratch/analyse.groff" || fail "groff $page failed"
-[ ! -s "$scratch/analyse.groff" ] || fail "groff -ww warns on $page: $(cat "$scratch/analyse.groff")"
+
+# render PAGE NAME: found as NAME through the manual path, rendered by man
+# and by groff with all warnings on without a warning; the text in
+# $scratch/NAME.txt.
+render() {
+    local page=$1 name=$2
+    [ "$(MANPATH=$prefix/share/man man -w "$name")" = "$(realpath "$page")" ] || fail "man -w $name does not find $page"
+    man --warnings -l "$page" 2>"$scratch/$name.err" | sed 's/−/-/g' >"$scratch/$name.txt" || fail "man -l $page failed"
+    [ ! -s "$scratch/$name.err" ] || fail "man -l $page warns: $(cat "$scratch/$name.err")"
+    groff -k -ww -man -Tutf8 -z "$page" 2>"$scratch/$name.groff" || fail "groff $page failed"
+    [ ! -s "$scratch/$name.groff" ] || fail "groff -ww warns on $page: $(cat "$scratch/$name.groff")"
+    grep -qF "scalelist $version" "$scratch/$name.txt" || fail "$page does not carry version $version"
+}
+render "$man1/scalelist-analyse.1" scalelist-analyse
+conf_page=$prefix/share/man/man5/scalelist.conf.5
+render "$conf_page" scalelist.conf
+
+# The SEE ALSO of every page names the configuration's page, and its SEE
+# ALSO names them.
+see_also() { sed -n '/^SIEHE AUCH/,$p' "$scratch/$1.txt" | tr -s ' \n' '  '; }
+for name in "${names[@]}" scalelist-analyse; do
+    grep -qF "scalelist.conf(5)" <<<"$(see_also "$name")" || fail "SEE ALSO of $name does not name scalelist.conf(5)"
+    grep -qF "$name(1)" <<<"$(see_also scalelist.conf)" || fail "SEE ALSO of scalelist.conf(5) does not name $name(1)"
+done
+grep -qF "scalelist-analyse(1)" <<<"$(see_also "$first")" || fail "SEE ALSO of $first does not name scalelist-analyse(1)"
+
+# The configuration's page describes every key the programs take (as the
+# message for an unknown key lists them), each in an entry of its own; a key
+# of the pipe dimensions with the range and default that --help gives.
+mkdir -p "$scratch/unknown/scalelist"
+echo "unknown = 1" >"$scratch/unknown/scalelist/scalelist.conf"
+keys=$(XDG_CONFIG_HOME=$scratch/unknown "$prefix/bin/$first" </dev/null 2>&1 >/dev/null | sed -n 's/.*erwartet //p' |
+    sed 's/ oder / /; s/(für die Pfeifenmaße://; s/[")]//g' | tr ' ' '\n' | grep -xE '[a-z]+' || true)
+[ "$(wc -w <<<"$keys")" -ge 10 ] || fail "the keys of the unknown-key message: $keys"
+analyse_help=$("$prefix/bin/scalelist-analyse" --help)
+for key in $keys; do
+    # The entry: its tag line "KEY = ..." and the paragraph under it.
+    entry=$(awk -v key="$key" '$1 == key && $2 == "=" { found = 1; print; next }
+        found && /^ *$/ { exit } found { print }' "$scratch/scalelist.conf.txt")
+    [ -n "$entry" ] || fail "scalelist.conf(5) has no entry for the key $key"
+    help_line=$(grep -E -- "^  --$key " <<<"$analyse_help" || true)
+    [ -n "$help_line" ] || continue # printer, temp
+    range=$(grep -oE '(über )?-?[0-9][0-9,/]* bis [0-9][0-9,/]*' <<<"$help_line")
+    default=$(grep -oE '\(Vorgabe [^)]*\)' <<<"$help_line")
+    entry=$(tr -s ' \n' '  ' <<<"$entry")
+    grep -qF -- "$range" <<<"$entry" || fail "scalelist.conf(5), $key: not the range $range of --help: $entry"
+    grep -qF -- "$default" <<<"$entry" || fail "scalelist.conf(5), $key: not the default $default of --help: $entry"
+done
 
 # The sample configuration is valid: the program gets past it to the
 # terminal check.
