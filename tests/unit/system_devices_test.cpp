@@ -592,7 +592,9 @@ TEST_F(SystemTextFiles, EmptiedFileKeepsItsContentAsBackup)
     EXPECT_EQ(readAll(temp() / "STADTKIR.bak"), "erste Serie");
     expectDone(file->write("zweite Serie"));
     expectDone(file->close());
-    EXPECT_EQ(namesIn(temp()), (std::vector<std::string>{"STADTKIR.bak", "Stadtkir.TXT"}));
+    EXPECT_EQ(namesIn(temp()),
+              (std::vector<std::string>{"STADTKIR.bak", "STADTKIR.bak.~1~", "Stadtkir.TXT"}));
+    EXPECT_EQ(readAll(temp() / "STADTKIR.bak.~1~"), "alte Sicherung");
     EXPECT_EQ(readAll(temp() / "Stadtkir.TXT"), "zweite Serie");
 }
 
@@ -601,9 +603,13 @@ TEST_F(SystemTextFiles, BackupBesideTheFile)
     writeFile("C:\\TEMP\\Dom.TXT", "erste Serie");
     writeFile("C:\\TEMP\\Dom.TXT", "zweite Serie");
     writeFile("C:\\TEMP\\Dom.TXT", "dritte Serie");
-    EXPECT_EQ(namesIn(temp()), (std::vector<std::string>{"Dom.BAK", "Dom.TXT"}));
-    EXPECT_EQ(readAll(temp() / "Dom.BAK"), "zweite Serie");
-    EXPECT_EQ(readAll(temp() / "Dom.TXT"), "dritte Serie");
+    writeFile("C:\\TEMP\\Dom.TXT", "vierte Serie");
+    EXPECT_EQ(namesIn(temp()),
+              (std::vector<std::string>{"Dom.BAK", "Dom.BAK.~1~", "Dom.BAK.~2~", "Dom.TXT"}));
+    EXPECT_EQ(readAll(temp() / "Dom.BAK.~1~"), "erste Serie");
+    EXPECT_EQ(readAll(temp() / "Dom.BAK.~2~"), "zweite Serie");
+    EXPECT_EQ(readAll(temp() / "Dom.BAK"), "dritte Serie");
+    EXPECT_EQ(readAll(temp() / "Dom.TXT"), "vierte Serie");
 }
 
 TEST_F(SystemTextFiles, BackupKeepsItsFilesPermissions)
