@@ -88,8 +88,9 @@ for term in "$E2E_TERM" vt100 linux; do
     [ "$(exit_status)" = 0 ] || fail "TERM=$term: F10 ended with status $(exit_status)"
 done
 
-# ncurses sends the keypad-transmit string again after Ctrl+Z and fg: the
-# keypad stays numeric, and vt100's F10 still ends the program.
+# After Ctrl+Z and fg the keypad is numeric again at once, also when the
+# shell set application mode meanwhile (where keypad 8 is vt100's F10), and
+# vt100's F10 still ends the program.
 start_shell
 wait_for_text '$'
 keys -l "cd $E2E_DIR && TERM=vt100 $(e2e_env) $PCL"
@@ -99,16 +100,21 @@ keys Enter
 wait_for_text "Für welche Orgel?"
 keys C-z
 wait_for_text "Stopped"
+keys -l "printf '\\033='"
+keys Enter
+application_keypad() { [ "$(pane_info '#{keypad_flag}')" = 1 ]; }
+wait_until "the shell's printf to set application keypad mode" application_keypad
 keys -l fg
 keys Enter
 wait_for_text "Für welche Orgel?"
-# ncurses sends it once it reads the next key.
-keys -l a
-expect_organ a
 keypad_modes() { [ "$(pane_info '#{keypad_flag}#{keypad_cursor_flag}')" = 01 ]; }
 wait_until "the keypad numeric and the cursor keys in application mode after fg" keypad_modes
+keys KP8
+expect_organ 8
+keys -l a
+expect_organ 8a
 keys KP4
-expect_organ a4
+expect_organ 8a4
 keys -H 1b 4f 78
 # bash forgets the rest of a command line once its job has stopped.
 wait_for_no_text "Für welche Orgel?"
