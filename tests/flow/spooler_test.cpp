@@ -1,5 +1,6 @@
 #include "entry_flow.h"
 #include "output_fixture.h"
+#include "support/spoolers.h"
 
 #include "base/error_reason.h"
 #include "flow/page_loop.h"
@@ -150,6 +151,7 @@ struct SystemRig {
         if (const std::string pid = readAll(root / "spooler.pid"); !pid.empty()) {
             ::kill(-std::stoi(pid), SIGKILL);
         }
+        endSpoolers();
         std::error_code ignored;
         fs::remove_all(root, ignored);
     }
