@@ -63,7 +63,9 @@ TEST_F(TextFileTest, FileNameFromTheFirstEightCharactersOfTheOrgan)
     };
     const std::vector<Case> cases{
         {"Stadtkirche", "Stadtkir.TXT", "Stadtkirche"},
-        {"Orgelbau", "Orgelbau.TXT", "Orgelbau"},
+        {"Kapelle", "Kapelle.TXT", "Kapelle"},       // seven
+        {"Orgelbau", "Orgelbau.TXT", "Orgelbau"},    // eight
+        {"Orgelbaus", "Orgelbau.TXT", "Orgelbaus"},  // nine
         {"Dom", "Dom.TXT", "Dom"},
         {"", "XYZ.TXT", "XYZ"},
         {"St. Marien", "St. Mari.TXT", "St. Marien"},
