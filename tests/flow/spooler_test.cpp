@@ -239,6 +239,8 @@ TEST(Spooler, FailedJobIsReportedAndTheWholeSeriesIsSentAgainAsOneJob)
          "echo 'lp: Drucker „werkstatt“ fehlt' >&2; echo zweite Zeile >&2; exit 1",
          "Druckauftrag: lp: Drucker ?werkstatt? fehlt"},
         {"exit status alone", "exit 3", "Druckauftrag: if endete mit Status 3"},
+        {"control and stray bytes in its message",
+         "printf 'lp: \\033[2J\\001\\377\\tkaputt\\r\\n' >&2; exit 1", "Druckauftrag: lp: ?[2J?? kaputt"},
     };
     const std::string expected = seriesBytes(2);
     for (const auto& c : cases) {
