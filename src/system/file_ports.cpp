@@ -208,7 +208,8 @@ std::uint64_t highestBackupNumber(const fs::path& directory, const std::string& 
 
 // Gives a file a new name that must not exist yet: an existing name is never
 // replaced (EEXIST). Where the file system cannot rename so, a second name
-// is made and the first taken away, which is as safe.
+// is made and the first taken away, which is as safe; where it has no second
+// names either (FAT), the name is tested first, under the series' lock.
 int renameWithoutReplacing(const fs::path& from, const fs::path& to)
 {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
@@ -217,11 +218,21 @@ int renameWithoutReplacing(const fs::path& from, const fs::path& to)
     if (errno != EINVAL && errno != ENOSYS) {
         return errno;
     }
-    if (::link(from.c_str(), to.c_str()) != 0) {
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP) {
         return errno;
     }
-    ::unlink(from.c_str());
-    return 0;
+    struct stat info {};
+    if (::lstat(to.c_str(), &info) == 0) {
+        return EEXIST;
+    }
+    if (errno != ENOENT) {
+        return errno;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 // Keeps what the backup holds under the next free number, as GNU's numbered
