@@ -88,6 +88,25 @@ for term in "$E2E_TERM" vt100 linux; do
     [ "$(exit_status)" = 0 ] || fail "TERM=$term: F10 ended with status $(exit_status)"
 done
 
+# Bytes that are no UTF-8 type nothing: a stray byte, a character cut short,
+# an overlong NUL; what follows them is typed as it is.
+to_header "$PCL"
+expect_organ "*"
+keys -l A
+keys -H ff
+keys -H c3
+keys -l B
+keys -H c0 80
+keys -H e2 94
+keys -l C
+expect_organ ABC
+keys -l "ä"
+expect_organ "ABCä"
+has_status && fail "the program ended on bytes that are no UTF-8"
+keys F10
+wait_for_exit
+[ "$(exit_status)" = 0 ] || fail "F10 after stray bytes ended with status $(exit_status)"
+
 # After Ctrl+Z and fg the keypad is numeric again at once, also when the
 # shell set application mode meanwhile (where keypad 8 is vt100's F10), and
 # vt100's F10 still ends the program.
