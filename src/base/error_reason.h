@@ -46,6 +46,9 @@ inline constexpr std::string_view lockedFileWords = "wird von einem anderen scal
 // The words for a text file or backup whose name is a symbolic link, which
 // the program never follows: in a shared directory it may point anywhere.
 inline constexpr std::string_view symbolicLinkWords = "ist eine symbolische Verknüpfung";
+// The words for a text file or backup that has further names (a hard link):
+// writing it would write those too, and emptying it would empty them.
+inline constexpr std::string_view hardLinkWords = "hat weitere Namen (harter Verweis)";
 inline constexpr std::string_view notADirectoryWords = "ist kein Verzeichnis";
 inline constexpr std::string_view notARegularFileWords = "ist keine gewöhnliche Datei";
 inline constexpr std::string_view unusableNameWords = "als Dateiname nicht möglich";

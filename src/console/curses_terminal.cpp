@@ -48,17 +48,20 @@ static_assert(sizeof(attr_t) <= sizeof(unsigned));
 struct SignalState {
     volatile std::sig_atomic_t termination = 0;
     volatile std::sig_atomic_t resized = 0;
+    volatile std::sig_atomic_t resumed = 0;  // SIGCONT: on again after Ctrl+Z and fg
     volatile std::sig_atomic_t wakeFd = -1;
 };
 SignalState signalState;
 
-constexpr std::array<int, 5> caughtSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH};
+constexpr std::array<int, 6> caughtSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGCONT};
 
 void onSignal(int signal)
 {
     const int savedErrno = errno;
     if (signal == SIGWINCH) {
         signalState.resized = 1;
+    } else if (signal == SIGCONT) {
+        signalState.resumed = 1;
     } else {
         signalState.termination = signal;
     }
@@ -89,10 +92,10 @@ bool hasCapability(const char* name)
     return value != nullptr && value != reinterpret_cast<char*>(-1) && *value != '\0';
 }
 
-// ncurses sends the keypad-transmit string again of its own accord (in
-// reset_prog_mode, after Ctrl+Z and fg), so the string itself is changed:
-// every time it is sent, the keypad stays numeric. It lies in the
-// description ncurses read into memory, and keeps its length.
+// ncurses sends the keypad-transmit string whenever it turns the keypad on
+// (at the start, and at the first key read after Ctrl+Z and fg), so the
+// string itself is changed: every time it is sent, the keypad stays numeric.
+// It lies in the description ncurses read into memory, and keeps its length.
 void keepKeypadNumeric()
 {
     char* smkx = tigetstr("smkx");
@@ -225,6 +228,7 @@ void CursesTerminal::takeSignals()
     wakeWrite_ = FileDescriptor(fds[1]);
     signalState.termination = 0;
     signalState.resized = 0;
+    signalState.resumed = 0;
     signalState.wakeFd = wakeWrite_.get();
 
     struct sigaction action {};
@@ -334,6 +338,14 @@ void CursesTerminal::checkSignals()
     if (signalState.termination != 0) {
         throw Terminated{signalState.termination};
     }
+    if (signalState.resumed != 0) {
+        signalState.resumed = 0;
+        // After fg ncurses would turn the keypad on only at the next key it
+        // reads: a key pressed before that comes in whatever mode the shell
+        // left (keypad 8 as vt100's F10 in application mode). Turned on at
+        // once, with the numeric string.
+        keypad(stdscr, TRUE);
+    }
     if (signalState.resized != 0) {
         signalState.resized = 0;
         handleResize();
@@ -392,7 +404,7 @@ std::optional<KeyEvent> CursesTerminal::readKey(int timeoutMs)
 bool CursesTerminal::mayHaveKey()
 {
     return !keys_.empty() || heldBack_ || signalState.termination != 0 || signalState.resized != 0 ||
-           !sameTick(coarseNow(), lastLook_);
+           signalState.resumed != 0 || !sameTick(coarseNow(), lastLook_);
 }
 
 void CursesTerminal::waitForInput(int timeoutMs)

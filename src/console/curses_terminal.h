@@ -81,7 +81,7 @@ private:
 
     FileDescriptor wakeRead_;
     FileDescriptor wakeWrite_;
-    std::array<struct sigaction, 5> oldActions_{};
+    std::array<struct sigaction, 6> oldActions_{};
     bool active_ = false;
     bool alternateScreen_ = false;
     bool tooSmall_ = false;

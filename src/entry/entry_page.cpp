@@ -163,6 +163,7 @@ Page completeEntry(Program& program)
     for (int key = 1; key <= 4; ++key) {
         console.disableKeyTrap(key);
     }
+    checkListTones(program);
     computeSpanRatios(program);
     if (program.record.extensionRequested == 1.0F) {
         makeExtension(program);

@@ -5,6 +5,7 @@
 #include "entry/span_ratios.h"
 #include "entry/tone_names.h"
 
+#include <algorithm>
 #include <string>
 
 namespace scalelist {
@@ -39,8 +40,12 @@ void makeExtension(Program& program)
     auto& record = program.record;
     record.extensionRequested = 0;
     const float e = record.extensionToneNo;
-    // A tone outside the table cannot be shown; no successful lookup yet.
+    // A text that is no tone name would extend to the tone of the last
+    // lookup.
     console.step([&] {
+        if (!toneNumberOf(record.extensionToneName)) {
+            raise(errors::illegalFunctionCall, unknownToneReason(record.extensionToneName));
+        }
         if (e < 1.0F || e > static_cast<float>(toneCount)) {
             raise(errors::illegalFunctionCall);
         }
@@ -60,13 +65,21 @@ void makeExtension(Program& program)
     });
     console.step([&] { record.extensionValue = roundToTenth(record.extensionValue, record.roundTemp); });
 
+    // The moved point must still lie between its neighbours: an extension
+    // onto the tone of the next point would leave two points on one tone.
+    // Tested before the move, so the page offers the points as they were.
+    console.step([&] {
+        ScaleList moved = record;
+        moved.toneNo(k) = e;
+        moved.toneName(k) = record.extensionToneName;
+        const int last = pointsInList(record);
+        for (int j = std::max(k, 2); j <= std::min(k + 1, last); ++j) {
+            checkPointTone(moved, j);
+        }
+    });
     record.toneNo(k) = e;
     record.figure(k) = record.extensionValue;
-    // A typed text that is no tone name would come back as the point's tone
-    // and, read as a number, be refused again and again: the point takes the
-    // name of its tone instead.
-    record.toneName(k) = toneNumberOf(record.extensionToneName) ? record.extensionToneName
-                                                                : std::string(toneName(static_cast<int>(e)));
+    record.toneName(k) = record.extensionToneName;
 }
 
 }  // namespace scalelist

@@ -1,6 +1,7 @@
 #include "entry/span_ratios.h"
 
 #include "console/convert.h"
+#include "entry/tone_names.h"
 
 namespace scalelist {
 
@@ -11,6 +12,14 @@ int pointsInList(const ScaleList& record)
         ++count;
     }
     return count;
+}
+
+void checkListTones(Program& program)
+{
+    const int last = pointsInList(program.record);
+    for (int k = 1; k <= last; ++k) {
+        program.console.step([&] { checkPointTone(program.record, k); });
+    }
 }
 
 void computeSpanRatios(Program& program)

@@ -8,8 +8,10 @@
 #include "base/file_descriptor.h"
 #include "base/system_errors.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -165,22 +167,137 @@ void syncDirectory(const fs::path& directory)
     }
 }
 
+// The number N of a name "<backup>.~N~" (N from 1, digits only), compared
+// without regard to case; 0 for any other name. A number too large to count
+// is 0 as well: it is never replaced, only not counted.
+std::uint64_t backupNumber(const std::u32string& folded, const std::u32string& backup)
+{
+    if (folded.size() < backup.size() + 4 || folded.compare(0, backup.size(), backup) != 0 ||
+        folded.compare(backup.size(), 2, U".~") != 0 || folded.back() != U'~') {
+        return 0;
+    }
+    const std::u32string digits = folded.substr(backup.size() + 2, folded.size() - backup.size() - 3);
+    if (digits.empty() || digits.front() == U'0' || digits.size() > 18) {
+        return 0;
+    }
+    std::uint64_t number = 0;
+    for (const char32_t d : digits) {
+        if (d < U'0' || d > U'9') {
+            return 0;
+        }
+        number = number * 10 + static_cast<std::uint64_t>(d - U'0');
+    }
+    return number;
+}
+
+// The highest N of the numbered backups "<backup>.~N~" in the directory.
+std::uint64_t highestBackupNumber(const fs::path& directory, const std::string& backupName,
+                                  const fs::path& home)
+{
+    const std::u32string backup = foldedName(backupName);
+    std::uint64_t highest = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+        highest = std::max(highest, backupNumber(foldedName(it->path().filename().string()), backup));
+    }
+    if (ec) {
+        raiseDirectory(errnoOf(ec), shownPath(directory, home));
+    }
+    return highest;
+}
+
+// Gives a file a new name that must not exist yet: an existing name is never
+// replaced (EEXIST). Where the file system cannot rename so, a second name
+// is made and the first taken away, which is as safe; where it has no second
+// names either (FAT), the name is tested first, under the series' lock.
+int renameWithoutReplacing(const fs::path& from, const fs::path& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return errno;
+    }
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP) {
+        return errno;
+    }
+    struct stat info {};
+    if (::lstat(to.c_str(), &info) == 0) {
+        return EEXIST;
+    }
+    if (errno != ENOENT) {
+        return errno;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// Keeps what the backup holds under the next free number, as GNU's numbered
+// backups do: "<backup>.~N~", one above the highest number there.
+void keepNumberedBackup(const fs::path& directory, const std::string& backupName, const fs::path& home)
+{
+    std::uint64_t number = highestBackupNumber(directory, backupName, home) + 1;
+    // Another name can appear in between only from outside; a few steps on
+    // find a free one, and none is ever replaced.
+    for (int attempt = 0;; ++attempt, ++number) {
+        const std::string numbered = backupName + ".~" + std::to_string(number) + "~";
+        const int failure = renameWithoutReplacing(directory / backupName, directory / numbered);
+        if (failure == 0) {
+            return;
+        }
+        if (failure != EEXIST || attempt >= 100) {
+            raiseBackup(failure, shownIn(directory, numbered, home));
+        }
+    }
+}
+
+// The backup in place may be kept under a number: a regular file of one name.
+// It reports whether there is one.
+bool checkBackupInPlace(const fs::path& path, const std::string& shownBackup)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT) {
+            return false;
+        }
+        raiseBackup(errno, shownBackup);
+    }
+    // The rename below would only replace the link, but the link may be
+    // someone's on purpose: left alone, and the file not emptied.
+    if (S_ISLNK(info.st_mode)) {
+        raiseLink(backupReason(shownBackup, symbolicLinkWords));
+    }
+    if (S_ISDIR(info.st_mode)) {
+        raiseBackup(EISDIR, shownBackup);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        raise(errors::pathFileAccessError, backupReason(shownBackup, notARegularFileWords));
+    }
+    // Its other name is someone's file; moved aside it would stay linked to
+    // it, so it is left as it is, as a symbolic link is.
+    if (info.st_nlink > 1) {
+        raiseLink(backupReason(shownBackup, hardLinkWords));
+    }
+    return true;
+}
+
 // Keeps the content of a file that is about to be emptied as <stem>.BAK
-// beside it, replacing an older backup; written and flushed in full before it
-// takes the place of the old one, so a failure leaves both as they were. The
-// content is read through `readable` when it is a descriptor of the file
-// open for reading, else through an opening of its own.
+// beside it; an older backup is kept too, as <stem>.BAK.~N~, so no series is
+// ever lost. The copy is written and flushed in full before the older backup
+// is moved aside and the copy takes its place, so a failure leaves all as
+// it was (or the older backup under its number). The content is read
+// through `readable` when it is a descriptor of the file open for reading,
+// else through an opening of its own.
 void keepBackup(const fs::path& directory, const std::string& name, mode_t mode, const fs::path& home,
                 int readable)
 {
     const std::string stem = endsWithLetters(name, ".TXT") ? name.substr(0, name.size() - 4) : name;
     const std::string backupName = existingName(directory, stem + ".BAK", home).value_or(stem + ".BAK");
     const std::string shownBackup = shownIn(directory, backupName, home);
-    // The rename below would only replace the link, but the link may be
-    // someone's on purpose: left alone, and the file not emptied.
-    if (isLink(directory / backupName)) {
-        raiseLink(backupReason(shownBackup, symbolicLinkWords));
-    }
+    checkBackupInPlace(directory / backupName, shownBackup);
 
     FileDescriptor own;
     int source = readable;
@@ -227,8 +344,13 @@ void keepBackup(const fs::path& directory, const std::string& name, mode_t mode,
         if (::close(copy.release()) != 0) {
             raiseBackup(errno, shownBackup);
         }
-        if (::rename(temporary.c_str(), (directory / backupName).c_str()) != 0) {
-            raiseBackup(errno, shownBackup);
+        // Checked again: the directory may have changed while the copy was
+        // written.
+        if (checkBackupInPlace(directory / backupName, shownBackup)) {
+            keepNumberedBackup(directory, backupName, home);
+        }
+        if (const int failure = renameWithoutReplacing(temporary, directory / backupName); failure != 0) {
+            raiseBackup(failure, shownBackup);
         }
     } catch (const RuntimeError&) {
         ::unlink(temporary.c_str());
@@ -322,6 +444,15 @@ private:
     std::string shown_;
 };
 
+// A file with a further name (a hard link) would be written under that name
+// too, perhaps someone's file elsewhere: refused as a symbolic link is.
+void refuseFurtherNames(const struct stat& info, const std::string& shown)
+{
+    if (info.st_nlink > 1) {
+        raiseLink(fileReason(shown, hardLinkWords));
+    }
+}
+
 FileDescriptor emptyExisting(const fs::path& directory, const std::string& name, const fs::path& home)
 {
     const std::string shown = shownIn(directory, name, home);
@@ -344,6 +475,7 @@ FileDescriptor emptyExisting(const fs::path& directory, const std::string& name,
     if (!S_ISREG(info.st_mode)) {
         raise(errors::pathFileAccessError, fileReason(shown, notARegularFileWords));
     }
+    refuseFurtherNames(info, shown);
     // One descriptor for reading the backup and writing the series where the
     // file lets us read it: a second opening would end the lock with its
     // closing on a file system that emulates flock with record locks (NFS).
@@ -358,10 +490,11 @@ FileDescriptor emptyExisting(const fs::path& directory, const std::string& name,
         }
     }
     lockForTheSeries(fd.get(), shown);
-    // Its size now that no other program writes it.
+    // Its size now that no other program writes it, and its names once more.
     if (::fstat(fd.get(), &info) != 0) {
         raiseFile(errno, shown);
     }
+    refuseFurtherNames(info, shown);
     if (info.st_size > 0) {
         keepBackup(directory, name, info.st_mode, home, readable ? fd.get() : -1);
     }

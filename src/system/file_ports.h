@@ -8,8 +8,9 @@
 
 // The text files on Linux: C:\TEMP\ is a directory of the file system, file
 // names are matched without regard to case, a file that is emptied keeps
-// its old content beside it as .BAK, and a file is locked while a series
-// writes it.
+// its old content beside it as .BAK (an older .BAK is kept as .BAK.~1~,
+// .BAK.~2~, ...), a file with a further name is never written, and a file
+// is locked while a series writes it.
 
 namespace scalelist {
 

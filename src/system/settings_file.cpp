@@ -116,28 +116,42 @@ std::optional<std::string> nonEmpty(const EnvironmentLookup& environment, std::s
 
 }  // namespace
 
-ParsedSettings parseSettingsText(std::string_view text, const fs::path& home)
+SettingsSource::SettingsSource(std::optional<std::string> text) : text_(std::move(text)) {}
+
+int SettingsSource::readLines(const LineTaker& take) const
+{
+    if (bytes_) {
+        return scalelist::readLines(bytes_, take);
+    }
+    return text_ ? scalelist::readLines(*text_, take) : 0;
+}
+
+ParsedSettings parseSettingsLines(const SettingsSource& source, const fs::path& home)
 {
     ParsedSettings parsed;
-    // Some editors begin a UTF-8 file with a byte order mark.
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
-        text.remove_prefix(3);
-    }
-    int number = 0;
-    while (!text.empty()) {
-        ++number;
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
+    const int tooLong = source.readLines([&](int number, std::string_view line) {
+        // Some editors begin a UTF-8 file with a byte order mark.
+        if (number == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") {
+            line.remove_prefix(3);
+        }
         if (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);  // written on DOS
         }
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         if (std::optional<std::string> error = parseLine(line, number, home, parsed.values)) {
             parsed.error = SettingsLineError{number, std::move(*error)};
-            return parsed;
+            return false;
         }
+        return true;
+    });
+    if (tooLong != 0) {
+        parsed.error = SettingsLineError{tooLong, std::string(lineTooLongWords)};
     }
     return parsed;
+}
+
+ParsedSettings parseSettingsText(std::string_view text, const fs::path& home)
+{
+    return parseSettingsLines(SettingsSource(std::string(text)), home);
 }
 
 fs::path systemSettingsFile(const fs::path& systemDirectory) { return systemDirectory / settingsFileName; }
@@ -164,11 +178,11 @@ void readSettingsFiles(const fs::path& systemDirectory, const EnvironmentLookup&
                        const fs::path& home, const SettingsFileReader& readFile, Take take)
 {
     for (const fs::path& file : {systemSettingsFile(systemDirectory), userSettingsFile(environment, home)}) {
-        const std::optional<std::string> text = readFile(file);
-        if (!text) {
+        const SettingsSource source = readFile(file);
+        if (!source.exists()) {
             continue;
         }
-        ParsedSettings parsed = parseSettingsText(*text, home);
+        ParsedSettings parsed = parseSettingsLines(source, home);
         if (parsed.error) {
             throw SettingsError(file.string() + ", Zeile " + std::to_string(parsed.error->line) + ": " +
                                 parsed.error->expected);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "system/line_reader.h"
 #include "system/system_devices.h"
 
 #include <array>
@@ -9,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The configuration files: scalelist.conf in the system configuration
@@ -22,8 +24,9 @@
 // around key and value are dropped, a line whose first non-blank character is
 // "#" is a comment, and a value starting with "~/" starts in the home
 // directory. The keys of the analysis' pipe dimensions may stand in the same
-// files: they are handed over as they stand and mean nothing here. Nothing here touches the real environment
-// or file system: the caller hands both in.
+// files: they are handed over as they stand and mean nothing here. A line
+// may hold at most 4096 bytes (line_reader.h). Nothing here touches the real
+// environment or file system: the caller hands both in.
 
 namespace scalelist {
 
@@ -63,13 +66,35 @@ struct ParsedSettings {
     std::optional<SettingsLineError> error;  // the first line not understood
 };
 
+// A configuration file as it is read: its lines, or nothing when there is no
+// such file. A text in memory stands for a file of that content.
+class SettingsSource {
+public:
+    SettingsSource() = default;
+    SettingsSource(std::nullopt_t) {}                 // NOLINT: no file, as a reader says it
+    SettingsSource(std::optional<std::string> text);  // NOLINT: a file's content, as a reader says it
+    explicit SettingsSource(ByteSource bytes) : bytes_(std::move(bytes)) {}
+
+    bool exists() const { return static_cast<bool>(bytes_) || text_.has_value(); }
+
+    // The lines to the taker (line_reader.h): the number of a line too long,
+    // or 0.
+    int readLines(const LineTaker& take) const;
+
+private:
+    ByteSource bytes_;
+    std::optional<std::string> text_;
+};
+
 ParsedSettings parseSettingsText(std::string_view text, const std::filesystem::path& home);
+ParsedSettings parseSettingsLines(const SettingsSource& source, const std::filesystem::path& home);
 
 // The value of an environment variable, or nothing when it is not set.
 using EnvironmentLookup = std::function<std::optional<std::string>(std::string_view name)>;
-// The content of a file, or nothing when there is no such file; throws
-// SettingsError when it exists but cannot be read.
-using SettingsFileReader = std::function<std::optional<std::string>(const std::filesystem::path&)>;
+// A file to read, or nothing when there is no such file; throws
+// SettingsError when it exists but cannot be read (also while its lines are
+// read).
+using SettingsFileReader = std::function<SettingsSource(const std::filesystem::path&)>;
 
 inline constexpr std::string_view settingsFileName = "scalelist.conf";
 

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -49,18 +50,19 @@ fs::path homeDirectory()
 
 }  // namespace
 
-std::optional<std::string> readSettingsFile(const fs::path& file)
+SettingsSource readSettingsFile(const fs::path& file)
 {
     // Non-blocking, so that a FIFO in its place cannot hold up the start.
-    const FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (fd.get() < 0) {
+    auto fd =
+        std::make_shared<FileDescriptor>(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (fd->get() < 0) {
         if (errno == ENOENT || errno == ENOTDIR) {
             return std::nullopt;
         }
         unreadable(file, errno);
     }
     struct stat status {};
-    if (::fstat(fd.get(), &status) != 0) {
+    if (::fstat(fd->get(), &status) != 0) {
         unreadable(file, errno);
     }
     if (S_ISDIR(status.st_mode)) {
@@ -69,21 +71,18 @@ std::optional<std::string> readSettingsFile(const fs::path& file)
     if (!S_ISREG(status.st_mode)) {
         throw SettingsError(file.string() + ": keine gewöhnliche Datei");
     }
-    std::string text;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
+    return SettingsSource([fd, file](char* buffer, std::size_t size) -> std::size_t {
+        for (;;) {
+            const ssize_t got = ::read(fd->get(), buffer, size);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got < 0) {
+                unreadable(file, errno);
+            }
+            return static_cast<std::size_t>(got);
         }
-        if (got < 0) {
-            unreadable(file, errno);
-        }
-        if (got == 0) {
-            return text;
-        }
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
+    });
 }
 
 const char* systemSettingsDirectory() { return SCALELIST_SYSCONFDIR; }

@@ -25,9 +25,9 @@ DeviceSettings deviceSettingsFromConfiguration();
 // analysis (settings_file.h).
 std::vector<SettingsEntry> pipeSettingEntriesFromConfiguration();
 
-// The content of a configuration file, or nothing when there is none. Throws
-// SettingsError for one that exists but cannot be read, or that is no
-// regular file.
-std::optional<std::string> readSettingsFile(const std::filesystem::path& file);
+// A configuration file, read a line at a time, or nothing when there is
+// none. Throws SettingsError for one that exists but cannot be read (also
+// while its lines are read), or that is no regular file.
+SettingsSource readSettingsFile(const std::filesystem::path& file);
 
 }  // namespace scalelist

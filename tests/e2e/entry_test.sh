@@ -84,8 +84,47 @@ f1_while_typing_the_stop_name() {
     return 0
 }
 
+# A tone that is no name, and one that falls, end in the input error with
+# the reason on row 19; the page starts again with the points offered.
+tones_that_make_no_list() {
+    local binary=$1
+    to_header "$binary"
+    type_header Dom HW Prinzipal 8
+    wait_for_text "Erster Ton?"
+    type_line c
+    type_line 60
+    type_line cis
+    type_line 50
+    keys Enter
+    wait_for_text "weiter mit Return !"
+    keys Enter
+    wait_for_text "Eingabefehler!"
+    expect_trimmed 12 "                               Eingabefehler!"
+    expect_trimmed 14 "                            Eingabe korregieren!"
+    expect_trimmed 19 'Ton "cis" gibt es nicht (C, Cs, D ... h3)'
+    expect_trimmed 5 "Erster Ton?            c"
+    read_cells
+    expect_cells 19 1 41 "|8|0|0" 'Ton "cis" gibt es nicht (C, Cs, D ... h3)'
+    # Point 1 as offered, point 2 now below it.
+    keys Enter
+    wait_until "the reason line to go with the messages" row_is 19 ""
+    keys Enter
+    wait_for_text "Nächster Ton?          cis"
+    keys BSpace BSpace BSpace
+    type_line C
+    keys Enter Enter
+    wait_for_text "weiter mit Return !"
+    keys Enter
+    wait_for_text "Eingabefehler!"
+    expect_trimmed 19 "Ton C nicht über dem Ton davor (c)"
+    keys F10
+    wait_for_exit
+    return 0
+}
+
 for binary in "${DELIVERABLES[@]}"; do
     header_and_five_points "$binary"
     f1_while_typing_the_stop_name "$binary"
+    tones_that_make_no_list "$binary"
 done
 echo "entry: ok"

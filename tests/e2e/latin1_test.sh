@@ -83,6 +83,34 @@ keys F10
 wait_for_exit
 [ "$(exit_status)" = 0 ] || fail "F10 ended with status $(exit_status)"
 
+# --- a reason line of the entry page ----------------------------------------
+# Its umlaut and quotes come as Latin-1 and show as they do in UTF-8.
+start_status_session 80 25 "exec env $(latin1_env) $LUIT -- $PCL"
+wait_for_title
+keys Enter
+type_header Dom HW Prinzipal 8
+wait_for_text "Erster Ton?"
+for entry in c 60 cis 50; do
+    keys -l "$entry"
+    keys Enter
+done
+keys Enter
+wait_for_text "weiter mit Return !"
+keys Enter
+wait_for_text "Eingabefehler!"
+reason=$(row_trimmed 19)
+[ "$reason" = 'Ton "cis" gibt es nicht (C, Cs, D ... h3)' ] || fail "the tone's reason line reads \"$reason\""
+keys Enter Enter
+wait_for_text "Nächster Ton?          cis"
+keys BSpace BSpace BSpace
+keys -l C
+keys Enter Enter Enter
+wait_for_text "weiter mit Return !"
+keys Enter
+wait_until "the falling tone's reason line" row_is 19 "Ton C nicht über dem Ton davor (c)"
+keys F10
+wait_for_exit
+
 # --- the spooler's words --------------------------------------------------
 # lp answers in the user's locale, Latin-1 here: its words keep their
 # umlauts on the reason line.

@@ -96,4 +96,20 @@ for binary in "${DELIVERABLES[@]}"; do
     env XDG_CONFIG_HOME="$CONFIG" "$binary" --version >/dev/null || fail "$name --version failed with a bad file"
 done
 
+# --- a huge file in the place of the configuration --------------------------
+# Refused at its first long line, at once, whatever its size (8 GB of NUL
+# bytes, sparse): only one line is ever read into memory.
+rm -f "$CONFIG/scalelist/scalelist.conf"
+printf 'temp = ~/Listen\n' >"$CONFIG/scalelist/scalelist.conf"
+truncate -s 8G "$CONFIG/scalelist/scalelist.conf"
+for binary in "${DELIVERABLES[@]}"; do
+    name=$(basename "$binary")
+    start_gated "$binary"
+    wait_for_exit
+    [ "$(exit_status)" = 1 ] || fail "$name with a huge file: status $(exit_status), expected 1"
+    expected="$name: $CONFIG/scalelist/scalelist.conf, Zeile 2: Zeile länger als 4096 Bytes"
+    [ "$(cat "$E2E_DIR/err")" = "$expected" ] || fail "$name with a huge file said: $(cat "$E2E_DIR/err")"
+done
+rm -f "$CONFIG/scalelist/scalelist.conf"
+
 echo "settings: ok"

@@ -88,8 +88,28 @@ for term in "$E2E_TERM" vt100 linux; do
     [ "$(exit_status)" = 0 ] || fail "TERM=$term: F10 ended with status $(exit_status)"
 done
 
-# ncurses sends the keypad-transmit string again after Ctrl+Z and fg: the
-# keypad stays numeric, and vt100's F10 still ends the program.
+# Bytes that are no UTF-8 type nothing: a stray byte, a character cut short,
+# an overlong NUL; what follows them is typed as it is.
+to_header "$PCL"
+expect_organ "*"
+keys -l A
+keys -H ff
+keys -H c3
+keys -l B
+keys -H c0 80
+keys -H e2 94
+keys -l C
+expect_organ ABC
+keys -l "ä"
+expect_organ "ABCä"
+has_status && fail "the program ended on bytes that are no UTF-8"
+keys F10
+wait_for_exit
+[ "$(exit_status)" = 0 ] || fail "F10 after stray bytes ended with status $(exit_status)"
+
+# After Ctrl+Z and fg the keypad is numeric again at once, also when the
+# shell set application mode meanwhile (where keypad 8 is vt100's F10), and
+# vt100's F10 still ends the program.
 start_shell
 wait_for_text '$'
 keys -l "cd $E2E_DIR && TERM=vt100 $(e2e_env) $PCL"
@@ -99,16 +119,21 @@ keys Enter
 wait_for_text "Für welche Orgel?"
 keys C-z
 wait_for_text "Stopped"
+keys -l "printf '\\033='"
+keys Enter
+application_keypad() { [ "$(pane_info '#{keypad_flag}')" = 1 ]; }
+wait_until "the shell's printf to set application keypad mode" application_keypad
 keys -l fg
 keys Enter
 wait_for_text "Für welche Orgel?"
-# ncurses sends it once it reads the next key.
-keys -l a
-expect_organ a
 keypad_modes() { [ "$(pane_info '#{keypad_flag}#{keypad_cursor_flag}')" = 01 ]; }
 wait_until "the keypad numeric and the cursor keys in application mode after fg" keypad_modes
+keys KP8
+expect_organ 8
+keys -l a
+expect_organ 8a
 keys KP4
-expect_organ a4
+expect_organ 8a4
 keys -H 1b 4f 78
 # bash forgets the rest of a command line once its job has stopped.
 wait_for_no_text "Für welche Orgel?"

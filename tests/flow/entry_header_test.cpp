@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -87,6 +89,38 @@ TEST(HeaderScreen, TextField)
                                                                              << t->screen().toText();
         EXPECT_EQ(t->text(5, 1, 80), std::string(80, ' ')) << c.what << ": nothing wrapped";
         EXPECT_EQ(t->screen().row(), 6) << c.what << ": on at the division field";
+    }
+}
+
+// Each of the four fields holds 60 characters, up to column 79: the 60th is
+// taken, the 61st is not, and nothing reaches the next row.
+TEST(HeaderScreen, EachFieldHoldsSixtyCharacters)
+{
+    struct Field {
+        int row;
+        std::string ScaleList::*text;
+    };
+    const std::vector<Field> fields{
+        {4, &ScaleList::organName},
+        {6, &ScaleList::divisionName},
+        {8, &ScaleList::stopName},
+        {10, &ScaleList::footage},
+    };
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+        for (const std::size_t typed : {std::size_t{59}, std::size_t{60}, std::size_t{61}}) {
+            SCOPED_TRACE("field on row " + std::to_string(fields[f].row) + ", " + std::to_string(typed) +
+                         " typed");
+            std::string keys;
+            for (std::size_t before = 0; before < f; ++before) {
+                keys += "a\r";
+            }
+            keys += std::string(typed, 'x');
+            const std::string kept(std::min<std::size_t>(typed, 60), 'x');
+            const auto typing = runKeys(keys, Page::HeaderFull);
+            EXPECT_EQ(typing->text(fields[f].row, 20, 61), kept + std::string(61 - kept.size(), ' '));
+            EXPECT_EQ(typing->row(fields[f].row + 1), std::string(80, ' ')) << "nothing wrapped";
+            EXPECT_EQ(runKeys(keys + "\r", Page::HeaderFull)->record().*fields[f].text, kept);
+        }
     }
 }
 

@@ -84,12 +84,14 @@ TEST(EntryKeys, F4AfterF1AtTheConfirmationMakesTheExtensionWhereF4IsKept)
         EXPECT_EQ(t.run(Page::EntryStart), Ending::ScriptExhausted);
         auto& record = t.record();
         if (keepsF4(*deliverable)) {
-            // The extension tone was empty: the tone of the last lookup (c1),
-            // which moves point 1 up to it; it takes the name of that tone.
-            EXPECT_EQ(record.toneNo(1), 25.0F);
-            EXPECT_EQ(record.figure(1), 30.0F);
-            EXPECT_EQ(record.toneName(1), "c1");
-            EXPECT_EQ(keyStates(t), "off off off off");
+            // The extension tone was empty, which is no tone: the input
+            // error, the points as they were.
+            EXPECT_EQ(record.toneNo(1), 13.0F);
+            EXPECT_EQ(record.figure(1), 60.0F);
+            EXPECT_EQ(record.toneName(1), "c");
+            EXPECT_EQ(t.text(12, 32, 14), "Eingabefehler!");
+            EXPECT_EQ(t.text(19, 1, 38), "Ton \"\" gibt es nicht (C, Cs, D ... h3)");
+            EXPECT_EQ(keyStates(t), "on off on off");
         } else {
             EXPECT_EQ(record.toneName(1), std::string("c\0>", 3));
             EXPECT_EQ(record.toneNo(1), 13.0F);

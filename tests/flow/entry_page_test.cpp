@@ -160,7 +160,7 @@ TEST(EntryPage, RunTimeErrorsEndInTheRecoveryWithTheValuesKept)
         {"figure 0 for point 2", point("C", "100") + point("c", "") + "\r\r"},
         {"a figure without a number", point("C", "100") + point("c", "abc") + "\r\r"},
         {"the same tone twice", point("C", "100") + point("C", "50") + "\r\r"},
-        {"a name not in the table repeats the tone", point("C", "100") + point("cis", "50") + "\r\r"},
+        {"a name not in the table", point("C", "100") + point("cis", "50") + "\r\r"},
         {"figures of different sign", point("C", "100") + point("c", "-50") + "\r\r"},
         {"a figure too large for single precision", point("C", "1e39")},
         {"a tone text too large for single precision", "-1e39"},
@@ -320,6 +320,86 @@ TEST(EntryPage, TheExtensionAtTheConfirmation)
 // A text that is no tone name would come back as the moved point's tone:
 // the point takes the name of its tone instead, so that it is not refused
 // again and again when the list is typed again.
+// A row of 80 characters: the texts (UTF-8) at their columns, blanks between.
+std::string rowOf(const std::vector<std::pair<int, std::string>>& texts)
+{
+    std::string row(80, ' ');
+    for (const auto& [column, text] : texts) {
+        row.replace(static_cast<std::size_t>(column - 1), utf8ToCp437(text).size(), utf8ToCp437(text));
+    }
+    return cp437ToUtf8(row);
+}
+
+// A tone that is no name or that does not rise above the one before ends,
+// when the list is computed, in the input error with its reason on row 19;
+// the page starts again around it with everything offered.
+TEST(EntryPage, ATonePastTheTableOrNotRisingIsAnInputErrorWithItsReason)
+{
+    struct Case {
+        const char* what;
+        std::string keys;
+        std::string reason;
+        const char* firstTone;  // offered again in point 1's field
+    };
+    const std::vector<Case> cases{
+        {"cis", point("c", "60") + point("cis", "50") + "\r\r", "Ton \"cis\" gibt es nicht (C, Cs, D ... h3)",
+         "c"},
+        {"a name in another case, at point 1", point("C1", "60") + point("c", "50") + "\r\r",
+         "Ton \"C1\" gibt es nicht (C, Cs, D ... h3)", "C1"},
+        {"falling points", point("c", "60") + point("C", "100") + "\r\r",
+         "Ton C nicht über dem Ton davor (c)", "c"},
+        {"the same tone twice", point("c", "60") + point("c", "50") + "\r\r",
+         "Ton c nicht über dem Ton davor (c)", "c"},
+        {"falling at point 9",
+         point("C", "9") + point("D", "8") + point("E", "7") + point("F", "6") + point("G", "5") +
+             point("A", "4") + point("H", "3") + point("c", "2") + point("H", "1") + "\r",
+         "Ton H nicht über dem Ton davor (c)", "C"},
+        {"an extension tone that is no name", twoPoints + "\r{F4}5\r",
+         "Ton \"5\" gibt es nicht (C, Cs, D ... h3)", "c"},
+        {"an extension onto the next point's tone", twoPoints + "\r{F4}c1\r",
+         "Ton c1 nicht über dem Ton davor (c1)", "c"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestProgram t;
+        // An earlier list's lookup: the name that is none must not take its tone.
+        t.record().lookupToneNo = 25;
+        script(t.terminal, c.keys);
+        EXPECT_EQ(t.run(Page::EntryStart), Ending::ScriptExhausted);
+        const std::string screen = t.screen().toText();
+        EXPECT_EQ(t.row(12), rowOf({{32, "Eingabefehler!"}})) << screen;
+        EXPECT_EQ(t.row(14), rowOf({{29, "Eingabe korregieren!"}}));
+        EXPECT_EQ(t.row(19), rowOf({{1, c.reason}}));
+        EXPECT_EQ(t.attr(12, 32), Attribute::of(4, 0));
+        EXPECT_EQ(t.attr(19, 1), Attribute::of(8, 0));
+        EXPECT_EQ(t.row(5), rowOf({{1, "Erster Ton?            " + std::string(c.firstTone)}}));
+        EXPECT_EQ(t.attr(5, 24), Attribute::of(7, 0));
+        EXPECT_EQ(t.row(1),
+                  rowOf({{14, " Töne in der Schreibweise C, Cs, c, cs, c1, cs1, u.s.w. eingeben! "}}));
+        EXPECT_EQ(t.row(21), rowOf({{27, "  Erste  Spalte  wiederholen  mit  F1  ! "}}));
+        EXPECT_EQ(t.row(8), std::string(80, ' ')) << "only point 1 is drawn so far";
+        EXPECT_EQ(t.screen().row(), 5);
+        EXPECT_EQ(t.screen().column(), 24 + static_cast<int>(std::string(c.firstTone).size()));
+        EXPECT_FALSE(t.console.handlingError());
+    }
+}
+
+// Once the tone is put right, the messages and the reason go, and the list
+// is made from the points as offered.
+TEST(EntryPage, TheCorrectedToneMakesTheList)
+{
+    const std::string keys = point("c", "60") + point("cis", "50") + "\r\r";
+    // Point 1 as offered, point 2's tone typed anew.
+    const auto t = runKeys(keys + "\r\r\b\b\bc1\r\r\r\r");
+    EXPECT_EQ(t->row(12), std::string(80, ' '));
+    EXPECT_EQ(t->row(14), std::string(80, ' '));
+    EXPECT_EQ(t->row(19), rowOf({{37, "Liste OK?"}}));
+    EXPECT_EQ(t->text(2, 2, 16), "MENSURLISTE FÜR:") << t->screen().toText();
+    EXPECT_EQ(t->record().toneName(2), "c1");
+    EXPECT_EQ(t->record().toneNo(2), 25.0F);
+    EXPECT_FLOAT_EQ(t->record().ratio(1), static_cast<float>(std::pow(60.0 / 50.0, 1.0 / 12.0)));
+}
+
 TEST(EntryPage, AnExtensionToneThatIsNoName)
 {
     TestProgram t;
@@ -327,18 +407,19 @@ TEST(EntryPage, AnExtensionToneThatIsNoName)
     EXPECT_EQ(t.run(Page::EntryStart), Ending::ScriptExhausted);
     auto& record = t.record();
     EXPECT_EQ(record.extensionToneName, "5");
-    EXPECT_EQ(record.extensionToneNo, 25.0F) << "the tone of the last lookup";
-    EXPECT_EQ(record.toneNo(1), 25.0F);
-    EXPECT_EQ(record.toneName(1), "c1");
-    // Typed again (as after "Liste OK?" answered n): the page takes the
-    // moved point as it is.
-    TestProgram again;
-    again.record() = record;
-    script(again.terminal, "\r\r");
-    EXPECT_EQ(again.run(Page::EntryStart), Ending::ScriptExhausted);
-    EXPECT_EQ(again.text(12, 32, 14), std::string(14, ' '));
-    EXPECT_EQ(again.text(5, 1, 25), "Erster Ton?            c1");
-    EXPECT_EQ(again.text(8, 1, 13), "Nächster Ton?");
+    EXPECT_EQ(record.extensionRequested, 0.0F);
+    // No point moved: the page offers them as typed.
+    EXPECT_EQ(record.toneNo(1), 13.0F);
+    EXPECT_EQ(record.toneName(1), "c");
+    EXPECT_EQ(record.figure(1), 60.0F);
+    EXPECT_EQ(record.toneNo(2), 25.0F);
+    EXPECT_EQ(record.toneName(2), "c1");
+    EXPECT_EQ(record.figure(2), 30.0F);
+    EXPECT_EQ(t.text(12, 32, 14), "Eingabefehler!");
+    EXPECT_EQ(t.text(19, 1, 39), "Ton \"5\" gibt es nicht (C, Cs, D ... h3)");
+    // Offered again at the next F4.
+    const auto again = runKeys(twoPoints + "\r{F4}5\r" + "\r\r\r\r\r{F4}");
+    EXPECT_EQ(again->text(17, 50, 24), "Zu verlängernderTon ?  5") << again->screen().toText();
 }
 
 }  // namespace

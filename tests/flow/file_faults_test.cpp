@@ -153,6 +153,9 @@ TEST(FileSeries, FileThatCannotBeMadeSaysWhy)
     const std::vector<Case> cases{
         {"Dom", true, ": ist kein Verzeichnis"},
         {"AC/DC", false, "/AC/DC.TXT: als Dateiname nicht möglich"},
+        // An extended key in the name field types NUL and its scan code.
+        {"A{F2}", false, "/A?<.TXT: als Dateiname nicht möglich"},
+        {"{F2}B", false, "/?<B.TXT: als Dateiname nicht möglich"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.organ);
@@ -160,7 +163,7 @@ TEST(FileSeries, FileThatCannotBeMadeSaysWhy)
         if (c.blockDirectory) {
             t.devices.blockTempDirectory();
         }
-        t.terminal.type("\r" + std::string(c.organ) + "\rHW\rPrinzipal\r8\r" + points + "jnj");
+        script(t.terminal, "\r" + std::string(c.organ) + "\rHW\rPrinzipal\r8\r" + points + "jnj");
         ASSERT_EQ(t.start(), Ending::ScriptExhausted);
         EXPECT_EQ(t.text(12, 32, 14), "Eingabefehler!");
         const std::string subject = c.blockDirectory ? "Verzeichnis " : "Datei ";
@@ -222,6 +225,35 @@ TEST(FileSeries, SymbolicLinkInTheDirectoryIsRefusedLikeALockedFile)
             EXPECT_EQ(t.devices.fileBytes("Dom.TXT"), "alte Serie");
         }
     }
+}
+
+// A hard link in the place of the file would write the list into its other
+// name, someone's file elsewhere: refused with the reason, the entry page
+// again, both names as they were.
+TEST(FileSeries, HardLinkInTheDirectoryIsRefusedLikeALockedFile)
+{
+    TestProgram t;
+    std::filesystem::create_directory(t.devices.tempDirectory());
+    const std::filesystem::path archive = t.devices.root() / "archiv.TXT";
+    std::ofstream(archive) << "Listen des Archivs";
+    std::filesystem::create_hard_link(archive, t.devices.tempDirectory() / "Dom.TXT");
+    t.terminal.type("\rDom\rHW\rPrinzipal\r8\r" + points + "jnj");
+    ASSERT_EQ(t.start(), Ending::ScriptExhausted);
+
+    EXPECT_EQ(t.text(12, 32, 14), "Eingabefehler!");
+    EXPECT_EQ(t.text(14, 29, 20), "Eingabe korregieren!");
+    EXPECT_EQ(t.text(5, 1, 12), "Erster Ton? ");
+    // The directory's path may be cut to fit the line: its start and end.
+    const std::string row = t.row(19);
+    const std::string shown = row.substr(0, row.find_last_not_of(' ') + 1);
+    EXPECT_TRUE(shown.starts_with("Datei ")) << row;
+    EXPECT_TRUE(shown.ends_with("/Dom.TXT: hat weitere Namen (harter Verweis)")) << row;
+    EXPECT_EQ(t.attr(19, 1), Attribute::of(8, 0));
+    EXPECT_EQ(t.record().channelOpen, 0);
+    EXPECT_EQ(t.devices.fileBytes("../archiv.TXT"), "Listen des Archivs");
+    EXPECT_EQ(t.devices.fileBytes("Dom.TXT"), "Listen des Archivs");
+    EXPECT_EQ(std::filesystem::hard_link_count(archive), 2U);
+    EXPECT_EQ(t.devices.fileNames(), std::vector<std::string>{"Dom.TXT"});
 }
 
 TEST(FileSeries, InputErrorWithoutAReasonDrawsNoReasonLine)

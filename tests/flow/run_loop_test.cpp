@@ -198,5 +198,67 @@ TEST(RunLoop, HeaderIsEnteredAgainAtTheFieldOfTheAnswers)
     }
 }
 
+// The keys of a list from the header to "Liste OK? j": points C = 100 and
+// H = 50, one octave row.
+std::string listKeys(const std::string& organ, const std::string& stop)
+{
+    return organ + "\r" + "HW\r" + stop + "\r8\rC\r100\rH\r50\r\r\rj";
+}
+
+// The whole program: one organ's list with its output question answered,
+// then `more` (the keys after that list), then the end.
+TestProgram& runWhole(TestProgram& t, const std::string& output, const std::string& more)
+{
+    t.terminal.type("\r" + listKeys("Dom", "Prinzipal") + output + more + "nnj");
+    EXPECT_EQ(t.start(), Ending::End) << t.screen().toText();
+    EXPECT_EQ(t.terminal.pendingKeys(), 0U) << "keys left: a question asked that should not be";
+    return t;
+}
+
+// "Noch eine Mensurenliste?" j keeps the output of the series open: the next
+// organ's list goes to the same printer or into the same file, and no
+// output question is asked for it (the keys would be answered wrongly and
+// the program would not end where it does).
+TEST(RunLoop, AnotherListForAnotherOrganKeepsTheOutputOfTheSeries)
+{
+    const std::string anotherOrgan = "nj" + listKeys("Kathedrale", "Gedackt");
+    {
+        SCOPED_TRACE("text file");
+        TestProgram alone;
+        runWhole(alone, "nj", "");
+        TestProgram other;
+        other.terminal.type("\r" + listKeys("Kathedrale", "Gedackt") + "nj" + "nnj");
+        ASSERT_EQ(other.start(), Ending::End);
+        TestProgram both;
+        runWhole(both, "nj", anotherOrgan);
+        EXPECT_EQ(both.devices.fileNames(), std::vector<std::string>{"Dom.TXT"});
+        EXPECT_EQ(both.devices.fileBytes("Dom.TXT"),
+                  alone.devices.fileBytes("Dom.TXT") + other.devices.fileBytes("Kathedra.TXT"));
+        EXPECT_EQ(both.devices.printerBytes(), "");
+    }
+    {
+        SCOPED_TRACE("printer");
+        TestProgram alone;
+        runWhole(alone, "j", "");
+        TestProgram both;
+        runWhole(both, "j", anotherOrgan);
+        const std::string& one = alone.devices.printerBytes();
+        const std::string& two = both.devices.printerBytes();
+        const std::string ending = "\033&l0H\033E";
+        ASSERT_TRUE(one.ends_with(ending));
+        const std::string firstList = one.substr(0, one.size() - ending.size());
+        EXPECT_EQ(two.substr(0, firstList.size()), firstList) << "set up once, the first list";
+        EXPECT_TRUE(two.ends_with(ending));
+        const std::string second =
+            two.substr(firstList.size(), two.size() - firstList.size() - ending.size());
+        EXPECT_TRUE(second.starts_with("\033(s3B MENSURLISTE F\x9aR: Kathedrale\033(s0B  Gedackt 8'  HW"))
+            << second;
+        EXPECT_EQ(second.find("\033E"), std::string::npos) << "no second set-up";
+        EXPECT_EQ(both.devices.printerOpens(), 1);
+        EXPECT_EQ(both.devices.printerCloses(), 1);
+        EXPECT_EQ(both.devices.fileNames(), std::vector<std::string>{});
+    }
+}
+
 }  // namespace
 }  // namespace scalelist::testing

@@ -1,5 +1,6 @@
 #include "entry_flow.h"
 #include "output_fixture.h"
+#include "support/spoolers.h"
 
 #include "base/error_reason.h"
 #include "flow/page_loop.h"
@@ -150,6 +151,7 @@ struct SystemRig {
         if (const std::string pid = readAll(root / "spooler.pid"); !pid.empty()) {
             ::kill(-std::stoi(pid), SIGKILL);
         }
+        endSpoolers();
         std::error_code ignored;
         fs::remove_all(root, ignored);
     }
@@ -237,6 +239,8 @@ TEST(Spooler, FailedJobIsReportedAndTheWholeSeriesIsSentAgainAsOneJob)
          "echo 'lp: Drucker „werkstatt“ fehlt' >&2; echo zweite Zeile >&2; exit 1",
          "Druckauftrag: lp: Drucker ?werkstatt? fehlt"},
         {"exit status alone", "exit 3", "Druckauftrag: if endete mit Status 3"},
+        {"control and stray bytes in its message",
+         "printf 'lp: \\033[2J\\001\\377\\tkaputt\\r\\n' >&2; exit 1", "Druckauftrag: lp: ?[2J?? kaputt"},
     };
     const std::string expected = seriesBytes(2);
     for (const auto& c : cases) {

@@ -63,7 +63,9 @@ TEST_F(TextFileTest, FileNameFromTheFirstEightCharactersOfTheOrgan)
     };
     const std::vector<Case> cases{
         {"Stadtkirche", "Stadtkir.TXT", "Stadtkirche"},
-        {"Orgelbau", "Orgelbau.TXT", "Orgelbau"},
+        {"Kapelle", "Kapelle.TXT", "Kapelle"},       // seven
+        {"Orgelbau", "Orgelbau.TXT", "Orgelbau"},    // eight
+        {"Orgelbaus", "Orgelbau.TXT", "Orgelbaus"},  // nine
         {"Dom", "Dom.TXT", "Dom"},
         {"", "XYZ.TXT", "XYZ"},
         {"St. Marien", "St. Mari.TXT", "St. Marien"},
@@ -144,9 +146,13 @@ TEST_F(TextFileTest, LaterSeriesKeepsTheEarlierFileAsBackup)
     const std::string second = t.devices.fileBytes("DOMKIRCH.TXT");
     EXPECT_EQ(second, fileTitle("Domkirchen") + table + "\r\n" + fileTitle("Domkirchen") + table + "\r\n");
 
+    // The third series keeps the second in .BAK and the first under a number.
     writeSeries("domkirchenmusik", 1);
-    EXPECT_EQ(t.devices.fileNames(), (std::vector<std::string>{"DOMKIRCH.BAK", "DOMKIRCH.TXT"}));
+    EXPECT_EQ(t.devices.fileNames(),
+              (std::vector<std::string>{"DOMKIRCH.BAK", "DOMKIRCH.BAK.~1~", "DOMKIRCH.TXT"}));
+    EXPECT_EQ(t.devices.fileBytes("DOMKIRCH.BAK.~1~"), first);
     EXPECT_EQ(t.devices.fileBytes("DOMKIRCH.BAK"), second);
+    EXPECT_EQ(t.devices.fileBytes("DOMKIRCH.TXT"), fileTitle("domkirchenmusik") + table + "\r\n");
 }
 
 TEST(TextFileFailures, FileThatCannotBeMadeForgetsTheChoiceOfTheSeries)

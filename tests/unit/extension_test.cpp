@@ -2,8 +2,11 @@
 
 #include "console/convert.h"
 #include "entry/span_ratios.h"
+#include "entry/tone_names.h"
 #include "entry/value_field.h"
 #include "support/test_program.h"
+
+#include "base/cp437.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +18,7 @@ namespace scalelist::testing {
 namespace {
 
 struct Point {
-    const char* name;
+    std::string name;
     float toneNo;
     float figure;
 };
@@ -37,6 +40,12 @@ void setPoints(ScaleList& record, const std::vector<Point>& points)
     }
 }
 
+// A row of 80 characters that shows the text (UTF-8) and blanks after it.
+std::string wholeRow(const std::string& text)
+{
+    return text + std::string(80 - utf8ToCp437(text).size(), ' ');
+}
+
 const float semitone = static_cast<float>(std::pow(2.0, 1.0 / 12.0));
 
 TEST(SpanRatios, PerSemitoneFactorsInSinglePrecision)
@@ -50,7 +59,6 @@ TEST(SpanRatios, PerSemitoneFactorsInSinglePrecision)
         {"C=100 c=50, an octave", {{"C", 1, 100}, {"c", 13, 50}}, {semitone}},
         {"c=60 c1=30 c2=15", {{"c", 13, 60}, {"c1", 25, 30}, {"c2", 37, 15}}, {semitone, semitone}},
         {"one semitone, figures rising", {{"c", 13, 10}, {"cs", 14, 20}}, {0.5F}},
-        {"falling tones: a negative exponent", {{"c1", 25, 30}, {"c", 13, 60}}, {semitone}},
         {"a fifth", {{"c", 13, 60}, {"g", 20, 40}}, {static_cast<float>(std::exp(std::log(1.5) / 7.0))}},
     };
     for (const auto& c : cases) {
@@ -75,7 +83,8 @@ TEST(SpanRatios, NineRisingPointsGiveEightRatios)
     auto& record = t.record();
     std::vector<Point> points;
     for (int k = 1; k <= 9; ++k) {
-        points.push_back({"?", static_cast<float>(6 * k), 120.0F / static_cast<float>(k)});
+        points.push_back({std::string(toneNames[static_cast<std::size_t>(6 * k - 1)]),
+                          static_cast<float>(6 * k), 120.0F / static_cast<float>(k)});
     }
     setPoints(record, points);
     computeSpanRatios(t.program);
@@ -92,29 +101,65 @@ TEST(SpanRatios, BadPointsEndInTheInputErrorRecovery)
     struct Case {
         const char* what;
         std::vector<Point> points;
+        std::string reason;  // row 19, UTF-8; empty when the error has none
     };
     const std::vector<Case> cases{
-        {"figure 0 at point 2", {{"C", 1, 100}, {"c", 13, 0}}},
-        {"figure 0 at point 1 with figure 0 at point 2", {{"C", 1, 0}, {"c", 13, 0}}},
-        {"the same tone twice", {{"c", 13, 60}, {"c", 13, 50}}},
-        {"all tone numbers 0 (nothing typed yet)", {{"", 0, 0}, {"", 0, 0}}},
-        {"figures of different sign", {{"C", 1, 100}, {"c", 13, -50}}},
-        {"figure 0 at point 3", {{"C", 1, 100}, {"c", 13, 50}, {"c1", 25, 0}}},
+        {"figure 0 at point 2", {{"C", 1, 100}, {"c", 13, 0}}, ""},
+        {"figure 0 at point 1 with figure 0 at point 2", {{"C", 1, 0}, {"c", 13, 0}}, ""},
+        {"figures of different sign", {{"C", 1, 100}, {"c", 13, -50}}, ""},
+        {"figure 0 at point 3", {{"C", 1, 100}, {"c", 13, 50}, {"c1", 25, 0}}, ""},
+        {"the same tone twice", {{"c", 13, 60}, {"c", 13, 50}}, "Ton c nicht über dem Ton davor (c)"},
+        {"falling tones", {{"c", 13, 60}, {"C", 1, 100}}, "Ton C nicht über dem Ton davor (c)"},
+        {"falling at the last of nine points",
+         {{"C", 1, 9},
+          {"D", 3, 8},
+          {"E", 5, 7},
+          {"Fs", 7, 6},
+          {"Gs", 9, 5},
+          {"B", 11, 4},
+          {"c", 13, 3},
+          {"d", 15, 2},
+          {"cs", 14, 1}},
+         "Ton cs nicht über dem Ton davor (d)"},
+        {"a name not in the table at point 2, with the tone of the lookup before",
+         {{"c", 13, 60}, {"cis", 13, 50}},
+         "Ton \"cis\" gibt es nicht (C, Cs, D ... h3)"},
+        {"a name not in the table at point 1",
+         {{"C1", 0, 60}, {"c", 13, 50}},
+         "Ton \"C1\" gibt es nicht (C, Cs, D ... h3)"},
+        {"a name not in the table at point 3",
+         {{"C", 1, 100}, {"c", 13, 50}, {"fis1", 13, 40}},
+         "Ton \"fis1\" gibt es nicht (C, Cs, D ... h3)"},
+        {"all tone numbers 0 (nothing typed yet)",
+         {{"", 0, 0}, {"", 0, 0}},
+         "Ton \"\" gibt es nicht (C, Cs, D ... h3)"},
+        {"an extended key's bytes in the name",
+         {{"c", 13, 60}, {std::string("c\0<", 3), 13, 50}},
+         "Ton \"c?<\" gibt es nicht (C, Cs, D ... h3)"},
+        {"a name too long for the line",
+         {{"c", 13, 60}, {std::string(56, 'x'), 13, 50}},
+         "Ton \"" + std::string(38, 'x') + "...\" gibt es nicht (C, Cs, D ... h3)"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         TestProgram t;
         setPoints(t.record(), c.points);
         bindInputErrorRecovery(t.program);
         try {
+            checkListTones(t.program);
             computeSpanRatios(t.program);
-            ADD_FAILURE() << c.what << ": no error";
+            ADD_FAILURE() << "no error";
         } catch (const Jump& jump) {
-            EXPECT_EQ(jump.page, Page::EntryRestart) << c.what;
-            EXPECT_EQ(t.text(12, 32, 14), "Eingabefehler!") << c.what;
-            EXPECT_EQ(t.text(14, 29, 20), "Eingabe korregieren!") << c.what;
-            EXPECT_EQ(t.attr(12, 32), Attribute::of(4, 0)) << c.what;
-            EXPECT_EQ(t.screen().color(), Attribute::of(7, 0)) << c.what;
-            EXPECT_FALSE(t.console.handlingError()) << c.what;
+            EXPECT_EQ(jump.page, Page::EntryRestart);
+            EXPECT_EQ(t.text(12, 32, 14), "Eingabefehler!");
+            EXPECT_EQ(t.text(14, 29, 20), "Eingabe korregieren!");
+            EXPECT_EQ(t.attr(12, 32), Attribute::of(4, 0));
+            EXPECT_EQ(t.row(19), wholeRow(c.reason));
+            if (!c.reason.empty()) {
+                EXPECT_EQ(t.attr(19, 1), Attribute::of(8, 0));
+            }
+            EXPECT_EQ(t.screen().color(), Attribute::of(7, 0));
+            EXPECT_FALSE(t.console.handlingError());
         }
     }
 }
@@ -136,14 +181,7 @@ TEST(Extension, MovesOnePointAndRoundsItsFigure)
         {"up to c2: point 2", octave, "c2", 37, 2, 15.0F, "c2"},
         {"down to C: point 1", octave, "C", 1, 1, 120.0F, "C"},
         {"g lies between: point 1 moves up to it", octave, "g", 20, 1, 40.0F, "g"},
-        {"to a point's own tone: point 1 downward", octave, "c1", 25, 1, 30.0F, "c1"},
-        {"to c2 with c2 already a point: point 2",
-         {{"c", 13, 60}, {"c1", 25, 30}, {"c2", 37, 15}},
-         "c2",
-         37,
-         2,
-         15.0F,
-         "c2"},
+        {"to the first point's own tone: point 1 stays", octave, "c", 13, 1, 60.0F, "c"},
         {"above the last of three points: point 3",
          {{"c", 13, 60}, {"c1", 25, 30}, {"c2", 37, 15}},
          "c3",
@@ -151,8 +189,6 @@ TEST(Extension, MovesOnePointAndRoundsItsFigure)
          3,
          7.5F,
          "c3"},
-        {"a name not in the table keeps the previous tone and takes its name", octave, "5", 37, 2, 15.0F,
-         "c2"},
     };
     for (const auto& c : cases) {
         TestProgram t;
@@ -244,7 +280,8 @@ TEST(Extension, UpwardFromTheNinthPoint)
     auto& record = t.record();
     std::vector<Point> points;
     for (int k = 1; k <= 9; ++k) {
-        points.push_back({"?", static_cast<float>(12 + 4 * k), 100.0F / static_cast<float>(k)});
+        points.push_back({std::string(toneNames[static_cast<std::size_t>(12 + 4 * k - 1)]),
+                          static_cast<float>(12 + 4 * k), 100.0F / static_cast<float>(k)});
     }
     setPoints(record, points);
     computeSpanRatios(t.program);
@@ -260,33 +297,55 @@ TEST(Extension, UpwardFromTheNinthPoint)
 
 TEST(Extension, FailuresEndInTheInputErrorRecovery)
 {
+    const std::vector<Point> octave{{"c", 13, 60}, {"c1", 25, 30}};
     struct Case {
         const char* what;
+        std::vector<Point> points;
         float ratio1;
-        float extensionToneNo;
+        const char* extensionName;
+        float extensionToneNo;  // as the lookup left it
+        std::string reason;
     };
     const std::vector<Case> cases{
-        {"a ratio of 0 upward", 0.0F, 37},
-        {"a ratio of 0 downward to a higher tone", 0.0F, 20},
-        {"no tone looked up yet", 1.0F, 0},
+        {"a ratio of 0 upward", octave, 0.0F, "c2", 37, ""},
+        {"a ratio of 0 downward to a higher tone", octave, 0.0F, "g", 20, ""},
+        {"no tone looked up yet", octave, 1.0F, "", 0, "Ton \"\" gibt es nicht (C, Cs, D ... h3)"},
+        {"a name not in the table, the last lookup's tone left", octave, semitone, "cis2", 25,
+         "Ton \"cis2\" gibt es nicht (C, Cs, D ... h3)"},
+        {"onto the tone of point 2: point 1 would reach it", octave, semitone, "c1", 25,
+         "Ton c1 nicht über dem Ton davor (c1)"},
+        {"onto the tone of point 3: point 2 would reach it",
+         {{"c", 13, 60}, {"c1", 25, 30}, {"c2", 37, 15}},
+         semitone,
+         "c2",
+         37,
+         "Ton c2 nicht über dem Ton davor (c2)"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         TestProgram t;
         auto& record = t.record();
-        setPoints(record, {{"c", 13, 60}, {"c1", 25, 30}});
+        setPoints(record, c.points);
         record.ratio(1) = c.ratio1;
+        record.ratio(2) = semitone;
+        record.extensionToneName = c.extensionName;
         record.extensionToneNo = c.extensionToneNo;
         record.extensionRequested = 1;
+        const ScaleList before = record;
         bindInputErrorRecovery(t.program);
         try {
             makeExtension(t.program);
-            ADD_FAILURE() << c.what << ": no error";
+            ADD_FAILURE() << "no error";
         } catch (const Jump& jump) {
-            EXPECT_EQ(jump.page, Page::EntryRestart) << c.what;
-            EXPECT_EQ(t.text(12, 32, 14), "Eingabefehler!") << c.what;
-            EXPECT_EQ(record.extensionRequested, 0.0F) << c.what;
-            EXPECT_EQ(record.toneNo(1), 13.0F) << c.what;
-            EXPECT_EQ(record.toneNo(2), 25.0F) << c.what;
+            EXPECT_EQ(jump.page, Page::EntryRestart);
+            EXPECT_EQ(t.text(12, 32, 14), "Eingabefehler!");
+            EXPECT_EQ(t.row(19), wholeRow(c.reason));
+            EXPECT_EQ(record.extensionRequested, 0.0F);
+            for (int k = 1; k <= 3; ++k) {
+                EXPECT_EQ(record.toneNo(k), before.toneNo(k)) << "point " << k << " as it was";
+                EXPECT_EQ(record.figure(k), before.figure(k)) << "point " << k << " as it was";
+                EXPECT_EQ(record.toneName(k), before.point(k).toneName) << "point " << k << " as it was";
+            }
         }
     }
 }

@@ -96,6 +96,50 @@ TEST(ParseSettingsText, LinesThatAreNotUnderstood)
     }
 }
 
+// A line holds at most 4096 bytes, its line end not counted; the first line
+// longer than that is named, and nothing after it is read.
+TEST(ParseSettingsText, LinesUpToTheirLimit)
+{
+    const std::string longest = "temp = /" + std::string(4088, 'x');  // 4096 bytes
+    ASSERT_EQ(longest.size(), 4096u);
+    struct Case {
+        const char* what;
+        std::string text;
+        int line;  // 0: understood, the temp directory the longest line's
+    };
+    const std::vector<Case> cases = {
+        {"at the limit", longest + "\n", 0},
+        {"at the limit, last line without its end", longest, 0},
+        {"at the limit, written on DOS", longest + "\r\n", 0},
+        {"at the limit, written on DOS, no LF at the end", longest + "\r", 0},
+        {"one past", "# Werkstatt\n" + longest + "y\n", 2},
+        {"one past, last line without its end", "\n" + longest + "y", 2},
+        {"one past with a CR", longest + "y\r\n", 1},
+        {"a long comment counts too", "#" + std::string(4096, '#') + "\n" + longest, 1},
+        {"no line end at all, as a sparse file", std::string(100000, '\0'), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ParsedSettings parsed = parseSettingsText(c.text, home);
+        if (c.line == 0) {
+            EXPECT_FALSE(parsed.error);
+            EXPECT_EQ(parsed.values.temp, fs::path("/" + std::string(4088, 'x')));
+        } else {
+            ASSERT_TRUE(parsed.error);
+            EXPECT_EQ(parsed.error->line, c.line);
+            EXPECT_EQ(parsed.error->expected, "Zeile länger als 4096 Bytes");
+        }
+    }
+    // An earlier error is named first, and a long line ends what is read.
+    const ParsedSettings earlier = parseSettingsText("x\n" + longest + "y\n", home);
+    ASSERT_TRUE(earlier.error);
+    EXPECT_EQ(earlier.error->line, 1);
+    const ParsedSettings later = parseSettingsText(longest + "y\nx\n", home);
+    ASSERT_TRUE(later.error);
+    EXPECT_EQ(later.error->line, 1);
+    EXPECT_EQ(later.error->expected, "Zeile länger als 4096 Bytes");
+}
+
 // The machine's and the user's file, and the environment, all in memory.
 struct Machine {
     std::map<std::string, std::string> files;
@@ -200,6 +244,12 @@ TEST(ResolveDeviceSettings, ABadLineNamesFileAndLine)
     EXPECT_EQ(errorOf({{{systemFile, "drucker = x\n"}}, {{"SCALELIST_PRINTER", "/dev/lp0"}}}),
               "/etc/scalelist.conf, Zeile 1: unbekannter Schlüssel \"drucker\", erwartet \"printer\" oder "
               "\"temp\" (für die Pfeifenmaße: pitch temperature wind mouth cutup intonation wall seam)");
+}
+
+TEST(ResolveDeviceSettings, ALineTooLongNamesFileAndLine)
+{
+    EXPECT_EQ(errorOf({{{userFile, "temp = /srv\n# " + std::string(4095, '-') + "\n"}}, {}}),
+              "/home/orgel/.config/scalelist/scalelist.conf, Zeile 2: Zeile länger als 4096 Bytes");
 }
 
 TEST(ResolveDeviceSettings, AnUnreadableFileStopsTheStart)

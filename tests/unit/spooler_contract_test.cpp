@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include "support/fake_devices.h"
 #include "support/files.h"
+#include "support/spoolers.h"
 
 #include <chrono>
 #include <cstddef>
@@ -30,6 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testing::endSpoolers;
 using testing::namesIn;
 using testing::readAll;
 
@@ -119,6 +121,7 @@ protected:
     }
     ~SpoolerContract() override
     {
+        endSpoolers();
         std::error_code ignored;
         fs::remove_all(root, ignored);
     }

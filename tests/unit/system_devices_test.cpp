@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include "support/error_of.h"
 #include "support/files.h"
+#include "support/spoolers.h"
 
 #include <atomic>
 #include <cerrno>
@@ -38,8 +39,11 @@ using namespace std::chrono_literals;
 constexpr std::chrono::milliseconds shortTimeout{200};
 constexpr std::chrono::milliseconds shortRestart{50};
 
+using testing::endSpoolers;
+using testing::idleScript;
 using testing::namesIn;
 using testing::readAll;
+using testing::waitForFileScript;
 
 std::string allBytes()
 {
@@ -64,6 +68,7 @@ protected:
 
     ~TempDir() override
     {
+        endSpoolers();
         std::error_code ignored;
         fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ignored);
         fs::remove_all(root, ignored);
@@ -329,7 +334,7 @@ TEST_F(SystemSpooler, SpoolerThatDoesNotReadIsATimeOutAndIsStopped)
     // Written aside and renamed, so that the marker never stands empty.
     auto devices = devicesWithPrinter("|exec 2>/dev/null; trap 'echo TERM > \"" + marker.string() +
                                       ".new\" && mv \"" + marker.string() + ".new\" \"" + marker.string() +
-                                      "\"; exit 1' TERM; while :; do sleep 0.05; done");
+                                      "\"; exit 1' TERM; " + idleScript());
     auto port = devices->openPrinter();
     KeyWatch none;
     const PortResult written = port->write(std::string(1 << 20, 'x'), none);
@@ -341,6 +346,51 @@ TEST_F(SystemSpooler, SpoolerThatDoesNotReadIsATimeOutAndIsStopped)
         std::this_thread::sleep_for(10ms);
     }
     EXPECT_EQ(readAll(marker), "TERM\n") << "an abandoned job must not reach the printer";
+}
+
+// A spooler command of several processes (a converter piped into lp, a
+// command and something after it) is stopped whole: every process of it
+// hears of it and ends, none goes on to print the abandoned part.
+TEST_F(SystemSpooler, AbandonedJobOfSeveralProcessesIsStoppedWhole)
+{
+    // One part of the command: on TERM it notes so, then ends.
+    const auto part = [&](const std::string& name) {
+        const std::string marker = (root / ("stopped." + name)).string();
+        return "{ trap 'echo TERM > \"" + marker + ".new\" && mv \"" + marker + ".new\" \"" + marker +
+               "\"; exit 1' TERM; " + idleScript() + "; }";
+    };
+    struct Case {
+        const char* what;
+        std::string command;
+        std::vector<std::string> parts;
+    };
+    const std::vector<Case> cases{
+        {"a pipe", "exec 2>/dev/null; " + part("iconv") + " | " + part("lp"), {"iconv", "lp"}},
+        {"a command and true after it", "exec 2>/dev/null; " + part("lp") + "; true", {"lp"}},
+        {"a pipe and true after it",
+         "exec 2>/dev/null; " + part("iconv") + " | " + part("lp") + "; true",
+         {"iconv", "lp"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : fs::directory_iterator(root)) {
+            fs::remove(entry.path());
+        }
+        auto devices = devicesWithPrinter("|" + c.command);
+        auto port = devices->openPrinter();
+        KeyWatch none;
+        const PortResult written = port->write(std::string(1 << 20, 'x'), none);
+        EXPECT_EQ(written.error, 24);
+        EXPECT_EQ(written.taken, 0U);
+        for (const std::string& name : c.parts) {
+            const fs::path marker = root / ("stopped." + name);
+            const auto giveUp = std::chrono::steady_clock::now() + 10s;
+            while (!fs::exists(marker) && std::chrono::steady_clock::now() < giveUp) {
+                std::this_thread::sleep_for(10ms);
+            }
+            EXPECT_EQ(readAll(marker), "TERM\n") << name << " was not stopped";
+        }
+    }
 }
 
 // The end of a list checks the job: a spooler that has ended is a failure
@@ -368,8 +418,7 @@ TEST_F(SystemSpooler, CheckAfterAListFindsASpoolerThatHasEnded)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove(written);
-        std::ofstream(lp) << "#!/bin/sh\nwhile [ ! -e '" << written.string() << "' ]; do sleep 0.01; done\n"
-                          << c.script << "\n";
+        std::ofstream(lp) << "#!/bin/sh\n" << waitForFileScript(written) << "\n" << c.script << "\n";
         fs::permissions(lp, fs::perms::owner_all);
         auto devices = devicesWithPrinter("|" + lp.string() + " -d nosuchqueue -o raw");
         auto port = devices->openPrinter();
@@ -592,7 +641,9 @@ TEST_F(SystemTextFiles, EmptiedFileKeepsItsContentAsBackup)
     EXPECT_EQ(readAll(temp() / "STADTKIR.bak"), "erste Serie");
     expectDone(file->write("zweite Serie"));
     expectDone(file->close());
-    EXPECT_EQ(namesIn(temp()), (std::vector<std::string>{"STADTKIR.bak", "Stadtkir.TXT"}));
+    EXPECT_EQ(namesIn(temp()),
+              (std::vector<std::string>{"STADTKIR.bak", "STADTKIR.bak.~1~", "Stadtkir.TXT"}));
+    EXPECT_EQ(readAll(temp() / "STADTKIR.bak.~1~"), "alte Sicherung");
     EXPECT_EQ(readAll(temp() / "Stadtkir.TXT"), "zweite Serie");
 }
 
@@ -601,9 +652,13 @@ TEST_F(SystemTextFiles, BackupBesideTheFile)
     writeFile("C:\\TEMP\\Dom.TXT", "erste Serie");
     writeFile("C:\\TEMP\\Dom.TXT", "zweite Serie");
     writeFile("C:\\TEMP\\Dom.TXT", "dritte Serie");
-    EXPECT_EQ(namesIn(temp()), (std::vector<std::string>{"Dom.BAK", "Dom.TXT"}));
-    EXPECT_EQ(readAll(temp() / "Dom.BAK"), "zweite Serie");
-    EXPECT_EQ(readAll(temp() / "Dom.TXT"), "dritte Serie");
+    writeFile("C:\\TEMP\\Dom.TXT", "vierte Serie");
+    EXPECT_EQ(namesIn(temp()),
+              (std::vector<std::string>{"Dom.BAK", "Dom.BAK.~1~", "Dom.BAK.~2~", "Dom.TXT"}));
+    EXPECT_EQ(readAll(temp() / "Dom.BAK.~1~"), "erste Serie");
+    EXPECT_EQ(readAll(temp() / "Dom.BAK.~2~"), "zweite Serie");
+    EXPECT_EQ(readAll(temp() / "Dom.BAK"), "dritte Serie");
+    EXPECT_EQ(readAll(temp() / "Dom.TXT"), "vierte Serie");
 }
 
 TEST_F(SystemTextFiles, BackupKeepsItsFilesPermissions)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -48,20 +49,54 @@ protected:
     fs::path root;
 };
 
+// What a source hands on, the lines joined with their LF again.
+std::string textOf(const SettingsSource& source)
+{
+    std::string text;
+    EXPECT_EQ(source.readLines([&text](int, std::string_view line) {
+        text.append(line).append("\n");
+        return true;
+    }),
+              0);
+    return text;
+}
+
 TEST_F(SettingsFileOnDisk, AMissingFileIsNoError)
 {
-    EXPECT_EQ(readSettingsFile(root / "scalelist.conf"), std::nullopt);
-    EXPECT_EQ(readSettingsFile(root / "scalelist" / "scalelist.conf"), std::nullopt);
+    EXPECT_FALSE(readSettingsFile(root / "scalelist.conf").exists());
+    EXPECT_FALSE(readSettingsFile(root / "scalelist" / "scalelist.conf").exists());
     std::ofstream(root / "plain") << "x";
-    EXPECT_EQ(readSettingsFile(root / "plain" / "scalelist.conf"), std::nullopt);
+    EXPECT_FALSE(readSettingsFile(root / "plain" / "scalelist.conf").exists());
 }
 
 TEST_F(SettingsFileOnDisk, TheWholeFileIsRead)
 {
     std::string text = "# Werkstatt\nprinter = |lp -d werkstatt -o raw\n";
-    text.append(10000, '#');
+    for (int i = 0; i < 100; ++i) {
+        text.append(4096, '#').append("\n");
+    }
     std::ofstream(root / "scalelist.conf", std::ios::binary) << text;
-    EXPECT_EQ(readSettingsFile(root / "scalelist.conf"), text);
+    const SettingsSource source = readSettingsFile(root / "scalelist.conf");
+    EXPECT_TRUE(source.exists());
+    EXPECT_EQ(textOf(source), text);
+}
+
+// A huge file in the place of the configuration is refused at its first
+// long line, after a few kilobytes: not read whole into memory first.
+TEST_F(SettingsFileOnDisk, AHugeFileIsRefusedAtItsFirstLine)
+{
+    const fs::path file = root / "scalelist.conf";
+    std::ofstream(file) << "temp = /srv\n";
+    fs::resize_file(file, std::uintmax_t{8} << 30);  // sparse: 8 GB of NUL
+    const auto noEnvironment = [](std::string_view name) -> std::optional<std::string> {
+        return name == "XDG_CONFIG_HOME" ? std::optional<std::string>("/nicht/vorhanden") : std::nullopt;
+    };
+    try {
+        resolveDeviceSettings(root, noEnvironment, root, readSettingsFile);
+        ADD_FAILURE() << "no error";
+    } catch (const SettingsError& error) {
+        EXPECT_EQ(std::string(error.what()), file.string() + ", Zeile 2: Zeile länger als 4096 Bytes");
+    }
 }
 
 TEST_F(SettingsFileOnDisk, WhatCannotBeReadIsNamed)

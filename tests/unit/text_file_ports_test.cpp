@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
@@ -180,6 +181,115 @@ TEST_F(TextFilePorts, SymbolicLinkInTheDirectoryIsRefusedAndLeftAlone)
             EXPECT_EQ(namesIn(temp()), std::vector<std::string>{c.textFile});
         }
     }
+}
+
+// A hard link in the place of the file or its backup would write or move
+// someone's file under its other name: refused as a symbolic link is, both
+// names left as they were.
+TEST_F(TextFilePorts, HardLinkInTheDirectoryIsRefusedAndLeftAlone)
+{
+    const fs::path outside = home / "archiv";
+    struct Case {
+        const char* name;
+        const char* linked;  // the name in TEMP that is a second name of archiv.TXT
+        std::string reason;
+    };
+    const std::vector<Case> cases{
+        {"file", "Dom.TXT", "Datei ~/TEMP/Dom.TXT: hat weitere Namen (harter Verweis)"},
+        {"file in another case", "dom.txt", "Datei ~/TEMP/dom.txt: hat weitere Namen (harter Verweis)"},
+        {"backup", "Dom.BAK", "Sicherung ~/TEMP/Dom.BAK: hat weitere Namen (harter Verweis)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(temp());
+        fs::remove_all(outside);
+        fs::create_directory(temp());
+        fs::create_directory(outside);
+        std::ofstream(outside / "archiv.TXT") << "Listen des Archivs";
+        fs::create_hard_link(outside / "archiv.TXT", temp() / c.linked);
+        const bool backup = std::string(c.linked) == "Dom.BAK";
+        if (backup) {
+            std::ofstream(temp() / "Dom.TXT") << "alte Serie";
+        }
+
+        const auto refused = failureOf([&] { first->openOutputFile("C:\\TEMP\\Dom.TXT"); });
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->number, 70);
+        EXPECT_EQ(refused->reason, c.reason);
+        EXPECT_EQ(readAll(outside / "archiv.TXT"), "Listen des Archivs");
+        EXPECT_EQ(readAll(temp() / c.linked), "Listen des Archivs");
+        EXPECT_EQ(fs::hard_link_count(outside / "archiv.TXT"), 2u);
+        EXPECT_EQ(namesIn(outside), std::vector<std::string>{"archiv.TXT"});
+        if (backup) {
+            EXPECT_EQ(readAll(temp() / "Dom.TXT"), "alte Serie") << "not emptied";
+            EXPECT_EQ(namesIn(temp()), (std::vector<std::string>{"Dom.BAK", "Dom.TXT"}));
+        } else {
+            EXPECT_EQ(namesIn(temp()), std::vector<std::string>{c.linked});
+        }
+    }
+}
+
+// An older backup is kept under the number one above the highest there, as
+// GNU's numbered backups are: no name that holds a list is ever replaced.
+TEST_F(TextFilePorts, OlderBackupTakesTheNextNumber)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> present;  // besides Dom.TXT and Dom.BAK, each holding its own name
+        std::string numbered;              // where the older backup goes
+    };
+    const std::vector<Case> cases{
+        {"no number yet", {}, "Dom.BAK.~1~"},
+        {"one above the highest, gaps left", {"Dom.BAK.~1~", "Dom.BAK.~7~"}, "Dom.BAK.~8~"},
+        {"numbers in another case count", {"DOM.bak.~12~", "Dom.BAK.~9~"}, "Dom.BAK.~13~"},
+        {"only numbers from 1 count",
+         {"Dom.BAK.~0~", "Dom.BAK.~01~", "Dom.BAK.~2a~", "Dom.BAK.~~", "Dom.BAK~5~", "Dom.TXT.~4~",
+          "Dom.BAK.~3", "Dom.BAK.~-6~"},
+         "Dom.BAK.~1~"},
+        {"a number too large to count is left alone", {"Dom.BAK.~99999999999999999999~"}, "Dom.BAK.~1~"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(temp());
+        fs::create_directory(temp());
+        std::ofstream(temp() / "Dom.TXT") << "Serie";
+        std::ofstream(temp() / "Dom.BAK") << "Sicherung";
+        for (const std::string& name : c.present) {
+            std::ofstream(temp() / name) << name;
+        }
+
+        auto file = first->openOutputFile("C:\\TEMP\\Dom.TXT");
+        expectDone(file->write("neu"));
+        expectDone(file->close());
+        EXPECT_EQ(readAll(temp() / "Dom.TXT"), "neu");
+        EXPECT_EQ(readAll(temp() / "Dom.BAK"), "Serie");
+        EXPECT_EQ(readAll(temp() / c.numbered), "Sicherung");
+        std::vector<std::string> expected = c.present;
+        expected.insert(expected.end(), {"Dom.BAK", "Dom.TXT", c.numbered});
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(namesIn(temp()), expected) << "nothing else made, nothing taken";
+        for (const std::string& name : c.present) {
+            EXPECT_EQ(readAll(temp() / name), name);
+        }
+    }
+}
+
+// Neither a link nor anything else in a numbered name is touched: the next
+// number is free by definition.
+TEST_F(TextFilePorts, NumberedNameThatIsALinkIsNotFollowed)
+{
+    const fs::path outside = home / "meister";
+    fs::create_directory(outside);
+    std::ofstream(outside / ".profile") << "PATH";
+    fs::create_symlink(outside / ".profile", temp() / "Dom.BAK.~1~");
+    std::ofstream(temp() / "Dom.TXT") << "Serie";
+    std::ofstream(temp() / "Dom.BAK") << "Sicherung";
+    auto file = first->openOutputFile("C:\\TEMP\\Dom.TXT");
+    expectDone(file->close());
+    EXPECT_EQ(readAll(outside / ".profile"), "PATH");
+    EXPECT_TRUE(fs::is_symlink(temp() / "Dom.BAK.~1~"));
+    EXPECT_EQ(readAll(temp() / "Dom.BAK.~2~"), "Sicherung");
+    EXPECT_EQ(readAll(temp() / "Dom.BAK"), "Serie");
 }
 
 // Only the file's own name is not followed: the directory may be a link.
