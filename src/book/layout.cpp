@@ -99,7 +99,10 @@ BlockMetrics measureTable(const Table& table, Typesetter& typesetter)
     }
     // Too wide: the left-aligned columns (text) give up room and break
     // their lines; figures never do.
-    const auto width = [&] { return std::accumulate(inner.begin(), inner.end(), 0.0) + 2 * cellPadding * static_cast<double>(count); };
+    const auto width = [&] {
+        return std::accumulate(inner.begin(), inner.end(), 0.0) +
+               2 * cellPadding * static_cast<double>(count);
+    };
     std::vector<bool> squeezed(count, false);
     if (width() > textWidth) {
         double text = 0;
@@ -118,8 +121,8 @@ BlockMetrics measureTable(const Table& table, Typesetter& typesetter)
                 metrics.heights[r] = 0;
                 for (std::size_t c = 0; c < count; ++c) {
                     const double wrap = squeezed[c] ? inner[c] : -1;
-                    metrics.heights[r] =
-                        std::max(metrics.heights[r], typesetter.measure(cell(table, r, c), cellFont, wrap).height);
+                    metrics.heights[r] = std::max(
+                        metrics.heights[r], typesetter.measure(cell(table, r, c), cellFont, wrap).height);
                 }
             }
         }
@@ -133,7 +136,8 @@ BlockMetrics measureTable(const Table& table, Typesetter& typesetter)
     double headingRow = 0;
     double unitRow = 0;
     for (std::size_t c = 0; c < count; ++c) {
-        headingRow = std::max(headingRow, typesetter.measure(table.columns[c].heading, columnHeadingFont, inner[c]).height);
+        headingRow = std::max(
+            headingRow, typesetter.measure(table.columns[c].heading, columnHeadingFont, inner[c]).height);
         unitRow = std::max(unitRow, typesetter.measure(table.columns[c].unit, cellFont, inner[c]).height);
     }
     metrics.headingRow = headingRow;
@@ -198,7 +202,8 @@ public:
     }
     Placement& place(std::size_t block, double height, std::size_t first = 0, std::size_t last = 0)
     {
-        Placement& placement = layout_.pages.back().placements.emplace_back(Placement{block, y_, height, first, last});
+        Placement& placement =
+            layout_.pages.back().placements.emplace_back(Placement{block, y_, height, first, last});
         y_ += height;
         return placement;
     }
@@ -343,7 +348,8 @@ public:
         PangoLayoutIter* line = pango_layout_get_iter(layout.get());
         for (std::size_t i = 0;; ++i) {
             if (i >= placement.first && i < placement.last) {
-                const double baseline = static_cast<double>(pango_layout_iter_get_baseline(line)) / PANGO_SCALE;
+                const double baseline =
+                    static_cast<double>(pango_layout_iter_get_baseline(line)) / PANGO_SCALE;
                 cairo_move_to(cr_, marginLeft, placement.y + baseline - metrics.offsets[placement.first]);
                 pango_cairo_show_layout_line(cr_, pango_layout_iter_get_line_readonly(line));
             }
@@ -354,8 +360,8 @@ public:
         pango_layout_iter_free(line);
     }
 
-    void cellText(const Table& table, const BlockMetrics& metrics, std::size_t column, std::string_view content,
-                  Font font, double y)
+    void cellText(const Table& table, const BlockMetrics& metrics, std::size_t column,
+                  std::string_view content, Font font, double y)
     {
         const double left = marginLeft + metrics.columns[column];
         const double inner = metrics.columns[column + 1] - metrics.columns[column] - 2 * cellPadding;
@@ -381,7 +387,8 @@ public:
         setGrey(cr_, 0);
         for (std::size_t c = 0; c < table.columns.size(); ++c) {
             const double inner = metrics.columns[c + 1] - metrics.columns[c] - 2 * cellPadding;
-            const PangoAlignment align = table.columns[c].align == Align::left ? PANGO_ALIGN_LEFT : PANGO_ALIGN_RIGHT;
+            const PangoAlignment align =
+                table.columns[c].align == Align::left ? PANGO_ALIGN_LEFT : PANGO_ALIGN_RIGHT;
             text(table.columns[c].heading, columnHeadingFont, left + metrics.columns[c] + cellPadding,
                  y + ruleGap + cellTop, inner, align);
             if (metrics.units) {
@@ -454,16 +461,17 @@ void addOutline(const Document& document, const Layout& layout, cairo_surface_t*
                                  std::to_string(static_cast<long>(marginLeft)) + " " +
                                  std::to_string(static_cast<long>(place.y)) + "]";
         const std::string text = validUtf8(heading.text);
-        const int id = cairo_pdf_surface_add_outline(surface, parent, text.c_str(), link.c_str(),
-                                                     heading.level <= 1 ? CAIRO_PDF_OUTLINE_FLAG_OPEN
-                                                                        : cairo_pdf_outline_flags_t{});
+        const int id = cairo_pdf_surface_add_outline(
+            surface, parent, text.c_str(), link.c_str(),
+            heading.level <= 1 ? CAIRO_PDF_OUTLINE_FLAG_OPEN : cairo_pdf_outline_flags_t{});
         open.emplace_back(heading.level, id);
     }
 }
 
 }  // namespace
 
-void drawPages(const Document& document, const Layout& layout, Typesetter& typesetter, cairo_surface_t* surface)
+void drawPages(const Document& document, const Layout& layout, Typesetter& typesetter,
+               cairo_surface_t* surface)
 {
     const std::string title = validUtf8(document.title);
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());

@@ -41,13 +41,13 @@ struct Page {
 
 // What the first pass measured of a block, for the second to draw with.
 struct BlockMetrics {
-    double height = 0;             // heading, figure: the block; table: its heading rows
-    std::vector<double> offsets;   // table rows, paragraph lines: the top of each from the first
-    std::vector<double> heights;   // and their heights
-    std::vector<double> columns;   // a table's column edges, from its left edge (columns + 1)
-    std::vector<double> commas;    // per column: the comma's x from the column's left edge
-    bool units = false;            // a table with a unit row
-    double headingRow = 0;         // a table's heading line without the unit row
+    double height = 0;            // heading, figure: the block; table: its heading rows
+    std::vector<double> offsets;  // table rows, paragraph lines: the top of each from the first
+    std::vector<double> heights;  // and their heights
+    std::vector<double> columns;  // a table's column edges, from its left edge (columns + 1)
+    std::vector<double> commas;   // per column: the comma's x from the column's left edge
+    bool units = false;           // a table with a unit row
+    double headingRow = 0;        // a table's heading line without the unit row
 };
 
 struct HeadingPlace {

@@ -14,6 +14,7 @@ namespace scalelist::book {
 // place under a new name and renamed into it only when whole, so that a
 // failed write leaves the old file as it was. The message when it could not
 // be written, e.g. "buch.pdf: Buch nicht geschrieben: Datenträger voll".
-std::optional<std::string> writePdf(const Document& document, const std::string& target, int out = STDOUT_FILENO);
+std::optional<std::string> writePdf(const Document& document, const std::string& target,
+                                    int out = STDOUT_FILENO);
 
 }  // namespace scalelist::book

@@ -48,7 +48,8 @@ std::vector<LegendEntry> legendEntries(const Plot& plot)
         entries.push_back({plot.faintLabel, std::nullopt, false});
     }
     if (beyond) {
-        entries.push_back({"außerhalb ±12\u00a0HT: am Rand gezeichnet, die Spitze zeigt hinaus", std::nullopt, true});
+        entries.push_back(
+            {"außerhalb ±12\u00a0HT: am Rand gezeichnet, die Spitze zeigt hinaus", std::nullopt, true});
     }
     return entries;
 }

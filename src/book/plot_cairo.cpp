@@ -64,6 +64,7 @@ void label(cairo_t* cr, std::string_view text, double size, double x, double y, 
            std::string_view colour, double width = -1)
 {
     PangoLayout* layout = pango_cairo_create_layout(cr);
+    pango_context_set_round_glyph_positions(pango_layout_get_context(layout), FALSE);
     PangoFontDescription* font = pango_font_description_from_string("DejaVu Sans");
     pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
     pango_layout_set_font_description(layout, font);
@@ -90,7 +91,10 @@ struct Frame {
     PlotRange range;
 
     double x(int tone) const { return plotLeft + (tone - 0.5) * (right - plotLeft) / plotTones; }
-    double y(double ht) const { return bottom - (ht - range.low) / (range.high - range.low) * (bottom - plotTop); }
+    double y(double ht) const
+    {
+        return bottom - (ht - range.low) / (range.high - range.low) * (bottom - plotTop);
+    }
 };
 
 void line(cairo_t* cr, double x1, double y1, double x2, double y2)
@@ -102,7 +106,8 @@ void line(cairo_t* cr, double x1, double y1, double x2, double y2)
 void dashOf(cairo_t* cr, std::size_t dash)
 {
     const auto& lengths = curveDashes[dash % curveDashes.size()];
-    const int count = static_cast<int>(std::count_if(lengths.begin(), lengths.end(), [](double l) { return l > 0; }));
+    const int count =
+        static_cast<int>(std::count_if(lengths.begin(), lengths.end(), [](double l) { return l > 0; }));
     cairo_set_dash(cr, lengths.data(), count, 0);
 }
 
@@ -125,8 +130,8 @@ void axes(cairo_t* cr, const Frame& frame, const Plot& plot)
     }
     cairo_stroke(cr);
     for (int octave = 0; octave < 5; ++octave) {
-        label(cr, plot.octaves[static_cast<std::size_t>(octave)], 16, frame.x(octave * 12 + 1), frame.bottom + 26,
-              Anchor::middle, "#202020");
+        label(cr, plot.octaves[static_cast<std::size_t>(octave)], 16, frame.x(octave * 12 + 1),
+              frame.bottom + 26, Anchor::middle, "#202020");
     }
     label(cr, plot.toneAxis, 16, (plotLeft + frame.right) / 2, frame.bottom + 52, Anchor::middle, "#202020");
     for (double ht = range.low; ht <= range.high + range.step / 2; ht += range.step) {
@@ -261,6 +266,7 @@ void zeroLabel(cairo_t* cr, const Frame& frame, const Plot& plot)
 {
     // Haloed in white, so that it stays readable where a curve runs along the line.
     PangoLayout* layout = pango_cairo_create_layout(cr);
+    pango_context_set_round_glyph_positions(pango_layout_get_context(layout), FALSE);
     PangoFontDescription* font = pango_font_description_from_string("DejaVu Sans");
     pango_font_description_set_absolute_size(font, 14 * PANGO_SCALE);
     pango_layout_set_font_description(layout, font);

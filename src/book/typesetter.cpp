@@ -86,6 +86,8 @@ Typesetter::Typesetter()
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
     pango_cairo_context_set_font_options(context_, options);
     cairo_font_options_destroy(options);
+    // Glyphs at whole points would space the figures of 9 pt unevenly.
+    pango_context_set_round_glyph_positions(context_, FALSE);
     pango_font_description_set_weight(bold_, PANGO_WEIGHT_BOLD);
     scratch_ = pango_layout_new(context_);
 }
