@@ -98,25 +98,38 @@ BlockMetrics measureTable(const Table& table, Typesetter& typesetter)
         inner[c] = std::max(inner[c], beforeComma[c] + fromComma[c]);
     }
     // Too wide: the left-aligned columns (text) give up room and break
-    // their lines; figures never do.
-    const auto width = [&] {
-        return std::accumulate(inner.begin(), inner.end(), 0.0) +
-               2 * cellPadding * static_cast<double>(count);
-    };
+    // their lines; figures never do. A text column narrower than its share
+    // keeps its width, the others share the rest alike.
     std::vector<bool> squeezed(count, false);
-    if (width() > textWidth) {
-        double text = 0;
+    const double wide =
+        std::accumulate(inner.begin(), inner.end(), 0.0) + 2 * cellPadding * static_cast<double>(count);
+    if (wide > textWidth) {
+        std::vector<std::size_t> open;
+        double room = textWidth - wide;
         for (std::size_t c = 0; c < count; ++c) {
-            text += table.columns[c].align == Align::left ? inner[c] : 0;
+            if (table.columns[c].align == Align::left) {
+                open.push_back(c);
+                room += inner[c];
+            }
         }
-        const double room = textWidth - (width() - text);
-        if (text > 0 && room > 0) {
-            for (std::size_t c = 0; c < count; ++c) {
-                if (table.columns[c].align == Align::left) {
-                    inner[c] = std::max(narrowestColumn, inner[c] * room / text);
-                    squeezed[c] = true;
+        for (bool kept = true; kept && !open.empty();) {
+            kept = false;
+            const double share = room / static_cast<double>(open.size());
+            for (auto c = open.begin(); c != open.end();) {
+                if (inner[*c] <= share) {
+                    room -= inner[*c];
+                    c = open.erase(c);
+                    kept = true;
+                } else {
+                    ++c;
                 }
             }
+        }
+        for (const std::size_t c : open) {
+            inner[c] = std::max(narrowestColumn, room / static_cast<double>(open.size()));
+            squeezed[c] = true;
+        }
+        if (!open.empty()) {
             for (std::size_t r = 0; r < table.rows.size(); ++r) {
                 metrics.heights[r] = 0;
                 for (std::size_t c = 0; c < count; ++c) {
@@ -263,9 +276,19 @@ Layout layOut(const Document& document, Typesetter& typesetter)
         layout.metrics.push_back(measure(block, typesetter));
     }
     Flow flow(layout);
+    // A page break starts the next page only when something comes to it.
+    bool pageBreak = false;
     for (std::size_t i = 0; i < document.blocks.size(); ++i) {
         const Block& block = document.blocks[i];
         const BlockMetrics& metrics = layout.metrics[i];
+        if (std::holds_alternative<PageBreak>(block)) {
+            pageBreak = pageBreak || !flow.pageEmpty();
+            continue;
+        }
+        if (pageBreak) {
+            flow.newPage();
+            pageBreak = false;
+        }
         if (const auto* heading = std::get_if<Heading>(&block)) {
             const double next = i + 1 < document.blocks.size()
                                     ? firstPiece(document.blocks[i + 1], layout.metrics[i + 1])
@@ -290,8 +313,6 @@ Layout layOut(const Document& document, Typesetter& typesetter)
             flow.room(metrics.height);
             flow.place(i, metrics.height);
             flow.skip(blockGap);
-        } else if (!flow.pageEmpty()) {
-            flow.newPage();
         }
     }
     return layout;
