@@ -241,9 +241,10 @@ TEST(ValidUtf8, KeepsUtf8AndReplacesTheRest)
     for (const Case& c : std::vector<Case>{
              {"Groß ⌀ 8′", "Groß ⌀ 8′"},
              {"\xff", "\xef\xbf\xbd"},
-             {"a\xc3", "a\xef\xbf\xbd"},                                                // cut short
-             {"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},                                  // overlong
-             {"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},                  // a surrogate
+             {"a\xc3", "a\xef\xbf\xbd"},                                // cut short
+             {"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},                  // a lead byte of no sequence
+             {"\xe0\x9f\xbf", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},  // U+07FF in three bytes
+             {"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},  // a surrogate
              {"\xf4\x90\x80\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},  // beyond U+10FFFF
              {std::string("a\0b", 3),
               "a\xef\xbf\xbd"
