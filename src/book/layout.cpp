@@ -1,6 +1,8 @@
 #include "book/layout.h"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <numeric>
 
 namespace scalelist::book {
@@ -13,7 +15,9 @@ constexpr Font marginFont{8.5, false};
 constexpr double paragraphGap = 6;
 constexpr double blockGap = 12;
 constexpr double headingGap = 4;
-constexpr double cellPadding = 4;
+// Between running text and a table or figure under it.
+constexpr double tableGap = 4;
+constexpr double cellPadding = 6;
 constexpr double cellTop = 1.5;
 constexpr double ruleGap = 2;
 // A column squeezed to make room for the others keeps at least this.
@@ -177,7 +181,8 @@ BlockMetrics measure(const Block& block, Typesetter& typesetter)
     }
     BlockMetrics metrics;
     if (const auto* figure = std::get_if<Figure>(&block)) {
-        metrics.height = std::clamp(figure->height, 0.0, bodyBottom - bodyTop);
+        metrics.height =
+            std::isfinite(figure->height) ? std::clamp(figure->height, 0.0, bodyBottom - bodyTop) : 0;
     }
     return metrics;
 }
@@ -190,7 +195,7 @@ double firstPiece(const Block& block, const BlockMetrics& metrics)
         return metrics.heights.empty() ? 0 : metrics.heights.front();
     }
     if (std::holds_alternative<Table>(block)) {
-        return metrics.height + (metrics.heights.empty() ? 0 : metrics.heights.front());
+        return tableGap + metrics.height + (metrics.heights.empty() ? 0 : metrics.heights.front());
     }
     return metrics.height;
 }
@@ -306,6 +311,9 @@ Layout layOut(const Document& document, Typesetter& typesetter)
             flow.skip(paragraphGap);
         } else if (const auto* table = std::get_if<Table>(&block)) {
             if (!table->columns.empty()) {
+                if (!flow.pageEmpty()) {
+                    flow.skip(tableGap);
+                }
                 placePieces(flow, i, metrics, metrics.height);
                 flow.skip(blockGap);
             }
@@ -497,7 +505,8 @@ void drawPages(const Document& document, const Layout& layout, Typesetter& types
     const std::string title = validUtf8(document.title);
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "scalelist-book");
-    cairo_t* cr = cairo_create(surface);
+    const std::unique_ptr<cairo_t, decltype(&cairo_destroy)> context(cairo_create(surface), cairo_destroy);
+    cairo_t* cr = context.get();
     Painter painter(document, layout, typesetter, cr);
     for (std::size_t number = 1; number <= layout.pages.size(); ++number) {
         painter.margins(number);
@@ -506,7 +515,6 @@ void drawPages(const Document& document, const Layout& layout, Typesetter& types
         }
         cairo_show_page(cr);
     }
-    cairo_destroy(cr);
     addOutline(document, layout, surface);
 }
 

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <string>
 
 namespace scalelist::book {
@@ -230,6 +231,10 @@ TEST_F(LayoutTest, AFigureTallerThanThePageIsCutToIt)
     ASSERT_EQ(layout.pages.size(), 2u);
     EXPECT_EQ(layout.pages[1].placements[0].y, bodyTop);
     EXPECT_EQ(layout.pages[1].placements[0].height, bodyBottom - bodyTop);
+    // A height that is no number takes no room.
+    document.blocks.emplace_back(Figure{std::nan(""), {}});
+    document.blocks.emplace_back(Paragraph{"Danach."});
+    EXPECT_EQ(layOut(document).pages.size(), 3u);
 }
 
 TEST(ValidUtf8, KeepsUtf8AndReplacesTheRest)
