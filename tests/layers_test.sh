@@ -31,6 +31,7 @@ declare -A below=(
     [output]="base console entry listing output"
     [flow]="base console system entry listing output flow"
     [analysis]="base console system entry listing analysis"
+    [book]="base book"
 )
 
 failures=0
