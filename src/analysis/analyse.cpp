@@ -3,7 +3,6 @@
 #include "analysis/csv.h"
 #include "analysis/footage.h"
 #include "analysis/list_analysis.h"
-#include "analysis/list_workers.h"
 #include "analysis/pipe_settings.h"
 #include "analysis/pipes.h"
 #include "analysis/report.h"
@@ -20,6 +19,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -265,58 +265,6 @@ private:
     bool failed_ = false;
 };
 
-// The pipe dimensions of a list, as a table or as CSV.
-class PipeFormatter : public ListFormatter {
-public:
-    explicit PipeFormatter(const Options& options)
-        : options_(options), csv_(options.pipeSettings), report_(options.pipeSettings)
-    {
-    }
-
-    void format(TextBuffer& out, const StoredList& list, const std::string& source) override
-    {
-        if (options_.csv) {
-            csv_.appendRows(out, list, options_.footage);
-        } else {
-            report_.append(out, list, source, options_.footage);
-        }
-    }
-
-private:
-    const Options& options_;
-    PipeCsv csv_;
-    PipeReport report_;
-};
-
-// A list against the normal scale, as a table or as CSV.
-class AnalysisFormatter : public ListFormatter {
-public:
-    explicit AnalysisFormatter(const Options& options) : options_(options) {}
-
-    void format(TextBuffer& out, const StoredList& list, const std::string& source) override
-    {
-        ListAnalysis analysis = analyseList(list, source, options_.footage);
-        analysis.footageText = options_.footageText;
-        if (options_.csv) {
-            csv_.appendRows(out, analysis);
-        } else {
-            appendReport(out, analysis);
-        }
-    }
-
-private:
-    const Options& options_;
-    AnalysisCsv csv_;
-};
-
-std::unique_ptr<ListFormatter> makeFormatter(const Options& options)
-{
-    if (options.pipes) {
-        return std::make_unique<PipeFormatter>(options);
-    }
-    return std::make_unique<AnalysisFormatter>(options);
-}
-
 void printProblem(std::FILE* err, const std::string& file, const ReadProblem& problem)
 {
     if (problem.line == 0) {
@@ -333,14 +281,20 @@ struct KeptList {
     std::string source;
 };
 
-// With a picture or against a reference, on the one thread: each list as it
-// is read, in tables or as CSV and into the picture; each problem as one
-// line. Against a reference, which may stand in any file, the lists are
-// only kept: they go out when every file is read.
+// Each list as it is read: its pipes, or its comparison in tables or as CSV
+// and into the picture; each problem as one line, in the order of the file.
+// Against a reference, which may stand in any file, the lists are only
+// kept: they go out when every file is read.
 class ListPrinter : public StoredListSink {
 public:
     ListPrinter(const Options& options, Sink& sink, std::FILE* err, std::optional<SvgPages>& picture)
-        : options_(options), sink_(sink), err_(err), picture_(picture), csv_(options.reference.has_value())
+        : options_(options),
+          sink_(sink),
+          err_(err),
+          picture_(picture),
+          csv_(options.reference.has_value()),
+          pipeCsv_(options.pipeSettings),
+          pipeReport_(options.pipeSettings)
     {
     }
 
@@ -350,6 +304,15 @@ public:
     {
         if (options_.reference) {
             kept_.push_back({list, file});
+            return;
+        }
+        if (options_.pipes) {
+            if (options_.csv) {
+                pipeCsv_.appendRows(sink_.text(), list, options_.footage);
+            } else {
+                pipeReport_.append(sink_.text(), list, file, options_.footage);
+            }
+            sink_.flushIfFull();
             return;
         }
         ListAnalysis analysis = analyseList(list, file, options_.footage);
@@ -372,7 +335,6 @@ public:
 
     void problem(const ReadProblem& problem) override
     {
-        // Problems and output keep the order of the file.
         sink_.flush();
         printProblem(err_, file, problem);
         allRead = false;
@@ -390,6 +352,8 @@ private:
     std::FILE* err_;
     std::optional<SvgPages>& picture_;  // made once the basis of the picture is known
     AnalysisCsv csv_;
+    PipeCsv pipeCsv_;
+    PipeReport pipeReport_;
     std::deque<KeptList> kept_;
 };
 
@@ -458,8 +422,7 @@ std::optional<std::size_t> selectReference(const std::string& selector, const st
 
 int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std::FILE* err)
 {
-    return runAnalyse(arguments, out, err,
-                      AnalyseSetup{pipeSettingEntriesFromConfiguration, listWorkerCount()});
+    return runAnalyse(arguments, out, err, AnalyseSetup{pipeSettingEntriesFromConfiguration});
 }
 
 int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std::FILE* err,
@@ -512,39 +475,18 @@ int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std:
     if (options.csv && !options.reference && !options.pipes) {
         printer.startCsv();
     }
-    // Each list goes out on its own unless a reference or a picture needs them all.
-    std::optional<ListWorkers> workers;
-    if (options.pipes || (!options.reference && !options.svgFile)) {
-        workers.emplace(
-            setup.workers, [&options] { return makeFormatter(options); },
-            ListWorkers::Output{[&sink](std::string_view text) { sink.write(text); },
-                                [&](const ReadProblem& problem) {
-                                    sink.flush();
-                                    printProblem(err, printer.file, problem);
-                                    printer.allRead = false;
-                                }});
-    }
     for (const std::string& name : options.files) {
         if (printer.pictureFull) {
             break;
         }
         printer.file = name;
         std::string reason;
-        bool readable = false;
-        if (workers) {
-            workers->startFile(name);
-            readable = readInto(
-                name, [&](std::string_view bytes) { workers->feed(bytes); }, reason);
-            workers->endFile(readable);
+        StoredListReader reader(printer);
+        const bool readable = readInto(
+            name, [&](std::string_view bytes) { reader.feed(bytes); }, reason);
+        if (readable) {
+            reader.finish();
         } else {
-            StoredListReader reader(printer);
-            readable = readInto(
-                name, [&](std::string_view bytes) { reader.feed(bytes); }, reason);
-            if (readable) {
-                reader.finish();
-            }
-        }
-        if (!readable) {
             sink.flush();
             std::fprintf(err, "%s: %s: %s\n", programName, name.c_str(), reason.c_str());
             printer.allRead = false;

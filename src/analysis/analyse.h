@@ -24,8 +24,6 @@ using PipeConfiguration = std::function<std::vector<SettingsEntry>()>;
 struct AnalyseSetup {
     // The pipe settings of --pipes: this machine's and user's files.
     PipeConfiguration pipeConfiguration;
-    // The threads that format the lists beside the one that reads them.
-    std::size_t workers = 0;
 };
 
 // The same, with the machine's part given.

@@ -221,6 +221,13 @@ bool isTitleLine(std::string_view cp437)
     return !cp437.empty() && cp437.front() == rowShape().titleStart && cp437.starts_with(texts().titlePrefix);
 }
 
+// What a file told, for the checks at its end.
+struct ReadFacts {
+    bool anyList = false;
+    bool anyProblem = false;
+    int foreignLine = 0;  // the first line of text since the last list
+};
+
 class Reader {
 public:
     explicit Reader(StoredListSink& sink) : sink_(sink) {}
@@ -483,8 +490,6 @@ void Reader::finish(int lastLine)
     }
 }
 
-}  // namespace
-
 void finishFile(const ReadFacts& facts, StoredListSink& sink)
 {
     if (!facts.anyList && !facts.anyProblem) {
@@ -497,6 +502,8 @@ void finishFile(const ReadFacts& facts, StoredListSink& sink)
         sink.problem({facts.foreignLine, "Text nach der letzten Liste"});
     }
 }
+
+}  // namespace
 
 TitleParts splitTitle(std::string_view title)
 {
@@ -552,10 +559,10 @@ TitleParts splitTitle(std::string_view title)
     return parts;
 }
 
-struct StoredListReader::State {
-    State(StoredListSink& listSink, int linesBefore) : sink(listSink), reader(listSink), number(linesBefore)
-    {
-    }
+// Cuts the bytes into lines for the reader, keeping a line that a piece
+// ends in the middle of until its end comes.
+struct StoredListReader::LineReader {
+    explicit LineReader(StoredListSink& listSink) : sink(listSink), reader(listSink) {}
 
     void take(std::string_view line, bool ended)
     {
@@ -585,7 +592,7 @@ struct StoredListReader::State {
         }
     }
 
-    // The first bytes, until a byte-order mark can be told from text.
+    // The first bytes, once a byte-order mark can be told from text.
     void start()
     {
         started = true;
@@ -607,127 +614,36 @@ struct StoredListReader::State {
     bool started = false;
 };
 
-StoredListReader::StoredListReader(StoredListSink& sink, int linesBefore)
-    : state_(std::make_unique<State>(sink, linesBefore))
-{
-}
+StoredListReader::StoredListReader(StoredListSink& sink) : lines_(std::make_unique<LineReader>(sink)) {}
 
 StoredListReader::~StoredListReader() = default;
 
 void StoredListReader::feed(std::string_view bytes)
 {
-    State& s = *state_;
-    if (s.started) {
-        s.lines(bytes);
+    LineReader& r = *lines_;
+    if (r.started) {
+        r.lines(bytes);
         return;
     }
-    s.head.append(bytes);
-    if (s.head.size() >= State::byteOrderMark.size() || !State::byteOrderMark.starts_with(s.head)) {
-        s.start();
+    r.head.append(bytes);
+    if (r.head.size() >= LineReader::byteOrderMark.size() || !LineReader::byteOrderMark.starts_with(r.head)) {
+        r.start();
     }
 }
 
-void StoredListReader::finish() { finishFile(finishPart(true), state_->sink); }
-
-ReadFacts StoredListReader::finishPart(bool fileEnds)
+void StoredListReader::finish()
 {
-    State& s = *state_;
-    if (!s.started) {
-        s.start();
+    LineReader& r = *lines_;
+    if (!r.started) {
+        r.start();
     }
-    if (fileEnds) {
-        if (!s.partial.empty()) {
-            const std::string last = std::move(s.partial);
-            s.partial.clear();
-            s.take(last, false);
-        }
-        s.reader.finish(s.number);
+    if (!r.partial.empty()) {
+        const std::string last = std::move(r.partial);
+        r.partial.clear();
+        r.take(last, false);
     }
-    return s.reader.facts();
-}
-
-ReadFacts StoredListReader::readPart(std::string_view bytes, bool fileEnds)
-{
-    State& s = *state_;
-    const std::size_t lastEnd = bytes.rfind('\n');
-    const std::size_t whole = lastEnd == std::string_view::npos ? 0 : lastEnd + 1;
-    feed(bytes.substr(0, whole));
-    std::string_view rest = bytes.substr(whole);
-    // The last line is read where it stands: it may be most of the file.
-    if (fileEnds && s.partial.empty() && (s.started || s.head.empty())) {
-        if (!s.started) {
-            s.started = true;
-            if (rest.starts_with(State::byteOrderMark)) {
-                rest.remove_prefix(State::byteOrderMark.size());
-            }
-        }
-        if (!rest.empty()) {
-            s.take(rest, false);
-        }
-        s.reader.finish(s.number);
-        return s.reader.facts();
-    }
-    feed(rest);
-    return finishPart(fileEnds);
-}
-
-StoredListSplitter::StoredListSplitter(std::size_t partSize, Take take)
-    : partSize_(partSize), take_(std::move(take))
-{
-}
-
-void StoredListSplitter::feed(std::string_view bytes)
-{
-    buffer_.append(bytes);
-    for (;;) {
-        // A line longer than a piece is searched once, not again with each piece.
-        const std::size_t from = std::max(scanned_, searched_);
-        const void* found = std::memchr(buffer_.data() + from, '\n', buffer_.size() - from);
-        if (found == nullptr) {
-            searched_ = buffer_.size();
-            return;
-        }
-        const auto end = static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.data());
-        std::string_view line(buffer_.data() + scanned_, end - scanned_);
-        if (line.ends_with('\r')) {
-            line.remove_suffix(1);
-        }
-        // A part is never empty, whatever size it is asked to have.
-        if (afterEmpty_ && scanned_ != 0 && scanned_ >= partSize_ && isTitleLine(asCp437(line, converted_))) {
-            cut(scanned_);
-            continue;
-        }
-        afterEmpty_ = line.empty();
-        ++lines_;
-        scanned_ = end + 1;
-    }
-}
-
-void StoredListSplitter::cut(std::size_t at)
-{
-    spare_.assign(buffer_, at);
-    buffer_.resize(at);
-    take_(buffer_, linesBefore_, false);
-    linesBefore_ += lines_;
-    lines_ = 0;
-    // What the taker left in the buffer keeps its room for the part after next.
-    buffer_.swap(spare_);
-    scanned_ = 0;
-    searched_ = 0;
-}
-
-void StoredListSplitter::finish(bool fileEnds)
-{
-    if (!fileEnds) {
-        buffer_.resize(scanned_);
-    }
-    take_(buffer_, linesBefore_, true);
-    buffer_.clear();
-    linesBefore_ += lines_;
-    lines_ = 0;
-    scanned_ = 0;
-    searched_ = 0;
-    afterEmpty_ = false;
+    r.reader.finish(r.number);
+    finishFile(r.reader.facts(), r.sink);
 }
 
 void readStoredLists(std::string_view bytes, StoredListSink& sink)

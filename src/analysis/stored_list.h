@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -77,21 +76,11 @@ public:
     virtual void problem(const ReadProblem& problem) = 0;
 };
 
-// What a part of a file tells of the whole, for the checks at its end.
-struct ReadFacts {
-    bool anyList = false;
-    bool anyProblem = false;
-    int foreignLine = 0;  // the first line of text since the last list
-};
-
-// The problems of a file's end: a file without lists, text after the last.
-void finishFile(const ReadFacts& facts, StoredListSink& sink);
-
-// Reads a file piece by piece, in pieces of any size.
+// Reads a file piece by piece, in pieces of any size: the lists and
+// problems are the same however the file is cut.
 class StoredListReader {
 public:
-    // linesBefore: where the bytes start in the file, for the line numbers.
-    explicit StoredListReader(StoredListSink& sink, int linesBefore = 0);
+    explicit StoredListReader(StoredListSink& sink);
     ~StoredListReader();
     StoredListReader(const StoredListReader&) = delete;
     StoredListReader& operator=(const StoredListReader&) = delete;
@@ -99,50 +88,10 @@ public:
     void feed(std::string_view bytes);
     // After the last piece: the last line, a list cut off, a file without lists.
     void finish();
-    // After the last piece of a part of a file: with fileEnds the last line
-    // and a list cut off; the facts for finishFile, combined in the file's
-    // order (the last part's foreign line holds).
-    ReadFacts finishPart(bool fileEnds);
-    // A whole part at once, as feed and finishPart: the last line read in place.
-    ReadFacts readPart(std::string_view bytes, bool fileEnds);
 
 private:
-    struct State;
-    std::unique_ptr<State> state_;
-};
-
-// Cuts a file into parts of whole lines that read alone as they read in the
-// whole file: each part after the first starts at a title line that follows
-// an empty line. After an empty line the reader seeks a new list whatever
-// came before, and a title leaves nothing of what came before.
-class StoredListSplitter {
-public:
-    // A part's bytes and the number of lines before it in the file. The
-    // taker may swap the bytes with a string of its own, whose room the
-    // splitter then uses again.
-    using Take = std::function<void(std::string& bytes, int linesBefore, bool last)>;
-
-    // Parts of at least partSize bytes, where the file has room for a cut.
-    StoredListSplitter(std::size_t partSize, Take take);
-
-    void feed(std::string_view bytes);
-    // The rest as the last part; with fileEnds its last line even without
-    // a line end, without only the whole lines (a read broken off).
-    void finish(bool fileEnds);
-
-private:
-    void cut(std::size_t at);
-
-    std::size_t partSize_;
-    Take take_;
-    std::string buffer_;
-    std::string spare_;
-    std::size_t scanned_ = 0;   // the start of the first line not looked at
-    std::size_t searched_ = 0;  // no line end before this
-    int lines_ = 0;             // the whole lines in the buffer
-    int linesBefore_ = 0;
-    bool afterEmpty_ = false;
-    std::string converted_;
+    struct LineReader;
+    std::unique_ptr<LineReader> lines_;
 };
 
 // Every list of a file's bytes; a list that is not read exactly is left out

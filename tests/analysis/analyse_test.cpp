@@ -325,3 +325,43 @@ TEST_F(ReferenceTest, AReferenceThatIsNotOneListIsAWrongArgument)
 
 }  // namespace
 }  // namespace scalelist::testing
+
+namespace scalelist::testing {
+namespace {
+
+class SmallBeforeBig : public ScratchDirectoryTest {};
+
+// A short file before one of hundreds of lists once left the run waiting for
+// ever: every form must end and give what the two files give alone.
+TEST_F(SmallBeforeBig, EveryFormEndsWithBothFilesWhole)
+{
+    std::vector<TypedList> many;
+    for (int k = 0; k < 400; ++k) {
+        many.push_back({"Dom", "HW", "Register " + std::to_string(k), "8", {{1, 155.5F}, {60, 12}}});
+    }
+    const std::string small =
+        file("Klein.TXT", storedFile({{"Dom", "SW", "Gedackt", "8", {{1, 80}, {12, 50}}}}));
+    const std::string big = file("Dom.TXT", storedFile(many));
+    for (const std::vector<std::string>& form :
+         {std::vector<std::string>{}, {"--csv"}, {"--pipes"}, {"--pipes", "--csv"}}) {
+        SCOPED_TRACE(form.empty() ? "tables" : form.back());
+        const auto run = [&form](std::vector<std::string> files) {
+            std::vector<std::string> arguments = form;
+            arguments.insert(arguments.end(), files.begin(), files.end());
+            return runAnalysis(arguments);
+        };
+        const Outcome both = run({small, big});
+        const Outcome smallAlone = run({small});
+        const Outcome bigAlone = run({big});
+        EXPECT_EQ(both.status, 0);
+        EXPECT_EQ(both.err, "");
+        // The CSV has its header once, in front of the first file's rows.
+        const bool csv = std::find(form.begin(), form.end(), "--csv") != form.end();
+        const std::string bigRows = csv ? bigAlone.out.substr(bigAlone.out.find('\n') + 1) : bigAlone.out;
+        EXPECT_EQ(both.out, smallAlone.out + bigRows);
+        EXPECT_GT(bigRows.size(), 100000U);
+    }
+}
+
+}  // namespace
+}  // namespace scalelist::testing
