@@ -3,7 +3,7 @@
 // scalelist-analyse run in-process, its two streams caught in memory, on
 // files in a scratch directory of its own.
 
-#include "analysis/analyse.h"
+#include "analysis/run/analyse.h"
 #include "system/system_settings.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "analysis/analyse.h"
+#include "analysis/run/analyse.h"
 
 #include "analyse_run.h"
 #include "stored_file.h"

@@ -1,6 +1,8 @@
-#include "analysis/csv.h"
-#include "analysis/list_analysis.h"
-#include "analysis/report.h"
+#include "analysis/compare/list_analysis.h"
+#include "analysis/text/csv_fields.h"
+#include "analysis/text/decimal.h"
+#include "analysis/write/csv.h"
+#include "analysis/write/report.h"
 
 #include "base/cp437.h"
 #include "stored_file.h"

@@ -1,6 +1,6 @@
-#include "analysis/pipes.h"
-#include "analysis/analyse.h"
-#include "analysis/pipe_settings.h"
+#include "analysis/pipes/pipes.h"
+#include "analysis/pipes/pipe_settings.h"
+#include "analysis/run/analyse.h"
 #include "base/cp437.h"
 #include "system/settings_file.h"
 

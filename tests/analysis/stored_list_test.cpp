@@ -1,4 +1,4 @@
-#include "analysis/stored_list.h"
+#include "analysis/stored/stored_list.h"
 
 #include "base/cp437.h"
 #include "stored_file.h"

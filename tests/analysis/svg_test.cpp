@@ -1,6 +1,6 @@
-#include "analysis/svg.h"
-#include "analysis/analyse.h"
-#include "analysis/svg_output.h"
+#include "analysis/write/svg.h"
+#include "analysis/run/analyse.h"
+#include "analysis/write/svg_output.h"
 
 #include "analyse_run.h"
 #include "stored_file.h"

@@ -1,6 +1,8 @@
-#include "analysis/csv.h"
+#include "analysis/write/csv.h"
 
-#include "analysis/normal_scale.h"
+#include "analysis/compare/normal_scale.h"
+#include "analysis/stored/footage.h"
+#include "analysis/text/decimal.h"
 #include "entry/tone_names.h"
 
 #include <array>
@@ -80,45 +82,6 @@ constexpr std::array<CsvColumn<Tone>, 4> toneColumns{{
 }};
 
 }  // namespace
-
-void appendCsvField(TextBuffer& out, std::string_view text)
-{
-    if (text.find_first_of(";\"\r\n") == std::string_view::npos) {
-        out.append(text);
-        return;
-    }
-    out.append('"');
-    for (const char c : text) {
-        if (c == '"') {
-            out.append('"');
-        }
-        out.append(c);
-    }
-    out.append('"');
-}
-
-void appendCsvUtf8Field(TextBuffer& out, std::string_view cp437)
-{
-    // The bytes that need quotes are the same in both, and a control
-    // character becomes a glyph in UTF-8.
-    if (cp437.find_first_of(";\"") == std::string_view::npos) {
-        appendUtf8(out, cp437);
-    } else {
-        appendCsvField(out, utf8(cp437));
-    }
-}
-
-void appendCsvFootageField(TextBuffer& out, std::string_view cp437Footage)
-{
-    if (cp437Footage.find_first_of(";\"") != std::string_view::npos) {
-        appendCsvField(out, footageWithMark(cp437Footage));
-        return;
-    }
-    appendUtf8(out, cp437Footage);
-    if (!cp437Footage.empty() && cp437Footage.back() != '\'') {
-        out.append('\'');
-    }
-}
 
 void AnalysisCsv::appendHeader(TextBuffer& out) const
 {

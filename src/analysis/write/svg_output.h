@@ -1,7 +1,7 @@
 #pragma once
 
-#include "analysis/list_analysis.h"
-#include "analysis/svg.h"
+#include "analysis/compare/list_analysis.h"
+#include "analysis/write/svg.h"
 
 #include <array>
 #include <cstdio>

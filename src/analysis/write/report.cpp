@@ -1,6 +1,8 @@
-#include "analysis/report.h"
+#include "analysis/write/report.h"
 
-#include "analysis/normal_scale.h"
+#include "analysis/compare/normal_scale.h"
+#include "analysis/text/decimal.h"
+#include "analysis/text/utf8.h"
 #include "base/cp437.h"
 #include "entry/tone_names.h"
 #include "listing/table_format.h"

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "analysis/text/text_buffer.h"
+
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace scalelist {
@@ -14,4 +17,10 @@ std::optional<double> readFootage(std::string_view text);
 // The same for a text without blanks at either end and without the foot mark.
 std::optional<double> readFootageValue(std::string_view text);
 
+// The footage of a title with its foot mark ("8'", "2 2/3'"), UTF-8; empty
+// stays empty.
+std::string footageWithMark(std::string_view cp437Footage);
+
+// A footage with its foot mark, as footageWithMark writes it.
+void appendCsvFootageField(TextBuffer& out, std::string_view cp437Footage);
 }  // namespace scalelist

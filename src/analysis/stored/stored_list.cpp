@@ -1,6 +1,6 @@
-#include "analysis/stored_list.h"
+#include "analysis/stored/stored_list.h"
 
-#include "analysis/footage.h"
+#include "analysis/stored/footage.h"
 #include "base/cp437.h"
 #include "entry/tone_names.h"
 #include "listing/table_format.h"

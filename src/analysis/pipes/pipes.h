@@ -1,8 +1,8 @@
 #pragma once
 
-#include "analysis/pipe_settings.h"
-#include "analysis/stored_list.h"
-#include "analysis/text_buffer.h"
+#include "analysis/pipes/pipe_settings.h"
+#include "analysis/stored/stored_list.h"
+#include "analysis/text/text_buffer.h"
 
 #include <memory>
 #include <numbers>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "analysis/list_analysis.h"
-#include "analysis/text_buffer.h"
+#include "analysis/compare/list_analysis.h"
+#include "analysis/text/text_buffer.h"
 
 #include <string>
 

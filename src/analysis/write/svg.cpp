@@ -1,5 +1,7 @@
-#include "analysis/svg.h"
+#include "analysis/write/svg.h"
 
+#include "analysis/text/decimal.h"
+#include "analysis/text/utf8.h"
 #include "entry/tone_names.h"
 
 #include <algorithm>

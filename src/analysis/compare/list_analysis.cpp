@@ -1,8 +1,8 @@
-#include "analysis/list_analysis.h"
+#include "analysis/compare/list_analysis.h"
 
-#include "analysis/footage.h"
-#include "analysis/normal_scale.h"
-#include "base/cp437.h"
+#include "analysis/compare/normal_scale.h"
+#include "analysis/stored/footage.h"
+#include "analysis/text/utf8.h"
 
 #include <cmath>
 #include <utility>
@@ -102,15 +102,6 @@ void compareWithReference(ListAnalysis& analysis, const ListAnalysis& referenceA
     }
 }
 
-std::string footageWithMark(std::string_view cp437Footage)
-{
-    std::string text = utf8(cp437Footage);
-    if (!text.empty() && text.back() != '\'') {
-        text += '\'';
-    }
-    return text;
-}
-
 std::string stopLabel(const TitleParts& title)
 {
     std::string label = utf8(title.stop);
@@ -122,43 +113,6 @@ std::string stopLabel(const TitleParts& title)
         label += " (" + utf8(title.division) + ")";
     }
     return label;
-}
-
-void appendTenths(std::string& out, double value, bool signedPlus, char decimal)
-{
-    char text[32];
-    out.append(text, putDecimal<1>(text, value, decimal, signedPlus));
-}
-
-std::string tenthsText(double value, bool signedPlus, char decimal)
-{
-    std::string text;
-    appendTenths(text, value, signedPlus, decimal);
-    return text;
-}
-
-std::string utf8(std::string_view cp437) { return cp437ToUtf8(cp437); }
-
-void appendUtf8(TextBuffer& out, std::string_view cp437)
-{
-    char* at = out.room(3 * cp437.size());
-    for (const char c : cp437) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7F) {
-            *at++ = c;
-            continue;
-        }
-        // Code page 437 has no character beyond U+FFFF.
-        const auto ch = static_cast<unsigned>(cp437ToUnicode(byte));
-        if (ch < 0x800) {
-            *at++ = static_cast<char>(0xC0U | (ch >> 6));
-        } else {
-            *at++ = static_cast<char>(0xE0U | (ch >> 12));
-            *at++ = static_cast<char>(0x80U | ((ch >> 6) & 0x3FU));
-        }
-        *at++ = static_cast<char>(0x80U | (ch & 0x3FU));
-    }
-    out.advance(at);
 }
 
 }  // namespace scalelist

@@ -1,8 +1,9 @@
-#include "analysis/pipes.h"
+#include "analysis/pipes/pipes.h"
 
-#include "analysis/csv.h"
-#include "analysis/footage.h"
-#include "analysis/list_analysis.h"
+#include "analysis/stored/footage.h"
+#include "analysis/text/csv_fields.h"
+#include "analysis/text/decimal.h"
+#include "analysis/text/utf8.h"
 #include "entry/tone_names.h"
 #include "listing/table_format.h"
 

@@ -1,16 +1,12 @@
 #pragma once
 
-#include "analysis/list_analysis.h"
-#include "analysis/text_buffer.h"
+#include "analysis/text/text_buffer.h"
 
-#include <array>
 #include <cstddef>
 #include <cstring>
 #include <span>
-#include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 // Tables for a spreadsheet in a German locale: UTF-8 with a byte-order mark,
 // semicolons, decimal commas, CR LF.
@@ -33,15 +29,6 @@ struct CsvColumn {
 void appendCsvField(TextBuffer& out, std::string_view text);
 // The same for code page 437 text, as UTF-8.
 void appendCsvUtf8Field(TextBuffer& out, std::string_view cp437);
-// A footage with its foot mark, as footageWithMark writes it.
-void appendCsvFootageField(TextBuffer& out, std::string_view cp437Footage);
-
-// A list's figure as written, with a decimal comma: never quoted.
-inline void appendFigure(TextBuffer& out, const StoredCell& cell)
-{
-    std::memcpy(out.room(cell.commaFigure.size()), cell.commaFigure.data(), cell.commaFigure.size());
-    out.advance(out.end() + cell.figureSize);
-}
 
 // The byte-order mark and the header row of the group's and the row's
 // columns, and of the group's columns behind the row's.
@@ -136,43 +123,5 @@ void appendCsvRow(TextBuffer& out, const CsvGroupFields& group, const Row& row,
     *at++ = '\n';
     out.advance(at);
 }
-
-// The form of the analysis: one row per tone of a list that has a figure.
-namespace analysis_csv {
-
-struct Tone {
-    const ListAnalysis* analysis = nullptr;
-    int toneNo = 0;
-    const StoredCell* cell = nullptr;
-    std::string_view normal;  // the normal diameter there, when the list has a footage
-};
-
-}  // namespace analysis_csv
-
-// The analysis' CSV, list by list.
-class AnalysisCsv {
-public:
-    // Against a reference list, its figure stands in place of the normal
-    // diameter.
-    explicit AnalysisCsv(bool againstReference = false) : againstReference_(againstReference) {}
-
-    // The byte-order mark and the header row.
-    void appendHeader(TextBuffer& out) const;
-    // One row for each tone of the list that has a figure.
-    void appendRows(TextBuffer& out, const ListAnalysis& analysis);
-
-private:
-    // The normal diameters of a footage's 60 tones as text: the lists of an
-    // organ have a few footages between them.
-    struct NormalTexts {
-        double footage = 0;
-        std::array<std::string, toneCount> texts;
-    };
-    const NormalTexts& normalTexts(double footage);
-
-    bool againstReference_;
-    CsvGroupFields fields_;
-    std::vector<NormalTexts> normals_;
-};
 
 }  // namespace scalelist

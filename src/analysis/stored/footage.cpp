@@ -1,4 +1,7 @@
-#include "analysis/footage.h"
+#include "analysis/stored/footage.h"
+
+#include "analysis/text/csv_fields.h"
+#include "analysis/text/utf8.h"
 
 #include <array>
 #include <cmath>
@@ -145,6 +148,27 @@ std::optional<double> readFootageValue(std::string_view text)
         return std::nullopt;
     }
     return value;
+}
+
+std::string footageWithMark(std::string_view cp437Footage)
+{
+    std::string text = utf8(cp437Footage);
+    if (!text.empty() && text.back() != '\'') {
+        text += '\'';
+    }
+    return text;
+}
+
+void appendCsvFootageField(TextBuffer& out, std::string_view cp437Footage)
+{
+    if (cp437Footage.find_first_of(";\"") != std::string_view::npos) {
+        appendCsvField(out, footageWithMark(cp437Footage));
+        return;
+    }
+    appendUtf8(out, cp437Footage);
+    if (!cp437Footage.empty() && cp437Footage.back() != '\'') {
+        out.append('\'');
+    }
 }
 
 }  // namespace scalelist

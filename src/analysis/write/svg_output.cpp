@@ -1,4 +1,4 @@
-#include "analysis/svg_output.h"
+#include "analysis/write/svg_output.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "analysis/pipe_settings.h"
+#include "analysis/pipes/pipe_settings.h"
 
 #include <algorithm>
 #include <array>

@@ -1,62 +1,15 @@
 #pragma once
 
-#include "analysis/stored_list.h"
-#include "analysis/text_buffer.h"
-#include "entry/tone_names.h"
-
-#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
-#include <optional>
 #include <string>
 
+// Figures as the tables and the CSVs write them: rounded once, then the
+// digits of an integer.
+
 namespace scalelist {
-
-// The list that the others are compared with instead of the normal scale.
-struct Reference {
-    const StoredList* list = nullptr;
-    std::string source;
-    double footage = 0;
-    std::string label;  // "gegen Prinzipal 8' (HW)", UTF-8
-};
-
-// A stored list against the normal scale, or against a reference list.
-struct ListAnalysis {
-    const StoredList* list = nullptr;
-    // The file it was read from, as named: lent, as the list is.
-    std::string_view source;
-    // Feet; nothing when the list's footage does not read and none was given.
-    std::optional<double> footage;
-    bool footageGiven = false;     // from the command line, not the list
-    std::string_view footageText;  // as given on the command line
-    // HT per tone 1..60, from the normal scale or from the reference.
-    std::array<std::optional<double>, toneCount> deviations{};
-
-    const Reference* reference = nullptr;
-    // The reference's tone of the same pitch is this many tones above.
-    int referenceShift = 0;
-    // Why there are no deviations from the reference (UTF-8), if so.
-    std::string referenceRefusal;
-
-    std::optional<double> deviationAt(int toneNo) const
-    {
-        return deviations[static_cast<std::size_t>(toneNo - 1)];
-    }
-    // The reference's cell at the pitch of tone 1..60, if it has one.
-    const StoredCell* referenceCell(int toneNo) const;
-};
-
-ListAnalysis analyseList(const StoredList& list, std::string_view source, std::optional<double> givenFootage);
-
-// The deviations of a list analysed against the normal scale turned into
-// those from the reference (analysed against the normal scale as well):
-// the difference at the same sounding pitch, which is 16 log2(d / d_ref).
-void compareWithReference(ListAnalysis& analysis, const ListAnalysis& referenceAnalysis,
-                          const Reference& reference);
-
-// "Prinzipal 8' (HW)": a list's stop, footage and division, UTF-8.
-std::string stopLabel(const TitleParts& title);
 
 // The most characters putDecimal writes.
 inline constexpr std::size_t decimalRoom = 24;
@@ -195,14 +148,5 @@ char* putDecimal(char* at, double value, char decimal = ',', bool signedPlus = f
 // zero always "0,0".
 void appendTenths(std::string& out, double value, bool signedPlus, char decimal = ',');
 std::string tenthsText(double value, bool signedPlus, char decimal = ',');
-
-// The text as UTF-8 (the lists are code page 437).
-std::string utf8(std::string_view cp437);
-// The same, straight into the buffer.
-void appendUtf8(TextBuffer& out, std::string_view cp437);
-
-// The footage of a title with its foot mark ("8'", "2 2/3'"), UTF-8; empty
-// stays empty.
-std::string footageWithMark(std::string_view cp437Footage);
 
 }  // namespace scalelist

@@ -1,4 +1,4 @@
-#include "analysis/normal_scale.h"
+#include "analysis/compare/normal_scale.h"
 
 #include <cmath>
 #include <numbers>

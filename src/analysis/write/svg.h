@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/list_analysis.h"
+#include "analysis/compare/list_analysis.h"
 
 #include <cstddef>
 #include <span>

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "analysis/text/text_buffer.h"
+
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -99,5 +102,12 @@ private:
 // next list.
 void readStoredLists(std::string_view bytes, StoredListSink& sink);
 ReadResult readStoredLists(std::string_view bytes);
+
+// A list's figure as written, with a decimal comma: never quoted.
+inline void appendFigure(TextBuffer& out, const StoredCell& cell)
+{
+    std::memcpy(out.room(cell.commaFigure.size()), cell.commaFigure.data(), cell.commaFigure.size());
+    out.advance(out.end() + cell.figureSize);
+}
 
 }  // namespace scalelist
