@@ -1,5 +1,7 @@
-#include "analysis/pipes/pipes.h"
+#include "analysis/pipes/calculator.h"
+#include "analysis/pipes/pipe_csv.h"
 #include "analysis/pipes/pipe_settings.h"
+#include "analysis/pipes/pipe_table.h"
 #include "analysis/run/analyse.h"
 #include "base/cp437.h"
 #include "system/settings_file.h"

@@ -1,8 +1,9 @@
 #include "analysis/run/analyse.h"
 
 #include "analysis/compare/list_analysis.h"
+#include "analysis/pipes/pipe_csv.h"
 #include "analysis/pipes/pipe_settings.h"
-#include "analysis/pipes/pipes.h"
+#include "analysis/pipes/pipe_table.h"
 #include "analysis/stored/footage.h"
 #include "analysis/stored/stored_list.h"
 #include "analysis/text/text_buffer.h"

@@ -24,42 +24,6 @@ constexpr auto dateColumn = static_cast<std::size_t>(table_format::titleDateColu
 
 const table_format::TableTexts& texts() { return table_format::cp437Texts(); }
 
-// What the reader compares every row with, taken from the format once: the
-// row openings as one word each, the frame bytes between and after the cells.
-struct RowShape {
-    static_assert(openingWidth <= sizeof(std::uint64_t));
-    std::array<std::uint64_t, octaves> openings{};
-    std::uint64_t openingMask = 0;
-    char rule = 0;
-    char rowEnd = 0;
-    char titleStart = 0;
-
-    // The opening of a row of tableWidth bytes as a word.
-    std::uint64_t openingOf(std::string_view row) const
-    {
-        std::uint64_t word = 0;
-        std::memcpy(&word, row.data(), sizeof word);
-        return word & openingMask;
-    }
-};
-
-const RowShape& rowShape()
-{
-    static const RowShape shape = [] {
-        const table_format::TableTexts& t = texts();
-        RowShape made;
-        for (std::size_t o = 0; o < octaves; ++o) {
-            std::memcpy(&made.openings[o], t.openings[o].data(), openingWidth);
-        }
-        std::memset(&made.openingMask, 0xFF, openingWidth);
-        made.rule = t.rule.front();
-        made.rowEnd = t.rowEnd.front();
-        made.titleStart = t.titlePrefix.front();
-        return made;
-    }();
-    return shape;
-}
-
 std::string_view trimRight(std::string_view text)
 {
     while (!text.empty() && text.back() == ' ') {
@@ -81,57 +45,13 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 enum class CellRead { blank, figure, wrong };
 
-CellRead readOtherCell(std::string_view text, StoredCell& cell);
-
-// A figure's text as it stands and with a decimal comma, from its first
-// non-blank `first` on.
-void keepFigureText(std::string_view text, std::size_t first, StoredCell& cell)
-{
-    std::memcpy(cell.text.data(), text.data(), cellWidth);
-    // Byte by byte from the row: a copy through a buffer would wait for the
-    // bytes just stored.
-    for (std::size_t i = 0; i < cellWidth; ++i) {
-        cell.commaFigure[i] = i + first < cellWidth ? text[i + first] : ' ';
-    }
-    cell.figureSize = static_cast<std::uint8_t>(cellWidth - first);
-}
-
 // A cell as the table writer formats a figure: "###.#" up to 999.9,
-// "#####" from 1000 on, right-aligned; anything else is wrong. A figure
-// goes into `cell` with its text as it stands and with a decimal comma.
+// "#####" from 1000 on, right-aligned, a "-" in front of a negative one;
+// anything else is wrong. A figure goes into `cell` with its text as it
+// stands.
 CellRead readCell(std::string_view text, StoredCell& cell)
 {
-    const auto digit = [&text](std::size_t i) { return static_cast<unsigned>(text[i] - '0'); };
-    std::size_t first = 0;
-    long tenths = 0;
-    // Nearly every cell is " 12.3" or "123.4": read those at once.
-    if (text[3] == '.' && digit(4) < 10 && digit(2) < 10 && (digit(1) < 10 || text[1] == ' ')) {
-        if (digit(1) < 10 && digit(0) < 10) {
-            tenths = digit(0) * 1000 + digit(1) * 100;
-        } else if (digit(1) < 10 && text[0] == ' ') {
-            first = 1;
-            tenths = digit(1) * 100;
-        } else if (text[1] == ' ' && text[0] == ' ') {
-            first = 2;
-        } else {
-            return readOtherCell(text, cell);
-        }
-        tenths += digit(2) * 10 + digit(4);
-        cell.figure = static_cast<double>(tenths) / 10;
-        keepFigureText(text, first, cell);
-        cell.commaFigure[3 - first] = ',';
-        return CellRead::figure;
-    }
-    return readOtherCell(text, cell);
-}
-
-// Any other cell: blank, signed, from 1000 on, or no figure.
-CellRead readOtherCell(std::string_view text, StoredCell& cell)
-{
-    std::size_t first = 0;
-    while (first < cellWidth && text[first] == ' ') {
-        ++first;
-    }
+    const std::size_t first = std::min(text.find_first_not_of(' '), cellWidth);
     if (first == cellWidth) {
         return CellRead::blank;
     }
@@ -156,10 +76,8 @@ CellRead readOtherCell(std::string_view text, StoredCell& cell)
     }
     const double value = static_cast<double>(tenths) / 10;
     cell.figure = negative ? -value : value;
-    keepFigureText(text, first, cell);
-    if (point) {
-        cell.commaFigure[cellWidth - 2 - first] = ',';
-    }
+    std::copy_n(text.begin(), cellWidth, cell.text.begin());
+    cell.figureSize = static_cast<std::uint8_t>(cellWidth - first);
     return CellRead::figure;
 }
 
@@ -214,12 +132,8 @@ std::string_view asCp437(std::string_view line, std::string& converted)
     return converted;
 }
 
-// A list's title line; rows do not start as a title does, so that most
-// lines need no comparison.
-bool isTitleLine(std::string_view cp437)
-{
-    return !cp437.empty() && cp437.front() == rowShape().titleStart && cp437.starts_with(texts().titlePrefix);
-}
+// A list's title line.
+bool isTitleLine(std::string_view cp437) { return cp437.starts_with(texts().titlePrefix); }
 
 // What a file told, for the checks at its end.
 struct ReadFacts {
@@ -237,7 +151,7 @@ public:
     ReadFacts facts() const { return {anyList_, anyProblem_, foreignLine_}; }
 
 private:
-    enum class State { Seek, Title, TitleDated, Head, FirstSeparator, Row, AfterRow, Done };
+    enum class Expected { Seek, Title, TitleDated, Head, FirstSeparator, Row, AfterRow, Done };
     enum class Phase { Before, In, After };
 
     void startList(std::string_view text, int number);
@@ -249,7 +163,7 @@ private:
     StoredListSink& sink_;
     bool anyList_ = false;
     bool anyProblem_ = false;
-    State state_ = State::Seek;
+    Expected expected_ = Expected::Seek;
     StoredList current_;
     std::string titleText_;
     Phase phase_ = Phase::Before;
@@ -270,14 +184,14 @@ void Reader::startList(std::string_view text, int number)
     phase_ = Phase::Before;
     lastOctave_ = -1;
     strayReported_ = false;
-    state_ = State::Title;
+    expected_ = Expected::Title;
 }
 
 void Reader::fail(int number, std::string message)
 {
     anyProblem_ = true;
     sink_.problem({number, std::move(message)});
-    state_ = State::Seek;
+    expected_ = Expected::Seek;
     // The rest of the broken table is not reported line by line.
     strayReported_ = true;
 }
@@ -286,7 +200,7 @@ void Reader::complete()
 {
     anyList_ = true;
     sink_.list(current_);
-    state_ = State::Seek;
+    expected_ = Expected::Seek;
 }
 
 std::optional<std::string> Reader::readRow(std::string_view text)
@@ -302,17 +216,11 @@ std::optional<std::string> Reader::readRow(std::string_view text)
 
 std::optional<std::string> Reader::readCells(std::string_view text)
 {
-    const RowShape& shape = rowShape();
+    const table_format::TableTexts& t = texts();
     int octave = -1;
     if (text.size() == tableWidth) {
-        const std::uint64_t opening = shape.openingOf(text);
-        // The row after the last one is the likely one.
-        const int next = lastOctave_ + 1 < octaves ? lastOctave_ + 1 : 0;
-        if (opening == shape.openings[static_cast<std::size_t>(next)]) {
-            octave = next;
-        }
         for (int o = 0; o < octaves && octave < 0; ++o) {
-            if (opening == shape.openings[static_cast<std::size_t>(o)]) {
+            if (text.starts_with(t.openings[static_cast<std::size_t>(o)])) {
                 octave = o;
             }
         }
@@ -327,8 +235,8 @@ std::optional<std::string> Reader::readCells(std::string_view text)
     }
     const bool firstRow = lastOctave_ < 0;
     lastOctave_ = octave;
-    const char rule = shape.rule;
-    const char rowEnd = shape.rowEnd;
+    const char rule = t.rule.front();
+    const char rowEnd = t.rowEnd.front();
     for (int position = 0; position < tonesPerOctave; ++position) {
         const std::size_t start = openingWidth + cellPitch * static_cast<std::size_t>(position);
         const char frame = position + 1 < tonesPerOctave ? rule : rowEnd;
@@ -374,17 +282,17 @@ void Reader::line(std::string_view text, int number, bool lastLine)
 {
     const table_format::TableTexts& t = texts();
     const bool title = isTitleLine(text);
-    switch (state_) {
-    case State::Seek:
+    switch (expected_) {
+    case Expected::Seek:
         break;
-    case State::Title:
+    case Expected::Title:
         if (text == t.top) {
             const std::string_view first = std::string_view(titleText_).substr(0, dateColumn - 1);
             current_.title = splitTitle(first);
             if (titleText_.size() >= dateColumn) {
                 current_.title.date = trim(std::string_view(titleText_).substr(dateColumn - 1));
             }
-            state_ = State::Head;
+            expected_ = Expected::Head;
             return;
         }
         // A title too long for the date's column has the date alone on the next line.
@@ -392,33 +300,33 @@ void Reader::line(std::string_view text, int number, bool lastLine)
             !trim(text).empty()) {
             current_.title = splitTitle(titleText_);
             current_.title.date = trim(text);
-            state_ = State::TitleDated;
+            expected_ = Expected::TitleDated;
             return;
         }
         fail(current_.line, "Titelzeile ohne Tabelle");
         break;
-    case State::TitleDated:
+    case Expected::TitleDated:
         if (text == t.top) {
-            state_ = State::Head;
+            expected_ = Expected::Head;
             return;
         }
         fail(current_.line, "Titelzeile ohne Tabelle");
         break;
-    case State::Head:
+    case Expected::Head:
         if (text == t.head) {
-            state_ = State::FirstSeparator;
+            expected_ = Expected::FirstSeparator;
             return;
         }
         fail(number, title ? "Tabelle bricht ab" : "Kopfzeile der Tabelle fehlt");
         break;
-    case State::FirstSeparator:
+    case Expected::FirstSeparator:
         if (text == t.separator) {
-            state_ = State::Row;
+            expected_ = Expected::Row;
             return;
         }
         fail(number, title ? "Tabelle bricht ab" : "Trennlinie unter der Kopfzeile fehlt");
         break;
-    case State::Row:
+    case Expected::Row:
         if (title) {
             fail(number, "Tabelle bricht ab");
             break;
@@ -429,15 +337,15 @@ void Reader::line(std::string_view text, int number, bool lastLine)
                                                               : std::move(*problem));
             break;
         }
-        state_ = State::AfterRow;
+        expected_ = Expected::AfterRow;
         return;
-    case State::AfterRow:
+    case Expected::AfterRow:
         if (text == t.bottom) {
-            state_ = State::Done;
+            expected_ = Expected::Done;
             return;
         }
         if (text == t.separator && phase_ != Phase::After) {
-            state_ = State::Row;
+            expected_ = Expected::Row;
             return;
         }
         if (text == t.separator) {
@@ -446,7 +354,7 @@ void Reader::line(std::string_view text, int number, bool lastLine)
             fail(number, title ? "Tabelle bricht ab" : "Tabelle ohne unteren Rand");
         }
         break;
-    case State::Done:
+    case Expected::Done:
         complete();
         if (text.empty()) {
             return;
@@ -474,14 +382,14 @@ void Reader::line(std::string_view text, int number, bool lastLine)
 
 void Reader::finish(int lastLine)
 {
-    switch (state_) {
-    case State::Seek:
+    switch (expected_) {
+    case Expected::Seek:
         break;
-    case State::Done:
+    case Expected::Done:
         complete();
         break;
-    case State::Title:
-    case State::TitleDated:
+    case Expected::Title:
+    case Expected::TitleDated:
         fail(current_.line, "Titelzeile ohne Tabelle");
         break;
     default:

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "analysis/text/text_buffer.h"
+#include "listing/table_format.h"
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,10 +33,8 @@ TitleParts splitTitle(std::string_view title);
 
 struct StoredCell {
     double figure = 0;
-    std::array<char, 5> text{};  // the cell as it stands, right-aligned
-    // The figure as written with a decimal comma, from the first byte on:
-    // the outputs copy it in one move of constant size.
-    std::array<char, 8> commaFigure{};
+    // The cell as it stands, right-aligned.
+    std::array<char, static_cast<std::size_t>(table_format::cellWidth)> text{};
     std::uint8_t figureSize = 0;
 
     // The figure as written, without the blanks in front.
@@ -106,8 +104,9 @@ ReadResult readStoredLists(std::string_view bytes);
 // A list's figure as written, with a decimal comma: never quoted.
 inline void appendFigure(TextBuffer& out, const StoredCell& cell)
 {
-    std::memcpy(out.room(cell.commaFigure.size()), cell.commaFigure.data(), cell.commaFigure.size());
-    out.advance(out.end() + cell.figureSize);
+    for (const char c : cell.figureText()) {
+        out.append(c == '.' ? ',' : c);
+    }
 }
 
 }  // namespace scalelist

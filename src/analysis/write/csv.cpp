@@ -11,7 +11,13 @@
 namespace scalelist {
 namespace {
 
-using analysis_csv::Tone;
+// One row of the analysis' CSV.
+struct Tone {
+    const ListAnalysis* analysis = nullptr;
+    int toneNo = 0;
+    const StoredCell* cell = nullptr;
+    std::string_view normal;  // the normal diameter there, when the list has a footage
+};
 
 void writeUtf8Field(TextBuffer& out, std::string_view cp437) { appendCsvUtf8Field(out, cp437); }
 
@@ -45,12 +51,7 @@ constexpr std::array<CsvColumn<ListAnalysis>, 6> listColumns{{
 // never quoted.
 void writeTone(TextBuffer& out, const Tone& row)
 {
-    const std::string_view name = toneNames[static_cast<std::size_t>(row.toneNo - 1)];
-    char* at = out.room(name.size());
-    for (const char c : name) {
-        *at++ = c;
-    }
-    out.advance(at);
+    out.append(toneNames[static_cast<std::size_t>(row.toneNo - 1)]);
 }
 
 void writeFigure(TextBuffer& out, const Tone& row) { appendFigure(out, *row.cell); }
@@ -80,62 +81,39 @@ constexpr std::array<CsvColumn<Tone>, 4> toneColumns{{
     {"Normalmensur (mm)", writeBaseline},
     {"HT", writeDeviation},
 }};
+// Against a reference its figure is the baseline.
+constexpr std::array<CsvColumn<Tone>, 4> referenceToneColumns{{
+    {"Ton", writeTone},
+    {"Mensur (mm)", writeFigure},
+    {"Bezug (mm)", writeBaseline},
+    {"HT", writeDeviation},
+}};
 
 }  // namespace
 
 void AnalysisCsv::appendHeader(TextBuffer& out) const
 {
-    if (!againstReference_) {
-        appendCsvHeader<ListAnalysis, Tone>(out, listColumns, toneColumns);
-        return;
-    }
-    auto columns = toneColumns;
-    for (auto& column : columns) {
-        if (column.write == writeBaseline) {
-            column.name = "Bezug (mm)";
-        }
-    }
-    appendCsvHeader<ListAnalysis, Tone>(out, listColumns, columns);
-}
-
-const AnalysisCsv::NormalTexts& AnalysisCsv::normalTexts(double footage)
-{
-    for (const NormalTexts& known : normals_) {
-        if (known.footage == footage) {
-            return known;
-        }
-    }
-    // More footages than an organ has are made anew each time.
-    constexpr std::size_t kept = 32;
-    if (normals_.size() == kept) {
-        normals_.pop_back();
-    }
-    NormalTexts& made = normals_.emplace_back();
-    made.footage = footage;
-    // One power for the footage, then a factor per tone.
-    const double first = normalDiameter(startSemitone(footage));
-    for (std::size_t k = 0; k < made.texts.size(); ++k) {
-        char text[decimalRoom];
-        const double fall = std::exp2(-static_cast<double>(k) / halvingSemitones);
-        made.texts[k].assign(text, putDecimal<2>(text, first * fall));
-    }
-    return made;
+    appendCsvHeader<ListAnalysis, Tone>(out, listColumns,
+                                        againstReference_ ? referenceToneColumns : toneColumns);
 }
 
 void AnalysisCsv::appendRows(TextBuffer& out, const ListAnalysis& analysis)
 {
     const StoredList& list = *analysis.list;
-    fields_.set<ListAnalysis>(listColumns, analysis);
-    const NormalTexts* normal =
-        analysis.footage && analysis.reference == nullptr ? &normalTexts(*analysis.footage) : nullptr;
-    Tone row{&analysis, 0, nullptr, {}};
+    titleFields_.clear();
+    appendCsvGroup<ListAnalysis>(titleFields_, listColumns, analysis);
+    const bool normal = analysis.footage && analysis.reference == nullptr;
+    // One power for the footage, then a factor per tone.
+    const double first = normal ? normalDiameter(startSemitone(*analysis.footage)) : 0;
     for (int tone = list.firstTone; tone <= list.lastTone(); ++tone) {
-        row.toneNo = tone;
-        row.cell = list.cell(tone);
-        if (normal != nullptr) {
-            row.normal = normal->texts[static_cast<std::size_t>(tone - 1)];
+        char normalText[decimalRoom];
+        std::size_t normalSize = 0;
+        if (normal) {
+            const double fall = std::exp2(-static_cast<double>(tone - 1) / halvingSemitones);
+            normalSize = static_cast<std::size_t>(putDecimal<2>(normalText, first * fall) - normalText);
         }
-        appendCsvRow<toneColumns>(out, fields_, row);
+        const Tone row{&analysis, tone, list.cell(tone), {normalText, normalSize}};
+        appendCsvRow<Tone>(out, titleFields_.view(), toneColumns, row);
     }
 }
 

@@ -1,10 +1,7 @@
 #pragma once
 
 #include "analysis/pipes/pipe_settings.h"
-#include "analysis/stored/stored_list.h"
-#include "analysis/text/text_buffer.h"
 
-#include <memory>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -92,7 +89,6 @@ private:
     double wave_ = 0;  // c/2 or c/4, in mm/s
 };
 
-// In the header, so that a caller's loop keeps the figures in registers.
 inline std::optional<PipeFigures> PipeCalculator::figures(double figure, const Tone& tone) const
 {
     if (!(figure > 0)) {
@@ -116,43 +112,4 @@ inline std::optional<PipeFigures> PipeCalculator::figures(double figure, const T
 std::optional<PipeFigures> pipeFigures(double figure, double frequency, PipeBuild build,
                                        const PipeSettings& settings);
 
-// One list as text for the terminal and the text printer (UTF-8, 79
-// columns): its title parts and the settings used, then a row per tone
-// with frequency, figure, circumference, plate, mouth width, cut-up, flue
-// and body length. Ends with an empty line. With the settings of a run.
-class PipeReport {
-public:
-    explicit PipeReport(const PipeSettings& settings);
-    ~PipeReport();
-    PipeReport(const PipeReport&) = delete;
-    PipeReport& operator=(const PipeReport&) = delete;
-
-    // givenFootage is --footage.
-    void append(TextBuffer& out, const StoredList& list, std::string_view source,
-                std::optional<double> givenFootage);
-
-private:
-    // The texts that the lists of a run share, written once.
-    struct Texts;
-    std::unique_ptr<Texts> texts_;
-};
-
-// The CSV form with the settings of a run.
-class PipeCsv {
-public:
-    explicit PipeCsv(const PipeSettings& settings);
-    ~PipeCsv();
-    PipeCsv(const PipeCsv&) = delete;
-    PipeCsv& operator=(const PipeCsv&) = delete;
-
-    // The byte-order mark and the header row.
-    static void appendHeader(TextBuffer& out);
-    // A row per tone of the list; givenFootage is --footage.
-    void appendRows(TextBuffer& out, const StoredList& list, std::optional<double> givenFootage);
-
-private:
-    // The fields that the rows of a run share, written once.
-    struct Fields;
-    std::unique_ptr<Fields> fields_;
-};
 }  // namespace scalelist
