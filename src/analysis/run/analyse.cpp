@@ -1,9 +1,11 @@
 #include "analysis/run/analyse.h"
 
 #include "analysis/compare/list_analysis.h"
+#include "analysis/compare/reference.h"
 #include "analysis/pipes/pipe_csv.h"
 #include "analysis/pipes/pipe_settings.h"
 #include "analysis/pipes/pipe_table.h"
+#include "analysis/run/options.h"
 #include "analysis/stored/footage.h"
 #include "analysis/stored/stored_list.h"
 #include "analysis/text/text_buffer.h"
@@ -31,161 +33,9 @@
 namespace scalelist {
 namespace {
 
-constexpr const char* programName = "scalelist-analyse";
 // Output goes out in pieces of this size, so that a CSV of many lists
 // never sits in memory whole.
 constexpr std::size_t flushSize = 1 << 18;
-
-struct Options {
-    std::vector<std::string> files;
-    std::optional<std::string> svgFile;
-    std::optional<double> footage;
-    std::string footageText;  // as given, without blanks around it and its foot mark
-    std::optional<std::string> reference;
-    bool csv = false;
-    bool pipes = false;
-    PipeOptions pipeOptions;
-    PipeSettings pipeSettings;  // resolved with the files once the arguments are right
-    bool help = false;
-    bool version = false;
-};
-
-void printHelp(std::FILE* out)
-{
-    std::fprintf(out,
-                 "%s - Mensurlisten mit der Normalmensur vergleichen\n"
-                 "\n"
-                 "Aufruf: %s [--csv] [--svg BILD.svg] [--footage FUSSZAHL]\n"
-                 "        [--reference LISTE] [--] DATEI...\n"
-                 "        %s --pipes [--csv] [PFEIFEN-OPTIONEN]\n"
-                 "        [--footage FUSSZAHL] [--] DATEI...\n"
-                 "        %s -h | --help | --version\n"
-                 "\n"
-                 "Liest die Textdateien, die scalelist-pcl und scalelist-escp schreiben, und\n"
-                 "zeigt jede Liste mit der Abweichung jedes Tons von der Normalmensur (155,5 mm\n"
-                 "bei 8' C, halbiert auf dem 17. Ton) in Halbtönen (HT).\n"
-                 "\n"
-                 "  --csv               statt der Tabellen eine Zeile je Ton für eine\n"
-                 "                      Tabellenkalkulation (Semikolon, Dezimalkomma)\n"
-                 "  --svg BILD.svg      ein Bild der Listen gegen die Normalmensur schreiben, je\n"
-                 "                      12 auf einer Seite, weitere Seiten BILD-2.svg ...; nur\n"
-                 "                      auf einen Namen auf .svg, nie auf eine Eingabedatei;\n"
-                 "                      \"--svg -\": eine Seite auf die Standardausgabe\n"
-                 "  --footage FUSSZAHL  diese Fußzahl für jede Liste (z. B. 8 oder \"2 2/3\")\n"
-                 "  --reference LISTE   jede Liste gegen diese statt gegen die Normalmensur:\n"
-                 "                      ein Registername (\"Prinzipal\"), ORGEL/WERK/REGISTER\n"
-                 "                      oder die Nummer der Liste in der Lesefolge (1, 2, ...);\n"
-                 "                      HT = 16 log2(d / d_Bezug) bei gleicher Tonhöhe\n"
-                 "  --pipes             statt des Vergleichs die Maße jeder Pfeife: Frequenz,\n"
-                 "                      Umfang, Platte, Labium, Aufschnitt, Kernspalte, Länge\n"
-                 "  -h, --help          diese Hilfe\n"
-                 "  --version           Name und Version\n"
-                 "  --                  was folgt, sind Dateien; \"-\" liest die Standardeingabe\n"
-                 "\n"
-                 "Pfeifen-Optionen (mit --pipes; die Zahlen auch in scalelist.conf):\n"
-                 "%s"
-                 "\n"
-                 "Rückgabewert: 0 alles gelesen, 1 eine Datei oder Liste nicht lesbar, eine\n"
-                 "Ausgabe oder das Bild nicht geschrieben, 2 falscher Aufruf oder falsche\n"
-                 "Einstellung (auch ein Bildname, der nicht auf .svg endet oder eine\n"
-                 "Eingabedatei wäre, und \"--svg -\" für mehr als 12 Listen).\n"
-                 "\n"
-                 "Mehr in der Handbuchseite: man %s\n",
-                 programName, programName, programName, programName, pipeOptionsHelp().c_str(), programName);
-}
-
-// Returns the wrong argument's message, if there is one.
-std::optional<std::string> parse(std::span<const std::string_view> arguments, Options& options)
-{
-    bool onlyFiles = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string_view argument = arguments[i];
-        if (onlyFiles || argument == "-" || !argument.starts_with("-")) {
-            options.files.emplace_back(argument);
-            continue;
-        }
-        if (argument == "--") {
-            onlyFiles = true;
-            continue;
-        }
-        std::string_view name = argument;
-        std::optional<std::string_view> value;
-        if (const auto equals = argument.find('='); equals != std::string_view::npos) {
-            name = argument.substr(0, equals);
-            value = argument.substr(equals + 1);
-        }
-        const bool takesValue =
-            name == "--svg" || name == "--footage" || name == "--reference" || pipeOptionTakesValue(name);
-        if (!takesValue && value) {
-            return "\"" + std::string(name) + "\" nimmt keinen Wert";
-        }
-        if (takesValue && !value) {
-            if (i + 1 == arguments.size()) {
-                return "zu \"" + std::string(name) + "\" fehlt der Wert";
-            }
-            value = arguments[++i];
-        }
-        if (name == "--help" || name == "-h") {
-            options.help = true;
-        } else if (name == "--version") {
-            options.version = true;
-        } else if (name == "--csv") {
-            options.csv = true;
-        } else if (name == "--pipes") {
-            options.pipes = true;
-        } else if (isPipeOption(name)) {
-            if (auto wrong = takePipeOption(name, value, options.pipeOptions)) {
-                return wrong;
-            }
-        } else if (name == "--svg") {
-            if (value->empty()) {
-                return std::string("zu \"--svg\" fehlt der Dateiname");
-            }
-            if (options.svgFile) {
-                return std::string("\"--svg\" mehr als einmal angegeben");
-            }
-            options.svgFile = std::string(*value);
-        } else if (name == "--footage") {
-            options.footage = readFootage(*value);
-            if (!options.footage) {
-                return "Fußzahl \"" + std::string(*value) + "\" nicht lesbar (z. B. 8, 2 2/3, 1 3/5, 2,67)";
-            }
-            std::string_view text = *value;
-            text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
-            text = text.substr(0, text.find_last_not_of(" '") + 1);
-            options.footageText = text;
-        } else if (name == "--reference") {
-            if (options.reference) {
-                return std::string("\"--reference\" zweimal angegeben");
-            }
-            if (value->empty()) {
-                return std::string("zu \"--reference\" fehlt die Liste");
-            }
-            options.reference = std::string(*value);
-        } else {
-            return "unbekanntes Argument \"" + std::string(argument) + "\"";
-        }
-    }
-    if (options.pipes && options.svgFile) {
-        return std::string("\"--pipes\" und \"--svg\" gehen nicht zusammen");
-    }
-    if (options.pipes && options.reference) {
-        return std::string("\"--pipes\" und \"--reference\" gehen nicht zusammen");
-    }
-    if (options.pipeOptions.any && !options.pipes) {
-        return std::string("die Pfeifen-Optionen gelten nur mit \"--pipes\"");
-    }
-    if (!options.help && !options.version && options.files.empty()) {
-        return std::string("keine Datei angegeben");
-    }
-    if (std::count(options.files.begin(), options.files.end(), "-") > 1) {
-        return std::string("die Standardeingabe (\"-\") zweimal angegeben");
-    }
-    if (options.svgFile == "-" && options.csv) {
-        return std::string("\"--svg -\" und \"--csv\" schreiben beide auf die Standardausgabe");
-    }
-    return std::nullopt;
-}
 
 // The pipe settings from the files and the options; the message of one
 // that cannot be used.
@@ -277,12 +127,6 @@ void printProblem(std::FILE* err, const std::string& file, const ReadProblem& pr
     }
 }
 
-// A list read and kept for the output after the last file.
-struct KeptList {
-    StoredList list;
-    std::string source;
-};
-
 // Each list as it is read: its pipes, or its comparison in tables or as CSV
 // and into the picture; each problem as one line, in the order of the file.
 // Against a reference, which may stand in any file, the lists are only
@@ -359,67 +203,6 @@ private:
     std::deque<KeptList> kept_;
 };
 
-std::string candidateLine(std::size_t number, const KeptList& kept)
-{
-    const TitleParts& title = kept.list.title;
-    return "  " + std::to_string(number) + ": " + utf8(title.organ) + "/" + utf8(title.division) + "/" +
-           utf8(title.stop) + " " + footageWithMark(title.footage) + " (" + kept.source + ", Zeile " +
-           std::to_string(kept.list.line) + ")\n";
-}
-
-// The list a --reference names: by its number in the order read, by
-// organ/division/stop or by its stop alone. Nothing, with the message, when
-// no list or more than one fits.
-std::optional<std::size_t> selectReference(const std::string& selector, const std::deque<KeptList>& lists,
-                                           std::string& message)
-{
-    std::vector<std::size_t> fits;
-    const bool number = !selector.empty() && selector.find_first_not_of("0123456789") == std::string::npos &&
-                        selector.size() < 10;
-    const auto last = selector.rfind('/');
-    const auto middle =
-        last == std::string::npos || last == 0 ? std::string::npos : selector.rfind('/', last - 1);
-    for (std::size_t i = 0; i < lists.size(); ++i) {
-        const TitleParts& title = lists[i].list.title;
-        bool fit = false;
-        if (number) {
-            fit = std::stoul(selector) == i + 1;
-        } else if (middle != std::string::npos) {
-            fit = utf8(title.organ) == selector.substr(0, middle) &&
-                  utf8(title.division) == selector.substr(middle + 1, last - middle - 1) &&
-                  utf8(title.stop) == selector.substr(last + 1);
-        } else {
-            fit = utf8(title.stop) == selector;
-        }
-        if (fit) {
-            fits.push_back(i);
-        }
-    }
-    if (fits.size() == 1) {
-        return fits.front();
-    }
-    // Enough of the candidates to choose from, not a screen of thousands.
-    constexpr std::size_t shown = 20;
-    std::vector<std::size_t> candidates = fits;
-    if (fits.empty()) {
-        message = "--reference \"" + selector + "\": keine solche Liste";
-        for (std::size_t i = 0; i < lists.size(); ++i) {
-            candidates.push_back(i);
-        }
-        message += candidates.empty() ? " (keine Liste gelesen)\n" : "; gelesen:\n";
-    } else {
-        message = "--reference \"" + selector + "\" passt auf " + std::to_string(fits.size()) +
-                  " Listen (ORGEL/WERK/REGISTER oder die Nummer wählt eine):\n";
-    }
-    for (std::size_t k = 0; k < candidates.size() && k < shown; ++k) {
-        message += candidateLine(candidates[k] + 1, lists[candidates[k]]);
-    }
-    if (candidates.size() > shown) {
-        message += "  … und " + std::to_string(candidates.size() - shown) + " weitere\n";
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std::FILE* err)
@@ -431,7 +214,7 @@ int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std:
                const AnalyseSetup& setup)
 {
     Options options;
-    if (const auto wrong = parse(arguments, options)) {
+    if (const auto wrong = parseOptions(arguments, options)) {
         std::fprintf(err, "%s: %s (Hilfe mit --help)\n", programName, wrong->c_str());
         return 2;
     }
