@@ -1,5 +1,7 @@
 #include "analysis/write/svg_output.h"
 
+#include "base/system_errors.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -18,27 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view nothingDone = "; keine Datei gelesen oder geschrieben";
-
-std::string reasonText(int error)
-{
-    switch (error) {
-    case ENOENT:
-        return "Verzeichnis nicht gefunden";
-    case EACCES:
-    case EPERM:
-        return "keine Schreibberechtigung";
-    case EISDIR:
-        return "ist ein Verzeichnis";
-    case ENOSPC:
-        return "kein Platz mehr auf dem Datenträger";
-    case EROFS:
-        return "Dateisystem nur lesbar";
-    case EFBIG:
-        return "Datei zu groß";
-    default:
-        return std::strerror(error);
-    }
-}
 
 // Where a name leads: its file (device and inode) when there is one, and
 // the path it stands for, with every link followed and the directory
@@ -193,11 +173,11 @@ std::optional<std::string> replaceFile(const std::string& name, std::string_view
                         .string();
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) {
-            return reasonText(errno);
+            return systemErrorWords(errno);
         }
     }
     if (fd < 0) {
-        return reasonText(EEXIST);
+        return systemErrorWords(EEXIST);
     }
     int error = 0;
     if (existed && ::fchmod(fd, old.st_mode & 07777) != 0) {
@@ -222,7 +202,7 @@ std::optional<std::string> replaceFile(const std::string& name, std::string_view
     }
     if (error != 0) {
         ::unlink(temporary.c_str());
-        return reasonText(error);
+        return systemErrorWords(error);
     }
     return std::nullopt;
 }
@@ -276,7 +256,7 @@ std::optional<std::string> SvgPages::finish()
     if (target_ != "-") {
         write(target_, first);
     } else if (std::fwrite(first.data(), 1, first.size(), out_) != first.size() || std::fflush(out_) != 0) {
-        problem_ = "Standardausgabe: Bild nicht geschrieben: " + reasonText(errno);
+        problem_ = "Standardausgabe: Bild nicht geschrieben: " + systemErrorWords(errno);
     }
     return problem_;
 }
