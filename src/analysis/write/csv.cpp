@@ -71,7 +71,8 @@ void writeBaseline(TextBuffer& out, const Tone& row)
 void writeDeviation(TextBuffer& out, const Tone& row)
 {
     if (const auto ht = row.analysis->deviationAt(row.toneNo)) {
-        out.advance(putDecimal<1>(out.room(decimalRoom), *ht));
+        char text[decimalRoom];
+        out.append(std::string_view(text, static_cast<std::size_t>(putDecimal<1>(text, *ht) - text)));
     }
 }
 

@@ -24,10 +24,8 @@ const table_format::TableTexts& texts() { return table_format::utf8Texts(); }
 
 void appendLine(TextBuffer& out, std::string_view line)
 {
-    char* at = out.room(line.size() + 1);
-    std::memcpy(at, line.data(), line.size());
-    at[line.size()] = '\n';
-    out.advance(at + line.size() + 1);
+    out.append(line);
+    out.append('\n');
 }
 
 void appendNumber(TextBuffer& out, long value)
@@ -40,78 +38,57 @@ void appendNumber(TextBuffer& out, long value)
 void appendHt(TextBuffer& out, std::optional<double> ht)
 {
     if (ht) {
-        out.advance(putDecimal<1>(out.room(decimalRoom), *ht, ',', true));
+        char text[decimalRoom];
+        out.append(
+            std::string_view(text, static_cast<std::size_t>(putDecimal<1>(text, *ht, ',', true) - text)));
     } else {
         out.append('-');
     }
 }
 
 // A figure as it stands in the list, with a decimal comma: five characters.
-void putFigure(char* cell, const StoredCell& figure)
+std::string figureCell(const StoredCell* figure)
 {
-    std::memcpy(cell, figure.text.data(), cellWidth);
+    if (figure == nullptr) {
+        return std::string(cellWidth, ' ');
+    }
+    std::string cell(figure->text.data(), cellWidth);
     // A figure has its point, if any, before the last digit.
-    if (figure.text[cellWidth - 2] == '.') {
+    if (cell[cellWidth - 2] == '.') {
         cell[cellWidth - 2] = ',';
     }
+    return cell;
 }
 
 // A deviation right-aligned in its five characters: one decimal up to
 // 99,9, whole beyond.
-void putDeviation(char* cell, std::optional<double> ht)
+std::string deviationText(std::optional<double> ht)
 {
     if (!ht) {
-        std::memcpy(cell, "  -  ", cellWidth);
-        return;
+        return "  -  ";
     }
-    char text[cellWidth + decimalRoom];
-    std::memset(text, ' ', cellWidth);
-    const char* end = putDecimal<1>(text + cellWidth, *ht, ',', true);
-    if (end - text > static_cast<std::ptrdiff_t>(2 * cellWidth)) {
+    char text[decimalRoom];
+    std::string cell(text, putDecimal<1>(text, *ht, ',', true));
+    if (cell.size() > cellWidth) {
         // Beyond ±99,9 only whole half tones fit; far beyond, the cell saturates.
         constexpr double widest = 9999;
         const long whole = std::lround(std::fmax(-widest, std::fmin(widest, *ht)));
-        const std::string wholeText = (whole > 0 ? "+" : "") + std::to_string(whole);
-        std::memset(text + cellWidth, ' ', cellWidth);
-        std::memcpy(text + 2 * cellWidth - wholeText.size(), wholeText.data(), wholeText.size());
-        end = text + 2 * cellWidth;
+        cell = (whole > 0 ? "+" : "") + std::to_string(whole);
     }
-    std::memcpy(cell, end - cellWidth, cellWidth);
+    return std::string(cellWidth - cell.size(), ' ') + cell;
 }
 
-// The rows as the format lays them out with blank cells, and where each
-// cell starts: a row is one copy of its template with its cells written
-// over it.
-struct RowTemplates {
-    std::array<std::string, table_format::octaves> figures;
-    std::string deviations;
-    std::array<std::size_t, tonesPerOctave> cellAt{};
-};
-
-std::string rowTemplate(const table_format::TableTexts& t, std::string_view opening,
-                        std::array<std::size_t, tonesPerOctave>& cellAt)
+// A row of the table: its opening, then the cells with the rules between them.
+void appendRow(TextBuffer& out, std::string_view opening,
+               const std::array<std::string, tonesPerOctave>& cells)
 {
-    std::string row(opening);
+    const table_format::TableTexts& t = texts();
+    out.append(opening);
     for (std::size_t position = 0; position < tonesPerOctave; ++position) {
-        cellAt[position] = row.size();
-        row.append(cellWidth, ' ');
-        row += position + 1 < tonesPerOctave ? t.rule : t.rowEnd;
+        out.append(cells[position]);
+        out.append(position + 1 < tonesPerOctave ? t.rule : t.rowEnd);
     }
-    return row + '\n';
-}
-
-const RowTemplates& rowTemplates()
-{
-    static const RowTemplates templates = [] {
-        const table_format::TableTexts& t = texts();
-        RowTemplates made;
-        for (std::size_t octave = 0; octave < made.figures.size(); ++octave) {
-            made.figures[octave] = rowTemplate(t, t.openings[octave], made.cellAt);
-        }
-        made.deviations = rowTemplate(t, t.opening("  HT "), made.cellAt);
-        return made;
-    }();
-    return templates;
+    out.append('\n');
 }
 
 void appendTable(TextBuffer& out, const ListAnalysis& analysis)
@@ -119,7 +96,6 @@ void appendTable(TextBuffer& out, const ListAnalysis& analysis)
     const StoredList& list = *analysis.list;
     const bool withDeviations = analysis.footage.has_value() && analysis.referenceRefusal.empty();
     const table_format::TableTexts& t = texts();
-    const RowTemplates& rows = rowTemplates();
     appendLine(out, t.top);
     appendLine(out, t.head);
     const int firstOctave = (list.firstTone - 1) / tonesPerOctave;
@@ -127,27 +103,20 @@ void appendTable(TextBuffer& out, const ListAnalysis& analysis)
     for (int octave = firstOctave; octave <= lastOctave; ++octave) {
         appendLine(out, t.separator);
         const int firstOfOctave = octave * tonesPerOctave + 1;
-        const std::string& figures = rows.figures[static_cast<std::size_t>(octave)];
-        char* row = out.room(figures.size());
-        std::memcpy(row, figures.data(), figures.size());
+        std::array<std::string, tonesPerOctave> cells;
         for (std::size_t position = 0; position < tonesPerOctave; ++position) {
-            if (const StoredCell* cell = list.cell(firstOfOctave + static_cast<int>(position))) {
-                putFigure(row + rows.cellAt[position], *cell);
-            }
+            cells[position] = figureCell(list.cell(firstOfOctave + static_cast<int>(position)));
         }
-        out.advance(row + figures.size());
+        appendRow(out, t.openings[static_cast<std::size_t>(octave)], cells);
         if (!withDeviations) {
             continue;
         }
-        row = out.room(rows.deviations.size());
-        std::memcpy(row, rows.deviations.data(), rows.deviations.size());
         for (std::size_t position = 0; position < tonesPerOctave; ++position) {
             const int tone = firstOfOctave + static_cast<int>(position);
-            if (list.cell(tone) != nullptr) {
-                putDeviation(row + rows.cellAt[position], analysis.deviationAt(tone));
-            }
+            cells[position] = list.cell(tone) != nullptr ? deviationText(analysis.deviationAt(tone))
+                                                         : std::string(cellWidth, ' ');
         }
-        out.advance(row + rows.deviations.size());
+        appendRow(out, t.opening("  HT "), cells);
     }
     appendLine(out, t.bottom);
 }
@@ -229,21 +198,17 @@ void appendHalving(TextBuffer& out, const StoredList& list)
             continue;
         }
         // "C bis c:" in eleven characters.
-        char* span = out.room(2 + 11);
-        std::memset(span, ' ', 2 + 11);
-        char* at = span + 2;
-        for (const std::string_view part : {toneName(octaveCs[i]), std::string_view(" bis "),
-                                            toneName(octaveCs[i + 1]), std::string_view(":")}) {
-            std::memcpy(at, part.data(), part.size());
-            at += part.size();
-        }
-        out.advance(std::max(at, span + 2 + 11));
+        std::string span = "  " + std::string(toneName(octaveCs[i])) + " bis " +
+                           std::string(toneName(octaveCs[i + 1])) + ":";
+        span.resize(std::max<std::size_t>(span.size(), 2 + 11), ' ');
+        out.append(span);
         if (!(low->figure > 0) || !(high->figure > 0)) {
             // No usable figure: nothing to say about the scale.
             out.append("-\n");
         } else if (const auto tone = halvingTone(low->figure, high->figure)) {
             out.append("halbiert auf dem ");
-            out.advance(putDecimal<1>(out.room(decimalRoom), *tone));
+            char text[decimalRoom];
+            out.append(std::string_view(text, static_cast<std::size_t>(putDecimal<1>(text, *tone) - text)));
             out.append(". Ton\n");
         } else {
             out.append("halbiert nicht (die Mensur wird nicht enger)\n");
@@ -270,12 +235,7 @@ void appendSummary(TextBuffer& out, const ListAnalysis& analysis)
 
 }  // namespace
 
-std::string deviationCell(double ht)
-{
-    char text[cellWidth];
-    putDeviation(text, ht);
-    return std::string(text, cellWidth);
-}
+std::string deviationCell(double ht) { return deviationText(ht); }
 
 void appendReport(TextBuffer& out, const ListAnalysis& analysis)
 {
