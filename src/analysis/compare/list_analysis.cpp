@@ -8,38 +8,6 @@
 #include <utility>
 
 namespace scalelist {
-namespace {
-
-// 16 log2(figure / 155.5), the figure's part of its deviation. The cells
-// are tenths, nearly all below 1000, so those are looked up: the same
-// expression, computed once for each.
-class FigureLogs {
-public:
-    FigureLogs()
-    {
-        for (std::size_t k = 1; k < table_.size(); ++k) {
-            table_[k] = of(static_cast<double>(k) / 10);
-        }
-    }
-
-    double operator()(double figure) const
-    {
-        if (figure < static_cast<double>(table_.size()) / 10) {
-            const auto tenths = static_cast<std::size_t>(figure * 10 + 0.5);
-            if (static_cast<double>(tenths) / 10 == figure) {
-                return table_[tenths];
-            }
-        }
-        return of(figure);
-    }
-
-private:
-    static double of(double figure) { return halvingSemitones * std::log2(figure / normalDiameterAtC8); }
-    std::array<double, 10000> table_{};
-};
-
-}  // namespace
-
 const StoredCell* ListAnalysis::referenceCell(int toneNo) const
 {
     if (reference == nullptr) {
@@ -59,13 +27,13 @@ ListAnalysis analyseList(const StoredList& list, std::string_view source, std::o
     if (!analysis.footage) {
         return analysis;
     }
-    static const FigureLogs logs;
     const double start = startSemitone(*analysis.footage);
     for (int tone = list.firstTone; tone <= list.lastTone(); ++tone) {
         // Nothing for a figure of 0 or less.
         const double figure = list.cell(tone)->figure;
         if (figure > 0) {
-            analysis.deviations[static_cast<std::size_t>(tone - 1)] = logs(figure) + (start + tone - 1);
+            analysis.deviations[static_cast<std::size_t>(tone - 1)] =
+                halvingSemitones * std::log2(figure / normalDiameterAtC8) + (start + tone - 1);
         }
     }
     return analysis;
