@@ -24,52 +24,62 @@ struct PipeRow {
     std::optional<PipeFigures> pipe;  // none for a figure of 0 or less
 };
 
-// A value with its decimal places, "-" where there is none.
+// A value with its decimal places, "-" where there is none; written from
+// `at` on, at most decimalRoom characters.
 template <int Places>
-std::string decimalText(std::optional<double> value)
+char* putValue(char* at, std::optional<double> value)
 {
     if (!value) {
-        return "-";
+        *at = '-';
+        return at + 1;
     }
-    char text[decimalRoom];
-    return std::string(text, putDecimal<Places>(text, *value));
+    return putDecimal<Places>(at, *value);
 }
 
 // A figure of the pipe, "-" where the pipe has none.
 template <int Places, auto field>
-std::string pipeText(const PipeRow& row)
+char* putPipeFigure(char* at, const PipeRow& row)
 {
-    return row.pipe ? decimalText<Places>((*row.pipe).*field) : "-";
+    return putValue<Places>(at, row.pipe ? std::optional<double>((*row.pipe).*field) : std::nullopt);
 }
 
 // The list's figure as it stands in its cell, with a decimal comma.
-std::string figureText(const PipeRow& row)
+char* putListFigure(char* at, const PipeRow& row)
 {
-    std::string text(row.cell->figureText());
-    std::replace(text.begin(), text.end(), '.', ',');
-    return text;
+    for (const char c : row.cell->figureText()) {
+        *at++ = c == '.' ? ',' : c;
+    }
+    return at;
 }
+
+char* putTone(char* at, const PipeRow& row)
+{
+    const std::string_view name = toneNames[static_cast<std::size_t>(row.toneNo - 1)];
+    return std::copy(name.begin(), name.end(), at);
+}
+
+char* putFrequency(char* at, const PipeRow& row) { return putDecimal<1>(at, row.frequency); }
 
 struct PipeColumn {
     std::string_view heading;
     std::string_view woodHeading;  // of square wooden pipes
     std::string_view unit;
     std::size_t width;  // in columns, with the blank before the border
-    std::string (*text)(const PipeRow& row);
+    // Writes the cell's text from `at` on, at most decimalRoom characters.
+    char* (*put)(char* at, const PipeRow& row);
 };
 
 // The first column is the tone, left-aligned; the others are right-aligned.
 constexpr std::array<PipeColumn, 9> pipeColumns{{
-    {"Ton", "Ton", "", 5,
-     [](const PipeRow& row) { return std::string(toneNames[static_cast<std::size_t>(row.toneNo - 1)]); }},
-    {"Frequenz", "Frequenz", "Hz", 10, [](const PipeRow& row) { return decimalText<1>(row.frequency); }},
-    {"⌀", "Weite", "mm", 6, figureText},
-    {"Umfang", "Umfang", "mm", 8, pipeText<1, &PipeFigures::circumference>},
-    {"Platte", "Platte", "mm", 8, pipeText<1, &PipeFigures::plate>},
-    {"Labium", "Labium", "mm", 8, pipeText<1, &PipeFigures::mouthWidth>},
-    {"Aufschn.", "Aufschn.", "mm", 10, pipeText<1, &PipeFigures::cutup>},
-    {"Kern", "Kern", "mm", 6, pipeText<2, &PipeFigures::flue>},
-    {"Länge", "Länge", "mm", 8, pipeText<1, &PipeFigures::length>},
+    {"Ton", "Ton", "", 5, putTone},
+    {"Frequenz", "Frequenz", "Hz", 10, putFrequency},
+    {"⌀", "Weite", "mm", 6, putListFigure},
+    {"Umfang", "Umfang", "mm", 8, putPipeFigure<1, &PipeFigures::circumference>},
+    {"Platte", "Platte", "mm", 8, putPipeFigure<1, &PipeFigures::plate>},
+    {"Labium", "Labium", "mm", 8, putPipeFigure<1, &PipeFigures::mouthWidth>},
+    {"Aufschn.", "Aufschn.", "mm", 10, putPipeFigure<1, &PipeFigures::cutup>},
+    {"Kern", "Kern", "mm", 6, putPipeFigure<2, &PipeFigures::flue>},
+    {"Länge", "Länge", "mm", 8, putPipeFigure<1, &PipeFigures::length>},
 }};
 
 // The characters of UTF-8 text, each taking one column.
@@ -79,19 +89,18 @@ std::size_t columnsOf(std::string_view text)
         text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-// The text right-aligned in the column with a blank before the border,
-// "###" where it is too wide (the CSV has the number).
-void appendCell(std::string& line, std::string_view text, std::size_t width, bool& tooWide)
+// The text of so many columns right-aligned in the column with a blank
+// before the border, "###" where it is too wide (the CSV has the number).
+void appendCell(TextBuffer& out, std::string_view text, std::size_t columns, std::size_t width, bool& tooWide)
 {
-    std::size_t columns = columnsOf(text);
     if (columns + 1 > width) {
         text = "###";
         columns = text.size();
         tooWide = true;
     }
-    line.append(width - 1 - columns, ' ');
-    line += text;
-    line += ' ';
+    out.append(width - 1 - columns, ' ');
+    out.append(text);
+    out.append(' ');
 }
 
 // The frame is the stored table's: its glyphs, around the pipes' columns.
@@ -113,15 +122,19 @@ std::string frameLine(std::string_view left, std::string_view line, std::string_
 // A line of the head: the columns' headings or units.
 std::string headLine(std::string_view PipeColumn::*part)
 {
-    std::string line(frameGlyphs.outerVertical);
+    TextBuffer line;
+    line.append(frameGlyphs.outerVertical);
     bool tooWide = false;
     for (std::size_t k = 0; k < pipeColumns.size(); ++k) {
         if (k != 0) {
-            line += frameGlyphs.innerVertical;
+            line.append(frameGlyphs.innerVertical);
         }
-        appendCell(line, pipeColumns[k].*part, pipeColumns[k].width, tooWide);
+        const std::string_view text = pipeColumns[k].*part;
+        appendCell(line, text, columnsOf(text), pipeColumns[k].width, tooWide);
     }
-    return line + std::string(frameGlyphs.outerVertical) + "\n";
+    line.append(frameGlyphs.outerVertical);
+    line.append('\n');
+    return std::string(line.view());
 }
 
 // What the notes under the table explain.
@@ -131,47 +144,55 @@ struct TableMarks {
     bool tooWide = false;
 };
 
-std::string rowLine(const PipeRow& row, TableMarks& marks)
+void appendRow(TextBuffer& out, const PipeRow& row, TableMarks& marks)
 {
-    std::string line(frameGlyphs.outerVertical);
-    const std::string tone = pipeColumns[0].text(row);
-    line += ' ';
-    line += tone;
-    line.append(pipeColumns[0].width - 1 - tone.size(), ' ');
+    char text[decimalRoom];
+    out.append(frameGlyphs.outerVertical);
+    out.append(' ');
+    const std::string_view tone(text, static_cast<std::size_t>(pipeColumns[0].put(text, row) - text));
+    out.append(tone);
+    out.append(pipeColumns[0].width - 1 - tone.size(), ' ');
     for (std::size_t k = 1; k < pipeColumns.size(); ++k) {
-        line += frameGlyphs.innerVertical;
-        appendCell(line, pipeColumns[k].text(row), pipeColumns[k].width, marks.tooWide);
+        out.append(frameGlyphs.innerVertical);
+        const std::string_view cell(text, static_cast<std::size_t>(pipeColumns[k].put(text, row) - text));
+        // Digits, a sign, a comma or a dash: a column each.
+        appendCell(out, cell, cell.size(), pipeColumns[k].width, marks.tooWide);
     }
-    return line + std::string(frameGlyphs.outerVertical) + "\n";
+    out.append(frameGlyphs.outerVertical);
+    out.append('\n');
 }
 
-void appendPipeTable(TextBuffer& out, const StoredList& list, double footage, const PipeSettings& settings,
-                     PipeBuild build, TableMarks& marks)
+}  // namespace
+
+void PipeReport::appendTable(TextBuffer& out, const StoredList& list, double footage, PipeBuild build,
+                             bool& noFigure, bool& noLength, bool& tooWide) const
 {
     // A half-stopped pipe is reckoned as a stopped one.
-    const PipeCalculator calculator(settings,
+    const PipeCalculator calculator(settings_,
                                     build == PipeBuild::open ? PipeBuild::open : PipeBuild::stopped);
-    const std::string separator = frameLine(frameGlyphs.leftJoin, frameGlyphs.innerHorizontal,
-                                            frameGlyphs.cross, frameGlyphs.rightJoin);
-    out.append(frameLine(frameGlyphs.topLeft, frameGlyphs.outerHorizontal, frameGlyphs.topJoin,
-                         frameGlyphs.topRight));
-    out.append(headLine(settings.wood ? &PipeColumn::woodHeading : &PipeColumn::heading));
-    out.append(headLine(&PipeColumn::unit));
-    out.append(separator);
+    out.append(top_);
+    out.append(head_);
+    out.append(units_);
+    out.append(separator_);
+    TableMarks marks;
     for (int tone = list.firstTone; tone <= list.lastTone(); ++tone) {
         // A rule between the octaves, as in the scale list.
         if (tone != list.firstTone && (tone - 1) % 12 == 0) {
-            out.append(separator);
+            out.append(separator_);
         }
-        PipeRow row{tone, list.cell(tone), toneFrequency(tone, footage, settings.pitch.value), std::nullopt};
+        PipeRow row{tone, list.cell(tone), toneFrequency(tone, footage, settings_.pitch.value), std::nullopt};
         row.pipe = calculator.figures(row.cell->figure, row.frequency);
         marks.noFigure = marks.noFigure || !row.pipe;
         marks.noLength = marks.noLength || (row.pipe && !row.pipe->length);
-        out.append(rowLine(row, marks));
+        appendRow(out, row, marks);
     }
-    out.append(frameLine(frameGlyphs.bottomLeft, frameGlyphs.outerHorizontal, frameGlyphs.bottomJoin,
-                         frameGlyphs.bottomRight));
+    out.append(bottom_);
+    noFigure = marks.noFigure;
+    noLength = marks.noLength;
+    tooWide = marks.tooWide;
 }
+
+namespace {
 
 std::string kindText(const PipeKind& kind, const PipeSettings& settings)
 {
@@ -199,7 +220,16 @@ void appendTitleLine(TextBuffer& out, std::string_view label, std::string_view c
 
 }  // namespace
 
-PipeReport::PipeReport(const PipeSettings& settings) : settings_(settings)
+PipeReport::PipeReport(const PipeSettings& settings)
+    : settings_(settings),
+      top_(frameLine(frameGlyphs.topLeft, frameGlyphs.outerHorizontal, frameGlyphs.topJoin,
+                     frameGlyphs.topRight)),
+      head_(headLine(settings.wood ? &PipeColumn::woodHeading : &PipeColumn::heading)),
+      units_(headLine(&PipeColumn::unit)),
+      separator_(frameLine(frameGlyphs.leftJoin, frameGlyphs.innerHorizontal, frameGlyphs.cross,
+                           frameGlyphs.rightJoin)),
+      bottom_(frameLine(frameGlyphs.bottomLeft, frameGlyphs.outerHorizontal, frameGlyphs.bottomJoin,
+                        frameGlyphs.bottomRight))
 {
     const PipeSettings& run = settings_;
     settingLines_ = "  Stimmton:  a1 = " + run.pitch.text + " Hz bei " + run.temperature.text + " °C\n";
@@ -245,19 +275,21 @@ void PipeReport::append(TextBuffer& out, const StoredList& list, std::string_vie
         out.append("\" nicht lesbar: keine Pfeifenmaße (Fußzahl mit --footage angeben)\n\n");
         return;
     }
-    TableMarks marks;
-    appendPipeTable(out, list, *footage, settings_, kind.build, marks);
+    bool noFigure = false;
+    bool noLength = false;
+    bool tooWide = false;
+    appendTable(out, list, *footage, kind.build, noFigure, noLength, tooWide);
     if (givenFootage) {
         out.append("  gerechnet mit der Fußzahl von --footage\n");
     }
-    if (marks.noFigure) {
+    if (noFigure) {
         out.append("  \"-\": Mensurangabe 0 oder weniger, keine Maße\n");
     }
-    if (marks.noLength) {
+    if (noLength) {
         out.append(
             "  Länge \"-\": die Rechnung ergibt keine Länge über 0 (Mensur und Einstellungen prüfen)\n");
     }
-    if (marks.tooWide) {
+    if (tooWide) {
         out.append("  \"###\": zu breit für die Spalte (mit --csv steht die Zahl da)\n");
     }
     out.append('\n');

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/pipes/calculator.h"
 #include "analysis/pipes/pipe_settings.h"
 #include "analysis/stored/stored_list.h"
 #include "analysis/text/text_buffer.h"
@@ -23,9 +24,15 @@ public:
                 std::optional<double> givenFootage) const;
 
 private:
+    // The table, and which of the notes under it it needs.
+    void appendTable(TextBuffer& out, const StoredList& list, double footage, PipeBuild build, bool& noFigure,
+                     bool& noLength, bool& tooWide) const;
+
     PipeSettings settings_;
-    // The lines of the settings, the same for every list of a run.
+    // The lines of the settings and of the table's frame and head, the same
+    // for every list of a run.
     std::string settingLines_;
+    std::string top_, head_, units_, separator_, bottom_;
 };
 
 }  // namespace scalelist

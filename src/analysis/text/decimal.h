@@ -1,5 +1,7 @@
 #pragma once
 
+#include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <string>
 
@@ -16,13 +18,34 @@ inline constexpr std::size_t decimalRoom = 24;
 // positive one when signedPlus, no sign for a zero, "?" beyond any figure;
 // written from `at` on (at most decimalRoom characters), returns the end.
 // The one writer of figures for the tables and the CSVs.
-char* putDecimal(char* at, double value, int places, char decimal = ',', bool signedPlus = false);
-
+// In the header: the tables and the CSVs write several on every row.
 template <int Places>
 char* putDecimal(char* at, double value, char decimal = ',', bool signedPlus = false)
 {
     static_assert(Places == 1 || Places == 2);
-    return putDecimal(at, value, Places, decimal, signedPlus);
+    // Far beyond any figure; keeps the rounding within range.
+    constexpr double limit = 1e12;
+    if (!(std::fabs(value) <= limit)) {
+        *at = '?';
+        return at + 1;
+    }
+    constexpr unsigned long long unit = Places == 1 ? 10 : 100;
+    const double scaled = value * static_cast<double>(unit);
+    // Half away from zero, the rounding of llround.
+    const auto magnitude = static_cast<unsigned long long>(std::fabs(scaled) + 0.5);
+    if (magnitude != 0 && scaled < 0) {
+        *at++ = '-';
+    } else if (magnitude != 0 && signedPlus) {
+        *at++ = '+';
+    }
+    at = std::to_chars(at, at + decimalRoom, magnitude / unit).ptr;
+    *at++ = decimal;
+    const unsigned long long fraction = magnitude % unit;
+    if constexpr (Places == 2) {
+        *at++ = static_cast<char>('0' + fraction / 10);
+    }
+    *at++ = static_cast<char>('0' + fraction % 10);
+    return at;
 }
 
 // The tenths of a value, rounded, as "12,3" ("12.3" with a point): "-" in

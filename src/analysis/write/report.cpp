@@ -47,17 +47,15 @@ void appendHt(TextBuffer& out, std::optional<double> ht)
 }
 
 // A figure as it stands in the list, with a decimal comma: five characters.
-std::string figureCell(const StoredCell* figure)
+void appendFigureCell(TextBuffer& out, const StoredCell* figure)
 {
     if (figure == nullptr) {
-        return std::string(cellWidth, ' ');
+        out.append(cellWidth, ' ');
+        return;
     }
-    std::string cell(figure->text.data(), cellWidth);
-    // A figure has its point, if any, before the last digit.
-    if (cell[cellWidth - 2] == '.') {
-        cell[cellWidth - 2] = ',';
-    }
-    return cell;
+    std::array<char, cellWidth> cell = figure->text;
+    std::replace(cell.begin(), cell.end(), '.', ',');
+    out.append(std::string_view(cell.data(), cell.size()));
 }
 
 // A deviation right-aligned in its five characters: one decimal up to
@@ -78,14 +76,15 @@ std::string deviationText(std::optional<double> ht)
     return std::string(cellWidth - cell.size(), ' ') + cell;
 }
 
-// A row of the table: its opening, then the cells with the rules between them.
-void appendRow(TextBuffer& out, std::string_view opening,
-               const std::array<std::string, tonesPerOctave>& cells)
+// A row of the table: its opening, then the cells with the rules between
+// them, each cell written by `cell` from its position.
+template <typename Cell>
+void appendRow(TextBuffer& out, std::string_view opening, const Cell& cell)
 {
     const table_format::TableTexts& t = texts();
     out.append(opening);
     for (std::size_t position = 0; position < tonesPerOctave; ++position) {
-        out.append(cells[position]);
+        cell(position);
         out.append(position + 1 < tonesPerOctave ? t.rule : t.rowEnd);
     }
     out.append('\n');
@@ -103,20 +102,19 @@ void appendTable(TextBuffer& out, const ListAnalysis& analysis)
     for (int octave = firstOctave; octave <= lastOctave; ++octave) {
         appendLine(out, t.separator);
         const int firstOfOctave = octave * tonesPerOctave + 1;
-        std::array<std::string, tonesPerOctave> cells;
-        for (std::size_t position = 0; position < tonesPerOctave; ++position) {
-            cells[position] = figureCell(list.cell(firstOfOctave + static_cast<int>(position)));
-        }
-        appendRow(out, t.openings[static_cast<std::size_t>(octave)], cells);
+        appendRow(out, t.openings[static_cast<std::size_t>(octave)], [&](std::size_t position) {
+            appendFigureCell(out, list.cell(firstOfOctave + static_cast<int>(position)));
+        });
         if (!withDeviations) {
             continue;
         }
-        for (std::size_t position = 0; position < tonesPerOctave; ++position) {
+        // The format's opening of the deviations' rows.
+        static const std::string htOpening = t.opening("  HT ");
+        appendRow(out, htOpening, [&](std::size_t position) {
             const int tone = firstOfOctave + static_cast<int>(position);
-            cells[position] = list.cell(tone) != nullptr ? deviationText(analysis.deviationAt(tone))
-                                                         : std::string(cellWidth, ' ');
-        }
-        appendRow(out, t.opening("  HT "), cells);
+            out.append(list.cell(tone) != nullptr ? deviationText(analysis.deviationAt(tone))
+                                                  : std::string(cellWidth, ' '));
+        });
     }
     appendLine(out, t.bottom);
 }
