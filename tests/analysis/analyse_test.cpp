@@ -81,6 +81,39 @@ TEST_F(AnalyseTest, WrongArgumentsEndWithStatusTwo)
     }
 }
 
+// An argument is quoted so that it cannot change what the terminal shows,
+// and a long one is cut: each message is one line of bounded length.
+TEST_F(AnalyseTest, WrongArgumentsAreQuotedSafely)
+{
+    const std::string good = file("dom.txt", storedFile({prinzipal}));
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string err;
+    };
+    const std::string help = " (Hilfe mit --help)\n";
+    const std::vector<Case> cases{
+        {{"--bunt\x1B[2J", good}, "scalelist-analyse: unbekanntes Argument \"--bunt\\x1B[2J\"" + help},
+        {{"--footage", "1\n2", good},
+         "scalelist-analyse: Fußzahl \"1\\n2\" nicht lesbar (z. B. 8, 2 2/3, 1 3/5, 2,67)" + help},
+        {{"--" + std::string(100000, 'x'), good},
+         "scalelist-analyse: unbekanntes Argument \"--" + std::string(58, 'x') + "...\"" + help},
+        {{"--Fu\xDF", good}, "scalelist-analyse: unbekanntes Argument \"--Fu\\xDF\"" + help},
+        {{"--Fuß", good}, "scalelist-analyse: unbekanntes Argument \"--Fuß\"" + help},
+        {{"--pipes", "--mouth", "0,000000000001", good},
+         "scalelist-analyse: --mouth: Labium \"0,000000000001\" ist zu lang (höchstens 12 Ziffern), erwartet "
+         "über 0 "
+         "bis "
+         "1/2" +
+             help},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.err);
+        const Outcome r = runAnalysis(c.arguments);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
 TEST_F(AnalyseTest, HelpAndVersion)
 {
     const Outcome help = runAnalysis({"--help"});

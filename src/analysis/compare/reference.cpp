@@ -1,6 +1,7 @@
 #include "analysis/compare/reference.h"
 
 #include "analysis/stored/footage.h"
+#include "analysis/text/quoted.h"
 #include "analysis/text/utf8.h"
 
 #include <vector>
@@ -53,13 +54,13 @@ std::optional<std::size_t> selectReference(const std::string& selector, const st
     constexpr std::size_t shown = 20;
     std::vector<std::size_t> candidates = fits;
     if (fits.empty()) {
-        message = "--reference \"" + selector + "\": keine solche Liste";
+        message = "--reference " + quotedValue(selector) + ": keine solche Liste";
         for (std::size_t i = 0; i < lists.size(); ++i) {
             candidates.push_back(i);
         }
         message += candidates.empty() ? " (keine Liste gelesen)\n" : "; gelesen:\n";
     } else {
-        message = "--reference \"" + selector + "\" passt auf " + std::to_string(fits.size()) +
+        message = "--reference " + quotedValue(selector) + " passt auf " + std::to_string(fits.size()) +
                   " Listen (ORGEL/WERK/REGISTER oder die Nummer wählt eine):\n";
     }
     for (std::size_t k = 0; k < candidates.size() && k < shown; ++k) {

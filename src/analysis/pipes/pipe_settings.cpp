@@ -1,5 +1,7 @@
 #include "analysis/pipes/pipe_settings.h"
 
+#include "analysis/text/quoted.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -111,15 +113,13 @@ std::string decimalText(double value)
     return shown;
 }
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
 }  // namespace
 
 std::optional<std::string> readSettingValue(std::string_view key, std::string_view text, SettingValue& value)
 {
     const NumericSetting* setting = numericSetting(key);
     if (setting == nullptr) {
-        return "unbekannte Einstellung " + quoted(key);
+        return "unbekannte Einstellung " + quotedValue(key);
     }
     std::optional<double> number;
     std::string shown;
@@ -133,7 +133,15 @@ std::optional<std::string> readSettingValue(std::string_view key, std::string_vi
     } else if ((number = readDecimal(text))) {
         shown = decimalText(*number);
     }
-    const std::string expected = std::string(setting->label) + " " + quoted(text);
+    const std::string expected = std::string(setting->label) + " " + quotedValue(text);
+    // More digits than are read: the number is refused for its length.
+    const bool numberLike =
+        !text.empty() && text.find_first_not_of("+-0123456789,./") == std::string_view::npos;
+    if (!number && numberLike &&
+        static_cast<std::size_t>(std::count_if(text.begin(), text.end(), isDigit)) > maxDigits) {
+        return expected + " ist zu lang (höchstens " + std::to_string(maxDigits) + " Ziffern), erwartet " +
+               std::string(setting->range);
+    }
     if (!number) {
         return expected + " ist keine Zahl, erwartet " + std::string(setting->range) +
                (setting->fraction ? " (z. B. 1/4, 2/9 oder 0,25)" : "");

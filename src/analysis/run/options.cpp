@@ -1,6 +1,7 @@
 #include "analysis/run/options.h"
 
 #include "analysis/stored/footage.h"
+#include "analysis/text/quoted.h"
 
 #include <algorithm>
 
@@ -72,11 +73,11 @@ std::optional<std::string> parseOptions(std::span<const std::string_view> argume
         const bool takesValue =
             name == "--svg" || name == "--footage" || name == "--reference" || pipeOptionTakesValue(name);
         if (!takesValue && value) {
-            return "\"" + std::string(name) + "\" nimmt keinen Wert";
+            return quotedValue(name) + " nimmt keinen Wert";
         }
         if (takesValue && !value) {
             if (i + 1 == arguments.size()) {
-                return "zu \"" + std::string(name) + "\" fehlt der Wert";
+                return "zu " + quotedValue(name) + " fehlt der Wert";
             }
             value = arguments[++i];
         }
@@ -103,7 +104,7 @@ std::optional<std::string> parseOptions(std::span<const std::string_view> argume
         } else if (name == "--footage") {
             options.footage = readFootage(*value);
             if (!options.footage) {
-                return "Fußzahl \"" + std::string(*value) + "\" nicht lesbar (z. B. 8, 2 2/3, 1 3/5, 2,67)";
+                return "Fußzahl " + quotedValue(*value) + " nicht lesbar (z. B. 8, 2 2/3, 1 3/5, 2,67)";
             }
             std::string_view text = *value;
             text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
@@ -118,7 +119,7 @@ std::optional<std::string> parseOptions(std::span<const std::string_view> argume
             }
             options.reference = std::string(*value);
         } else {
-            return "unbekanntes Argument \"" + std::string(argument) + "\"";
+            return "unbekanntes Argument " + quotedValue(argument);
         }
     }
     if (options.pipes && options.svgFile) {
