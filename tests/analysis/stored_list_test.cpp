@@ -424,7 +424,7 @@ namespace {
 
 TEST(StoredLists, PiecesOfAnySizeReadAsTheWhole)
 {
-    struct Collect : StoredListSink {
+    struct Collect : StoredListConsumer {
         void list(const StoredList& list) override { lists.push_back(list); }
         void problem(const ReadProblem& problem) override { problems.push_back(problem.line); }
         std::vector<StoredList> lists;
@@ -470,7 +470,7 @@ namespace {
 
 // What a reader hands on, in order, as text: each list with its line, title
 // and cells, each problem with its line and message.
-struct Transcript : StoredListSink {
+struct Transcript : StoredListConsumer {
     void list(const StoredList& list) override
     {
         text += "list " + std::to_string(list.line) + " " + list.title.organ + "|" + list.title.division +

@@ -84,9 +84,10 @@ bool readInto(const std::string& name, const std::function<void(std::string_view
     return readable;
 }
 
-class Sink {
+// The output text, written out in pieces.
+class OutputText {
 public:
-    explicit Sink(std::FILE* out) : out_(out) {}
+    explicit OutputText(std::FILE* out) : out_(out) {}
     TextBuffer& text() { return text_; }
     void flushIfFull()
     {
@@ -100,14 +101,6 @@ public:
             failed_ = true;
         }
         text_.clear();
-    }
-    // After what the sink holds.
-    void write(std::string_view text)
-    {
-        flush();
-        if (std::fwrite(text.data(), 1, text.size(), out_) != text.size()) {
-            failed_ = true;
-        }
     }
     bool failed() const { return failed_; }
 
@@ -131,11 +124,11 @@ void printProblem(std::FILE* err, const std::string& file, const ReadProblem& pr
 // and into the picture; each problem as one line, in the order of the file.
 // Against a reference, which may stand in any file, the lists are only
 // kept: they go out when every file is read.
-class ListPrinter : public StoredListSink {
+class ListPrinter : public StoredListConsumer {
 public:
-    ListPrinter(const Options& options, Sink& sink, std::FILE* err, std::optional<SvgPages>& picture)
+    ListPrinter(const Options& options, OutputText& output, std::FILE* err, std::optional<SvgPages>& picture)
         : options_(options),
-          sink_(sink),
+          output_(output),
           err_(err),
           picture_(picture),
           csv_(options.reference.has_value()),
@@ -144,7 +137,7 @@ public:
     {
     }
 
-    void startCsv() { csv_.appendHeader(sink_.text()); }
+    void startCsv() { csv_.appendHeader(output_.text()); }
 
     void list(const StoredList& list) override
     {
@@ -154,11 +147,11 @@ public:
         }
         if (options_.pipes) {
             if (options_.csv) {
-                pipeCsv_.appendRows(sink_.text(), list, options_.footage);
+                pipeCsv_.appendRows(output_.text(), list, options_.footage);
             } else {
-                pipeReport_.append(sink_.text(), list, file, options_.footage);
+                pipeReport_.append(output_.text(), list, file, options_.footage);
             }
-            sink_.flushIfFull();
+            output_.flushIfFull();
             return;
         }
         ListAnalysis analysis = analyseList(list, file, options_.footage);
@@ -169,11 +162,11 @@ public:
     void print(const ListAnalysis& analysis)
     {
         if (options_.csv) {
-            csv_.appendRows(sink_.text(), analysis);
+            csv_.appendRows(output_.text(), analysis);
         } else if (options_.svgFile != "-") {
-            appendReport(sink_.text(), analysis);
+            appendReport(output_.text(), analysis);
         }
-        sink_.flushIfFull();
+        output_.flushIfFull();
         if (picture_ && !picture_->add(analysis)) {
             pictureFull = true;
         }
@@ -181,7 +174,7 @@ public:
 
     void problem(const ReadProblem& problem) override
     {
-        sink_.flush();
+        output_.flush();
         printProblem(err_, file, problem);
         allRead = false;
     }
@@ -194,7 +187,7 @@ public:
 
 private:
     const Options& options_;
-    Sink& sink_;
+    OutputText& output_;
     std::FILE* err_;
     std::optional<SvgPages>& picture_;  // made once the basis of the picture is known
     AnalysisCsv csv_;
@@ -252,11 +245,11 @@ int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std:
         }
     }
 
-    Sink sink(out);
+    OutputText output(out);
     if (options.csv && options.pipes) {
-        PipeCsv::appendHeader(sink.text());
+        PipeCsv::appendHeader(output.text());
     }
-    ListPrinter printer(options, sink, err, picture);
+    ListPrinter printer(options, output, err, picture);
     if (options.csv && !options.reference && !options.pipes) {
         printer.startCsv();
     }
@@ -272,7 +265,7 @@ int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std:
         if (readable) {
             reader.finish();
         } else {
-            sink.flush();
+            output.flush();
             std::fprintf(err, "%s: %s: %s\n", programName, name.c_str(), reason.c_str());
             printer.allRead = false;
         }
@@ -320,8 +313,8 @@ int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std:
     }
 
     int status = printer.allRead ? 0 : 1;
-    sink.flush();
-    if (std::fflush(out) != 0 || sink.failed()) {
+    output.flush();
+    if (std::fflush(out) != 0 || output.failed()) {
         std::fprintf(err, "%s: Ausgabe nicht geschrieben: %s\n", programName,
                      systemErrorWords(errno).c_str());
         status = 1;

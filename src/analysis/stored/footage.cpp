@@ -161,14 +161,7 @@ std::string footageWithMark(std::string_view cp437Footage)
 
 void appendCsvFootageField(TextBuffer& out, std::string_view cp437Footage)
 {
-    if (cp437Footage.find_first_of(";\"") != std::string_view::npos) {
-        appendCsvField(out, footageWithMark(cp437Footage));
-        return;
-    }
-    appendUtf8(out, cp437Footage);
-    if (!cp437Footage.empty() && cp437Footage.back() != '\'') {
-        out.append('\'');
-    }
+    appendCsvField(out, footageWithMark(cp437Footage));
 }
 
 }  // namespace scalelist

@@ -111,12 +111,6 @@ std::string_view asCp437(std::string_view line, std::string& converted)
     if (at == line.size()) {
         return line;
     }
-    // A table row starts with a byte that no UTF-8 character starts with,
-    // and the "Ü" of a title is one too.
-    const auto lead = static_cast<unsigned char>(line[at]);
-    if (lead < 0xC0 || at + 1 == line.size() || (static_cast<unsigned char>(line[at + 1]) & 0xC0) != 0x80) {
-        return line;
-    }
     for (std::string_view rest = line.substr(at); !rest.empty();) {
         if (static_cast<unsigned char>(rest.front()) < 0x80) {
             rest.remove_prefix(1);
@@ -144,7 +138,7 @@ struct ReadFacts {
 
 class Reader {
 public:
-    explicit Reader(StoredListSink& sink) : sink_(sink) {}
+    explicit Reader(StoredListConsumer& consumer) : consumer_(consumer) {}
     void line(std::string_view text, int number, bool lastLine);
     // A list the file's last line leaves unfinished.
     void finish(int lastLine);
@@ -160,7 +154,7 @@ private:
     std::optional<std::string> readRow(std::string_view text);
     std::optional<std::string> readCells(std::string_view text);
 
-    StoredListSink& sink_;
+    StoredListConsumer& consumer_;
     bool anyList_ = false;
     bool anyProblem_ = false;
     Expected expected_ = Expected::Seek;
@@ -190,7 +184,7 @@ void Reader::startList(std::string_view text, int number)
 void Reader::fail(int number, std::string message)
 {
     anyProblem_ = true;
-    sink_.problem({number, std::move(message)});
+    consumer_.problem({number, std::move(message)});
     expected_ = Expected::Seek;
     // The rest of the broken table is not reported line by line.
     strayReported_ = true;
@@ -199,7 +193,7 @@ void Reader::fail(int number, std::string message)
 void Reader::complete()
 {
     anyList_ = true;
-    sink_.list(current_);
+    consumer_.list(current_);
     expected_ = Expected::Seek;
 }
 
@@ -370,11 +364,11 @@ void Reader::line(std::string_view text, int number, bool lastLine)
         return;
     } else if (isTableLine(text)) {
         anyProblem_ = true;
-        sink_.problem({number, "Tabelle ohne Titelzeile"});
+        consumer_.problem({number, "Tabelle ohne Titelzeile"});
         strayReported_ = true;
     } else if (std::string_view(t.titlePrefix).starts_with(text)) {
         anyProblem_ = true;
-        sink_.problem({number, "Titelzeile abgeschnitten"});
+        consumer_.problem({number, "Titelzeile abgeschnitten"});
     } else if (foreignLine_ == 0) {
         foreignLine_ = number;
     }
@@ -398,16 +392,16 @@ void Reader::finish(int lastLine)
     }
 }
 
-void finishFile(const ReadFacts& facts, StoredListSink& sink)
+void finishFile(const ReadFacts& facts, StoredListConsumer& consumer)
 {
     if (!facts.anyList && !facts.anyProblem) {
-        sink.problem({0, "keine Mensurliste in der Datei"});
+        consumer.problem({0, "keine Mensurliste in der Datei"});
         return;
     }
     // Text after the last list is what a cut list or a second file's
     // lists pasted badly would leave.
     if (facts.foreignLine != 0 && facts.anyList) {
-        sink.problem({facts.foreignLine, "Text nach der letzten Liste"});
+        consumer.problem({facts.foreignLine, "Text nach der letzten Liste"});
     }
 }
 
@@ -470,7 +464,7 @@ TitleParts splitTitle(std::string_view title)
 // Cuts the bytes into lines for the reader, keeping a line that a piece
 // ends in the middle of until its end comes.
 struct StoredListReader::LineReader {
-    explicit LineReader(StoredListSink& listSink) : sink(listSink), reader(listSink) {}
+    explicit LineReader(StoredListConsumer& listConsumer) : consumer(listConsumer), reader(listConsumer) {}
 
     void take(std::string_view line, bool ended)
     {
@@ -513,7 +507,7 @@ struct StoredListReader::LineReader {
     }
 
     static constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
-    StoredListSink& sink;
+    StoredListConsumer& consumer;
     Reader reader;
     std::string head;
     std::string partial;  // a line not yet ended
@@ -522,7 +516,10 @@ struct StoredListReader::LineReader {
     bool started = false;
 };
 
-StoredListReader::StoredListReader(StoredListSink& sink) : lines_(std::make_unique<LineReader>(sink)) {}
+StoredListReader::StoredListReader(StoredListConsumer& consumer)
+    : lines_(std::make_unique<LineReader>(consumer))
+{
+}
 
 StoredListReader::~StoredListReader() = default;
 
@@ -551,19 +548,19 @@ void StoredListReader::finish()
         r.take(last, false);
     }
     r.reader.finish(r.number);
-    finishFile(r.reader.facts(), r.sink);
+    finishFile(r.reader.facts(), r.consumer);
 }
 
-void readStoredLists(std::string_view bytes, StoredListSink& sink)
+void readStoredLists(std::string_view bytes, StoredListConsumer& consumer)
 {
-    StoredListReader reader(sink);
+    StoredListReader reader(consumer);
     reader.feed(bytes);
     reader.finish();
 }
 
 ReadResult readStoredLists(std::string_view bytes)
 {
-    struct Collect : StoredListSink {
+    struct Collect : StoredListConsumer {
         void list(const StoredList& list) override { result.lists.push_back(list); }
         void problem(const ReadProblem& problem) override { result.problems.push_back(problem); }
         ReadResult result;

@@ -69,9 +69,9 @@ struct ReadResult {
 };
 
 // Takes the lists and problems of a file in the order of the file.
-class StoredListSink {
+class StoredListConsumer {
 public:
-    virtual ~StoredListSink() = default;
+    virtual ~StoredListConsumer() = default;
     // The list is only lent: it is reused for the next one.
     virtual void list(const StoredList& list) = 0;
     virtual void problem(const ReadProblem& problem) = 0;
@@ -81,7 +81,7 @@ public:
 // problems are the same however the file is cut.
 class StoredListReader {
 public:
-    explicit StoredListReader(StoredListSink& sink);
+    explicit StoredListReader(StoredListConsumer& consumer);
     ~StoredListReader();
     StoredListReader(const StoredListReader&) = delete;
     StoredListReader& operator=(const StoredListReader&) = delete;
@@ -98,7 +98,7 @@ private:
 // Every list of a file's bytes; a list that is not read exactly is left out
 // with a problem that names its line, and the next title line starts the
 // next list.
-void readStoredLists(std::string_view bytes, StoredListSink& sink);
+void readStoredLists(std::string_view bytes, StoredListConsumer& consumer);
 ReadResult readStoredLists(std::string_view bytes);
 
 // A list's figure as written, with a decimal comma: never quoted.
