@@ -121,9 +121,23 @@ PipeCalculator::PipeCalculator(const PipeSettings& settings, PipeBuild build)
     wave_ = speedOfSound(settings.temperature.value) * 1000 / (build == PipeBuild::open ? 2 : 4);
 }
 
-PipeCalculator::Tone PipeCalculator::tone(double frequency) const
+std::optional<PipeFigures> PipeCalculator::figures(double figure, double frequency) const
 {
-    return Tone{frequency, flue_ * frequency * frequency, wave_ / frequency};
+    if (!(figure > 0)) {
+        return std::nullopt;
+    }
+    PipeFigures pipe;
+    pipe.circumference = circumference_ * figure;
+    if (!wood_) {
+        pipe.plate = std::numbers::pi * (figure + wall_) + seam_;
+    }
+    pipe.mouthWidth = mouth_ * figure;
+    pipe.cutup = cutup_ * figure;
+    pipe.flue = flue_ * frequency * frequency * pipe.cutup * pipe.cutup * pipe.cutup;
+    if (const double length = wave_ / frequency - correction_ * figure; length > 0) {
+        pipe.length = length;
+    }
+    return pipe;
 }
 
 std::optional<PipeFigures> pipeFigures(double figure, double frequency, PipeBuild build,

@@ -2,7 +2,6 @@
 
 #include "analysis/pipes/pipe_settings.h"
 
-#include <numbers>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,21 +60,8 @@ class PipeCalculator {
 public:
     PipeCalculator(const PipeSettings& settings, PipeBuild build);
 
-    // The terms of a tone that are the same for every figure, so that the
-    // pipes of a footage are reckoned without a division.
-    struct Tone {
-        double frequency = 0;
-        double flue = 0;  // the flue over H³
-        double wave = 0;  // c/2f or c/4f, in mm
-    };
-    Tone tone(double frequency) const;
-
     // Nothing for a figure of 0 or less.
-    std::optional<PipeFigures> figures(double figure, double frequency) const
-    {
-        return figures(figure, tone(frequency));
-    }
-    std::optional<PipeFigures> figures(double figure, const Tone& tone) const;
+    std::optional<PipeFigures> figures(double figure, double frequency) const;
 
 private:
     bool wood_ = false;
@@ -88,25 +74,6 @@ private:
     double flue_ = 0;  // the flue over f² H³
     double wave_ = 0;  // c/2 or c/4, in mm/s
 };
-
-inline std::optional<PipeFigures> PipeCalculator::figures(double figure, const Tone& tone) const
-{
-    if (!(figure > 0)) {
-        return std::nullopt;
-    }
-    PipeFigures pipe;
-    pipe.circumference = circumference_ * figure;
-    if (!wood_) {
-        pipe.plate = std::numbers::pi * (figure + wall_) + seam_;
-    }
-    pipe.mouthWidth = mouth_ * figure;
-    pipe.cutup = cutup_ * figure;
-    pipe.flue = tone.flue * pipe.cutup * pipe.cutup * pipe.cutup;
-    if (const double length = tone.wave - correction_ * figure; length > 0) {
-        pipe.length = length;
-    }
-    return pipe;
-}
 
 // One pipe's figures; nothing for a figure of 0 or less.
 std::optional<PipeFigures> pipeFigures(double figure, double frequency, PipeBuild build,

@@ -38,7 +38,9 @@ char* putDecimal(char* at, double value, char decimal = ',', bool signedPlus = f
     } else if (magnitude != 0 && signedPlus) {
         *at++ = '+';
     }
-    at = std::to_chars(at, at + decimalRoom, magnitude / unit).ptr;
+    // At most 13 digits below the limit; the sign, the comma and the
+    // decimals leave room for 20 in decimalRoom.
+    at = std::to_chars(at, at + 20, magnitude / unit).ptr;
     *at++ = decimal;
     const unsigned long long fraction = magnitude % unit;
     if constexpr (Places == 2) {
