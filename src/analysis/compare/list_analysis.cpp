@@ -5,7 +5,6 @@
 #include "analysis/text/utf8.h"
 
 #include <cmath>
-#include <utility>
 
 namespace scalelist {
 const StoredCell* ListAnalysis::referenceCell(int toneNo) const

@@ -4,7 +4,6 @@
 #include "analysis/stored/stored_list.h"
 #include "analysis/text/text_buffer.h"
 
-#include <array>
 #include <optional>
 #include <string>
 

@@ -24,21 +24,12 @@ constexpr auto dateColumn = static_cast<std::size_t>(table_format::titleDateColu
 
 const table_format::TableTexts& texts() { return table_format::cp437Texts(); }
 
-std::string_view trimRight(std::string_view text)
-{
-    while (!text.empty() && text.back() == ' ') {
-        text.remove_suffix(1);
-    }
-    return text;
-}
+std::string_view trimRight(std::string_view text) { return text.substr(0, text.find_last_not_of(' ') + 1); }
 
 std::string_view trim(std::string_view text)
 {
     text = trimRight(text);
-    while (!text.empty() && text.front() == ' ') {
-        text.remove_prefix(1);
-    }
-    return text;
+    return text.substr(std::min(text.find_first_not_of(' '), text.size()));
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }

@@ -22,13 +22,9 @@ void appendCsvField(TextBuffer& out, std::string_view text)
 
 void appendCsvUtf8Field(TextBuffer& out, std::string_view cp437)
 {
-    // The bytes that need quotes are the same in both, and a control
-    // character becomes a glyph in UTF-8.
-    if (cp437.find_first_of(";\"") == std::string_view::npos) {
-        appendUtf8(out, cp437);
-    } else {
-        appendCsvField(out, utf8(cp437));
-    }
+    // A control character becomes a glyph in UTF-8: only a semicolon or a
+    // quote makes the field quoted.
+    appendCsvField(out, utf8(cp437));
 }
 
 }  // namespace scalelist
