@@ -72,7 +72,7 @@ for k in "${!commands[@]}"; do
         vs_ref=$(awk -v a="$c" -v b="$(column 2 "$work/times.$((k + 1))")" 'BEGIN { printf "%.2f", a / b }')
     fi
     printf '%-28s %9.2f %9.2f %9.2f %9s %9d\n' "${names[$k]}" "$w" "$c" \
-        "$(awk -v a="$c" -v b="$wc_cpu" 'BEGIN { print b > 0 ? a / b : 0 }')" "$vs_ref" "$r"
+        "$(awk -v a="$c" -v b="$wc_cpu" 'BEGIN { print (b > 0 ? a / b : 0) }')" "$vs_ref" "$r"
 done
 echo
 echo "goals: each form's CPU time at most 1.3 times that of the build before (CPU/ref)"
@@ -92,7 +92,7 @@ title=$(printf ' MENSURLISTE F\x9aR: Dom')
 head -c 50000000 /dev/zero | tr '\0' 'x' >"$work/noend.txt"
 printf '\n%-28s %9s\n' "reading, CPU ms per MB" "ms/MB"
 for f in "$file" "$work/title.txt" "$work/row.txt" "$work/noend.txt"; do
-    for ((i = 0; i < 5; i++)); do "${pin[@]}" "$work/run_timer" "$analyse" "$f" >>"$work/mb.${f##*/}"; done
+    for ((i = 0; i < 5; i++)); do "${pin[@]}" "$work/run_timer" "$analyse" "$f" 2>/dev/null >>"$work/mb.${f##*/}"; done
     printf '%-28s %9.3f\n' "${f##*/}" "$(awk -v m="$(column 2 "$work/mb.${f##*/}")" -v b="$(wc -c <"$f")" \
         'BEGIN { print m / (b / 1e6) }')"
 done
