@@ -8,7 +8,6 @@
 #include "listing/table_format.h"
 
 #include <array>
-#include <charconv>
 
 namespace scalelist {
 namespace {
@@ -253,8 +252,7 @@ void PipeReport::append(TextBuffer& out, const StoredList& list, std::string_vie
     out.append("Pfeifenmaße aus ");
     out.append(source);
     out.append(", Zeile ");
-    char number[24];
-    out.append(std::string_view(number, std::to_chars(number, number + sizeof number, list.line).ptr));
+    out.append(std::to_string(list.line));
     out.append('\n');
     appendTitleLine(out, "  Orgel:     ", title.organ);
     appendTitleLine(out, "  Werk:      ", title.division);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <span>
 #include <string_view>
+#include <utility>
 
 // Tables for a spreadsheet in a German locale: UTF-8 with a byte-order mark,
 // semicolons, decimal commas, CR LF.
@@ -36,12 +37,9 @@ void appendCsvHeader(TextBuffer& out, std::span<const CsvColumn<Group>> groupCol
                      std::span<const std::string_view> behind = {})
 {
     out.append("\xEF\xBB\xBF");
-    bool first = true;
+    std::string_view separator;
     const auto name = [&](std::string_view text) {
-        if (!first) {
-            out.append(';');
-        }
-        first = false;
+        out.append(std::exchange(separator, ";"));
         appendCsvField(out, text);
     };
     for (const auto& column : groupColumns) {

@@ -10,9 +10,8 @@ void appendTenths(std::string& out, double value, bool signedPlus, char decimal)
 
 std::string tenthsText(double value, bool signedPlus, char decimal)
 {
-    std::string text;
-    appendTenths(text, value, signedPlus, decimal);
-    return text;
+    char text[decimalRoom];
+    return std::string(text, putDecimal<1>(text, value, decimal, signedPlus));
 }
 
 }  // namespace scalelist

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <string_view>
 
@@ -25,13 +24,6 @@ void appendLine(TextBuffer& out, std::string_view line)
 {
     out.append(line);
     out.append('\n');
-}
-
-void appendNumber(TextBuffer& out, long value)
-{
-    char text[24];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    out.append(std::string_view(text, static_cast<std::size_t>(result.ptr - text)));
 }
 
 void appendHt(TextBuffer& out, std::optional<double> ht)
@@ -241,7 +233,7 @@ void appendReport(TextBuffer& out, const ListAnalysis& analysis)
     out.append("Mensurliste aus ");
     out.append(analysis.source);
     out.append(", Zeile ");
-    appendNumber(out, list.line);
+    out.append(std::to_string(list.line));
     out.append("\n  Orgel:     ");
     appendUtf8(out, title.organ);
     out.append("\n  Werk:      ");
@@ -262,7 +254,7 @@ void appendReport(TextBuffer& out, const ListAnalysis& analysis)
         out.append(" (");
         out.append(reference->source);
         out.append(", Zeile ");
-        appendNumber(out, reference->list->line);
+        out.append(std::to_string(reference->list->line));
         out.append(")\n");
     }
     appendTable(out, analysis);
