@@ -1,4 +1,4 @@
-#include "analysis/analyse.h"
+#include "analysis/run/analyse.h"
 
 #include <cstdio>
 #include <exception>

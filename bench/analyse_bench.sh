@@ -1,39 +1,86 @@
 #!/usr/bin/env bash
-# scalelist-analyse on a text file of 10,000 lists, as CSV and as tables,
-# and the pipe dimensions in both forms, into /dev/null, beside `wc -l` on
-# the same file in the same run, and the
-# reading time per MB of inputs that once read in quadratic time. Not a
-# test: it prints the figures and the goals beside them.
+# scalelist-analyse in every form on a text file of 10,000 lists, into
+# /dev/null, beside the floors `wc -l` and `cat` of the input and of the
+# output (the CSV), and beside another build of it (REF=path/to/
+# scalelist-analyse) where one is given. Each run is timed by
+# bench/run_timer.c (fork, exec, wait4: wall and CPU time, user + sys, and
+# peak memory); the runs take turns, so that all see the same machine, and
+# the figures are medians. Everything runs on one CPU (CPU=N, default 0),
+# so that the ratios are those of one thread. Not a test: it prints the
+# figures and the goals beside them.
 #
-# usage: bench/analyse_bench.sh [build directory]   (RUNS=21 LISTS=10000)
+# usage: bench/analyse_bench.sh [build directory]   (RUNS=21 LISTS=10000 CPU=0 REF=)
 # The build needs -DSCALELIST_BENCH=ON (for stored_lists_generator) and
 # -DCMAKE_BUILD_TYPE=Release (the figures of an unoptimised build say nothing).
-# The analysis reads and formats on the CPUs it may use (the header says how
-# many); under `taskset -c N` it runs on one.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(realpath "${1:-$here/../build}")
 runs=${RUNS:-21}
 lists=${LISTS:-10000}
+cpu=${CPU:-0}
+ref=${REF:-}
 analyse=$build/scalelist-analyse
 generator=$build/stored_lists_generator
-for program in "$analyse" "$generator"; do
+for program in "$analyse" "$generator" ${ref:+"$ref"}; do
     [ -x "$program" ] || { echo "missing $program (configure with -DSCALELIST_BENCH=ON and build)" >&2; exit 1; }
 done
+cc=$(command -v cc || command -v gcc || true)
+[ -n "$cc" ] || { echo "needs a C compiler (cc)" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/scalelist-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+$cc -O2 -o "$work/run_timer" "$here/run_timer.c"
 file=$("$generator" "$lists" "$work")
 "$analyse" --csv "$file" >"$work/out.csv"
-rows=$(($(wc -l <"$work/out.csv") - 1))
+pin=()
+command -v taskset >/dev/null && pin=(taskset -c "$cpu")
 
-ms() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", (b - a) / 1e6 }'; }
+# The peers, each a name and a command; the analysis' forms also with REF.
+names=("wc -l" "cat input" "cat output (CSV)")
+commands=("wc -l $file" "cat $file" "cat $work/out.csv")
+for form in "" "--csv" "--svg $work/bild.svg" "--reference 1" "--pipes" "--pipes --csv"; do
+    for build_name in new ${ref:+ref}; do
+        program=$analyse
+        [ "$build_name" = ref ] && program=$ref
+        label=${form:-(tables)}
+        names+=("${label/$work\//} [$build_name]")
+        commands+=("$program $form $file")
+    done
+done
+
+cat "$file" >/dev/null
+for ((i = 0; i < runs; i++)); do
+    for k in "${!commands[@]}"; do
+        # shellcheck disable=SC2086
+        "${pin[@]}" "$work/run_timer" ${commands[$k]} >>"$work/times.$k"
+    done
+done
+
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.3f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+column() { awk -v c="$1" '{ print $c }' "$2" | median; }
+wc_cpu=$(column 2 "$work/times.0")
+printf 'scalelist-analyse: %d lists, %.1f MB, pinned to CPU %s (median of %d runs)\n\n' "$lists" \
+    "$(awk -v b="$(wc -c <"$file")" 'BEGIN { print b / 1e6 }')" "$cpu" "$runs"
+printf '%-28s %9s %9s %9s %9s %9s\n' "" "wall ms" "CPU ms" "CPU/wc" "CPU/ref" "RSS KiB"
+for k in "${!commands[@]}"; do
+    w=$(column 1 "$work/times.$k")
+    c=$(column 2 "$work/times.$k")
+    r=$(column 3 "$work/times.$k")
+    vs_ref=-
+    if [[ ${names[$k]} == *"[new]" && -n $ref ]]; then
+        vs_ref=$(awk -v a="$c" -v b="$(column 2 "$work/times.$((k + 1))")" 'BEGIN { printf "%.2f", a / b }')
+    fi
+    printf '%-28s %9.2f %9.2f %9.2f %9s %9d\n' "${names[$k]}" "$w" "$c" \
+        "$(awk -v a="$c" -v b="$wc_cpu" 'BEGIN { print (b > 0 ? a / b : 0) }')" "$vs_ref" "$r"
+done
+echo
+echo "goals: each form's CPU time at most 1.3 times that of the build before (CPU/ref)"
 
-# Inputs that once read in quadratic time, each read beside the ordinary
-# file: a title line of 1 MB (blanks between the organ and the stop, the
-# date on a line of its own), a table row of 15 MB, 50 MB without a line end.
+# Inputs that once read in quadratic time: a title line of 1 MB (blanks
+# between the organ and the stop, the date on a line of its own), a table
+# row of 15 MB, 50 MB without a line end. Each should read in about the
+# time per MB of the ordinary file.
 title=$(printf ' MENSURLISTE F\x9aR: Dom')
 {
     printf '%s' "$title"; head -c 1000000 /dev/zero | tr '\0' ' '; printf "Prinzipal 8'  HW\r\n"
@@ -43,53 +90,9 @@ title=$(printf ' MENSURLISTE F\x9aR: Dom')
 { printf '%s  Prinzipal 8'"'"'  HW%54s03.07.00\r\n' "$title" ''; sed -n '2,4p' "$file"
   printf '\xba Gr. \xb3'; head -c 15000000 /dev/zero | tr '\0' '1'; printf '\r\n'; } >"$work/row.txt"
 head -c 50000000 /dev/zero | tr '\0' 'x' >"$work/noend.txt"
-
-# Warm the page cache, then take turns so that all see the same machine.
-for f in "$file" "$work/title.txt" "$work/row.txt" "$work/noend.txt"; do cat "$f" >/dev/null; done
-: >"$work/wc" && : >"$work/csv" && : >"$work/table" && : >"$work/pipescsv" && : >"$work/pipes"
-for ((i = 0; i < runs; i++)); do
-    t0=$(date +%s%N); wc -l "$file" >/dev/null; t1=$(date +%s%N)
-    "$analyse" --csv "$file" >/dev/null; t2=$(date +%s%N)
-    "$analyse" "$file" >/dev/null; t3=$(date +%s%N)
-    "$analyse" --pipes --csv "$file" >/dev/null; t4=$(date +%s%N)
-    "$analyse" --pipes "$file" >/dev/null; t5=$(date +%s%N)
-    ms "$t0" "$t1" >>"$work/wc"
-    ms "$t1" "$t2" >>"$work/csv"
-    ms "$t2" "$t3" >>"$work/table"
-    ms "$t3" "$t4" >>"$work/pipescsv"
-    ms "$t4" "$t5" >>"$work/pipes"
+printf '\n%-28s %9s\n' "reading, CPU ms per MB" "ms/MB"
+for f in "$file" "$work/title.txt" "$work/row.txt" "$work/noend.txt"; do
+    for ((i = 0; i < 5; i++)); do "${pin[@]}" "$work/run_timer" "$analyse" "$f" 2>/dev/null >>"$work/mb.${f##*/}"; done
+    printf '%-28s %9.3f\n' "${f##*/}" "$(awk -v m="$(column 2 "$work/mb.${f##*/}")" -v b="$(wc -c <"$f")" \
+        'BEGIN { print m / (b / 1e6) }')"
 done
-wc_ms=$(median <"$work/wc")
-csv_ms=$(median <"$work/csv")
-table_ms=$(median <"$work/table")
-pipescsv_ms=$(median <"$work/pipescsv")
-pipes_ms=$(median <"$work/pipes")
-
-# Reading time per MB of the inputs that once were slow (the output is a
-# few lines; a file without lists reports one problem).
-per_mb() {
-    local f=$1 t0 t1 i
-    : >"$work/one"
-    for ((i = 0; i < 5; i++)); do
-        t0=$(date +%s%N); "$analyse" "$f" >/dev/null 2>&1 || true; t1=$(date +%s%N)
-        ms "$t0" "$t1" >>"$work/one"
-    done
-    awk -v m="$(median <"$work/one")" -v b="$(wc -c <"$f")" 'BEGIN { printf "%.3f", m / (b / 1e6) }'
-}
-
-awk -v cpus="$(nproc)" -v lists="$lists" -v rows="$rows" -v bytes="$(wc -c <"$file")" -v runs="$runs" \
-    -v w="$wc_ms" -v c="$csv_ms" -v t="$table_ms" -v pc="$pipescsv_ms" -v p="$pipes_ms" 'BEGIN {
-    printf "scalelist-analyse: %d lists, %.1f MB, %d CSV rows (median of %d runs, %d CPUs)\n\n", lists, bytes / 1e6, rows, runs, cpus
-    printf "%-36s %10s %10s   %s\n", "", "ms", "x wc -l", "goal"
-    printf "%-36s %10.2f %10.2f\n", "wc -l", w, 1
-    printf "%-36s %10.2f %10.2f   %s\n", "scalelist-analyse --csv >/dev/null", c, c / w, "<= 5"
-    printf "%-36s %10.2f %10.2f   %s\n", "scalelist-analyse (table) >/dev/null", t, t / w, "<= 5"
-    printf "%-36s %10.2f %10.2f   %s\n", "scalelist-analyse --pipes --csv", pc, pc / w, "<= 5"
-    printf "%-36s %10.2f %10.2f   %s\n", "scalelist-analyse --pipes", p, p / w, "<= 5"
-    printf "\n%-36s %10s\n", "reading, ms per MB", "ms/MB"
-    printf "%-36s %10.3f\n", "the 10,000 lists (table)", t / (bytes / 1e6)
-}'
-printf '%-36s %10s\n' "a title line of 1 MB" "$(per_mb "$work/title.txt")"
-printf '%-36s %10s\n' "a table row of 15 MB" "$(per_mb "$work/row.txt")"
-printf '%-36s %10s\n' "50 MB without a line end" "$(per_mb "$work/noend.txt")"
-echo "(goal: every input in about the time per MB of the ordinary file)"

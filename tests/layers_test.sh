@@ -8,13 +8,30 @@ set -euo pipefail
 if [ "${1:-}" = --self-test ]; then
     scratch=$(mktemp -d)
     trap 'rm -rf "$scratch"' EXIT
-    mkdir -p "$scratch/entry" "$scratch/flow"
-    printf '#include "flow/title.h"\n' >"$scratch/entry/header.h"
+    mkdir -p "$scratch/entry" "$scratch/flow" "$scratch/analysis/text" "$scratch/analysis/write" \
+        "$scratch/analysis/pipes"
     printf '#include "entry/header.h"\n' >"$scratch/flow/title.h"
-    if "$0" "$scratch" 2>/dev/null; then
-        echo "FAIL: an include from entry/ into flow/ passed the check" >&2
+    printf '#include "analysis/text/utf8.h"\n' >"$scratch/analysis/write/report.h"
+    printf '#include "analysis/stored/footage.h"\n' >"$scratch/analysis/pipes/calculator.h"
+    printf '\n' >"$scratch/analysis/text/utf8.h"
+    if ! "$0" "$scratch" 2>/dev/null; then
+        echo "FAIL: includes downward were refused" >&2
         exit 1
     fi
+    # Each of these runs upward, or across to a side that is not below.
+    for wrong in 'entry/header.h:flow/title.h' 'analysis/text/utf8.h:analysis/write/report.h' \
+        'analysis/pipes/calculator.h:analysis/compare/list_analysis.h' \
+        'analysis/write/report.h:analysis/pipes/calculator.h' 'analysis/stored/x.h:flow/title.h' \
+        'analysis/x.h:analysis/text/utf8.h'; do
+        file=$scratch/${wrong%%:*}
+        mkdir -p "$(dirname "$file")"
+        printf '#include "%s"\n' "${wrong#*:}" >"$file"
+        if "$0" "$scratch" 2>/dev/null; then
+            echo "FAIL: ${wrong%%:*} including ${wrong#*:} passed the check" >&2
+            exit 1
+        fi
+        rm "$file"
+    done
     echo "layers: an upward include is refused"
     exit 0
 fi
@@ -30,7 +47,12 @@ declare -A below=(
     [listing]="base console entry listing"
     [output]="base console entry listing output"
     [flow]="base console system entry listing output flow"
-    [analysis]="base console system entry listing analysis"
+    [analysis/text]="base analysis/text"
+    [analysis/stored]="base console entry listing analysis/text analysis/stored"
+    [analysis/compare]="base console entry listing analysis/text analysis/stored analysis/compare"
+    [analysis/pipes]="base console system entry listing analysis/text analysis/stored analysis/pipes"
+    [analysis/write]="base console entry listing analysis/text analysis/stored analysis/compare analysis/write"
+    [analysis/run]="base console system entry listing analysis/text analysis/stored analysis/compare analysis/pipes analysis/write analysis/run"
     [book]="base book"
 )
 
@@ -40,7 +62,12 @@ check() {
     while IFS= read -r line; do
         target=${line#*\"}
         target=${target%%\"*}
-        target=${target%%/*}
+        # An analysis folder is a layer of its own.
+        if [[ $target == analysis/*/* ]]; then
+            target=${target%/*}
+        else
+            target=${target%%/*}
+        fi
         if [[ " $allowed " != *" $target "* ]]; then
             echo "$file: layer $layer may not include \"${line#*\"}" >&2
             failures=$((failures + 1))
@@ -48,7 +75,7 @@ check() {
     done < <(grep -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)
 }
 
-for file in "$src"/*/*.h "$src"/*/*.cpp "$src"/*.h; do
+for file in "$src"/*/*.h "$src"/*/*.cpp "$src"/*.h "$src"/analysis/*/*.h "$src"/analysis/*/*.cpp; do
     [ -e "$file" ] || continue
     rel=${file#"$src"/}
     if [[ $rel != */* ]]; then
@@ -57,6 +84,7 @@ for file in "$src"/*/*.h "$src"/*/*.cpp "$src"/*.h; do
         continue
     fi
     layer=${rel%%/*}
+    [[ $rel == analysis/*/* ]] && layer=${rel%/*}
     if [ -z "${below[$layer]+set}" ]; then
         echo "$file: src/$layer is no known layer" >&2
         failures=$((failures + 1))

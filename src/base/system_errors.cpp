@@ -44,6 +44,8 @@ constexpr SystemError systemErrors[] = {
     {EAGAIN, "Gerät nimmt keine Daten an", 0, errors::deviceTimeout},
     {ETIMEDOUT, "Zeitüberschreitung", 0, errors::deviceTimeout},
     {EINTR, "unterbrochen"},
+    // A standard stream that the caller closed.
+    {EBADF, "nicht geöffnet"},
     {ECONNREFUSED, "Verbindung abgelehnt"},
     {ENOEXEC, "Programm nicht ausführbar"},
 };

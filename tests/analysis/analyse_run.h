@@ -3,8 +3,7 @@
 // scalelist-analyse run in-process, its two streams caught in memory, on
 // files in a scratch directory of its own.
 
-#include "analysis/analyse.h"
-#include "analysis/list_workers.h"
+#include "analysis/run/analyse.h"
 #include "system/system_settings.h"
 
 #include <gtest/gtest.h>
@@ -31,11 +30,9 @@ struct Outcome {
 };
 
 // With `configuration`, the pipe settings of the configuration files come
-// from it in place of the machine's files; `workers` as the program takes
-// them from the machine, unless given.
+// from it in place of the machine's files.
 inline Outcome runAnalysis(const std::vector<std::string>& arguments,
-                           const PipeConfiguration* configuration = nullptr,
-                           std::optional<std::size_t> workers = std::nullopt)
+                           const PipeConfiguration* configuration = nullptr)
 {
     Outcome result;
     char* outText = nullptr;
@@ -47,8 +44,7 @@ inline Outcome runAnalysis(const std::vector<std::string>& arguments,
     const std::vector<std::string_view> views(arguments.begin(), arguments.end());
     result.status = runAnalyse(
         views, out, err,
-        AnalyseSetup{configuration != nullptr ? *configuration : pipeSettingEntriesFromConfiguration,
-                     workers.value_or(listWorkerCount())});
+        AnalyseSetup{configuration != nullptr ? *configuration : pipeSettingEntriesFromConfiguration});
     std::fclose(out);
     std::fclose(err);
     result.out.assign(outText, outSize);

@@ -1,4 +1,4 @@
-#include "analysis/analyse.h"
+#include "analysis/run/analyse.h"
 
 #include "analyse_run.h"
 #include "stored_file.h"
@@ -78,6 +78,39 @@ TEST_F(AnalyseTest, WrongArgumentsEndWithStatusTwo)
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_TRUE(r.err.starts_with("scalelist-analyse: ")) << r.err;
         EXPECT_TRUE(r.err.ends_with("(Hilfe mit --help)\n")) << r.err;
+    }
+}
+
+// An argument is quoted so that it cannot change what the terminal shows,
+// and a long one is cut: each message is one line of bounded length.
+TEST_F(AnalyseTest, WrongArgumentsAreQuotedSafely)
+{
+    const std::string good = file("dom.txt", storedFile({prinzipal}));
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string err;
+    };
+    const std::string help = " (Hilfe mit --help)\n";
+    const std::vector<Case> cases{
+        {{"--bunt\x1B[2J", good}, "scalelist-analyse: unbekanntes Argument \"--bunt\\x1B[2J\"" + help},
+        {{"--footage", "1\n2", good},
+         "scalelist-analyse: Fußzahl \"1\\n2\" nicht lesbar (z. B. 8, 2 2/3, 1 3/5, 2,67)" + help},
+        {{"--" + std::string(100000, 'x'), good},
+         "scalelist-analyse: unbekanntes Argument \"--" + std::string(58, 'x') + "...\"" + help},
+        {{"--Fu\xDF", good}, "scalelist-analyse: unbekanntes Argument \"--Fu\\xDF\"" + help},
+        {{"--Fuß", good}, "scalelist-analyse: unbekanntes Argument \"--Fuß\"" + help},
+        {{"--pipes", "--mouth", "0,000000000001", good},
+         "scalelist-analyse: --mouth: Labium \"0,000000000001\" ist zu lang (höchstens 12 Ziffern), erwartet "
+         "über 0 "
+         "bis "
+         "1/2" +
+             help},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.err);
+        const Outcome r = runAnalysis(c.arguments);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, c.err);
     }
 }
 
@@ -321,6 +354,46 @@ TEST_F(ReferenceTest, AReferenceThatIsNotOneListIsAWrongArgument)
     EXPECT_EQ(r.err,
               "scalelist-analyse: --reference: die Fußzahl \"4-5f\" der Bezugsliste ist nicht lesbar "
               "(mit --footage angeben)\n");
+}
+
+}  // namespace
+}  // namespace scalelist::testing
+
+namespace scalelist::testing {
+namespace {
+
+class SmallBeforeBig : public ScratchDirectoryTest {};
+
+// A short file before one of hundreds of lists once left the run waiting for
+// ever: every form must end and give what the two files give alone.
+TEST_F(SmallBeforeBig, EveryFormEndsWithBothFilesWhole)
+{
+    std::vector<TypedList> many;
+    for (int k = 0; k < 400; ++k) {
+        many.push_back({"Dom", "HW", "Register " + std::to_string(k), "8", {{1, 155.5F}, {60, 12}}});
+    }
+    const std::string small =
+        file("Klein.TXT", storedFile({{"Dom", "SW", "Gedackt", "8", {{1, 80}, {12, 50}}}}));
+    const std::string big = file("Dom.TXT", storedFile(many));
+    for (const std::vector<std::string>& form :
+         {std::vector<std::string>{}, {"--csv"}, {"--pipes"}, {"--pipes", "--csv"}}) {
+        SCOPED_TRACE(form.empty() ? "tables" : form.back());
+        const auto run = [&form](std::vector<std::string> files) {
+            std::vector<std::string> arguments = form;
+            arguments.insert(arguments.end(), files.begin(), files.end());
+            return runAnalysis(arguments);
+        };
+        const Outcome both = run({small, big});
+        const Outcome smallAlone = run({small});
+        const Outcome bigAlone = run({big});
+        EXPECT_EQ(both.status, 0);
+        EXPECT_EQ(both.err, "");
+        // The CSV has its header once, in front of the first file's rows.
+        const bool csv = std::find(form.begin(), form.end(), "--csv") != form.end();
+        const std::string bigRows = csv ? bigAlone.out.substr(bigAlone.out.find('\n') + 1) : bigAlone.out;
+        EXPECT_EQ(both.out, smallAlone.out + bigRows);
+        EXPECT_GT(bigRows.size(), 100000U);
+    }
 }
 
 }  // namespace

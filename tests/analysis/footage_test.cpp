@@ -1,6 +1,6 @@
-#include "analysis/footage.h"
-#include "analysis/list_analysis.h"
-#include "analysis/normal_scale.h"
+#include "analysis/stored/footage.h"
+#include "analysis/compare/list_analysis.h"
+#include "analysis/compare/normal_scale.h"
 
 #include <gtest/gtest.h>
 

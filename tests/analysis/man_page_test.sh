@@ -17,8 +17,15 @@ for heading in BEZEICHNUNG ÜBERSICHT BESCHREIBUNG OPTIONEN RÜCKGABEWERT DATEIE
 done
 grep -q "^\.TH SCALELIST-ANALYSE 1 .* \"scalelist $version\" " "$page" ||
     { echo "FAIL: the page does not carry version $version" >&2; exit 1; }
-for option in --csv --svg --footage --reference --pipes --pitch --temperature --wind --mouth --cutup \
-    --intonation --wall --seam --stopped --open --wood --help --version; do
-    grep -q -- "$option" <<<"$text" || { echo "FAIL: the page does not describe $option" >&2; exit 1; }
-done
+# Every option that --help names has its entry in the page's list of
+# options (a ".TP" paragraph headed by it), and every entry is an option of
+# --help: a new option without its entry fails here.
+help_options=$("$analyse" --help | grep -oE '^ +(-h, )?--[a-z-]+' | grep -oE -- '--[a-z-]+' | sort -u)
+page_options=$(awk 'previous == ".TP" { print } { previous = $0 }' "$page" | grep -oE '\\-\\-[a-z-]+' |
+    sed 's/\\//g' | sort -u)
+[ "$(wc -l <<<"$help_options")" -ge 10 ] || { echo "FAIL: --help names too few options" >&2; exit 1; }
+missing=$(comm -23 <(echo "$help_options") <(echo "$page_options"))
+[ -z "$missing" ] || { echo "FAIL: the page has no entry for:" $missing >&2; exit 1; }
+unknown=$(comm -13 <(echo "$help_options") <(echo "$page_options"))
+[ -z "$unknown" ] || { echo "FAIL: the page describes options --help does not name:" $unknown >&2; exit 1; }
 echo PASS

@@ -1,6 +1,8 @@
-#include "analysis/csv.h"
-#include "analysis/list_analysis.h"
-#include "analysis/report.h"
+#include "analysis/compare/list_analysis.h"
+#include "analysis/text/csv_fields.h"
+#include "analysis/text/decimal.h"
+#include "analysis/write/csv.h"
+#include "analysis/write/report.h"
 
 #include "base/cp437.h"
 #include "stored_file.h"
@@ -373,12 +375,12 @@ TEST(Csv, ColumnTableOfAnotherForm)
 {
     TextBuffer out;
     appendCsvHeader<std::string_view, Pipe>(out, groupColumns, pipeColumns);
-    CsvGroupFields group;
     const std::string_view longGroup = "ein Name, der länger ist als die vierundsechzig Bytes einer Kopie";
     for (const std::string_view name : {std::string_view("Dom \"alt\""), longGroup}) {
-        group.set<std::string_view>(groupColumns, name);
-        appendCsvRow<pipeColumns>(out, group, Pipe{"C", 1});
-        appendCsvRow<pipeColumns>(out, group, Pipe{"", 22});
+        TextBuffer group;
+        appendCsvGroup<std::string_view>(group, groupColumns, name);
+        appendCsvRow<Pipe>(out, group.view(), pipeColumns, Pipe{"C", 1});
+        appendCsvRow<Pipe>(out, group.view(), pipeColumns, Pipe{"", 22});
     }
     EXPECT_EQ(lines(std::string(out.view()), "\r\n"), (std::vector<std::string>{
                                                           "\xEF\xBB\xBFGruppe;Pfeife;\"Nr.; mit Semikolon\"",

@@ -1,6 +1,8 @@
-#include "analysis/pipes.h"
-#include "analysis/analyse.h"
-#include "analysis/pipe_settings.h"
+#include "analysis/pipes/calculator.h"
+#include "analysis/pipes/pipe_csv.h"
+#include "analysis/pipes/pipe_settings.h"
+#include "analysis/pipes/pipe_table.h"
+#include "analysis/run/analyse.h"
 #include "base/cp437.h"
 #include "system/settings_file.h"
 
@@ -330,12 +332,18 @@ TEST(PipeSettingValues, OutsideTheirRangesOrNoNumber)
         {"pitch", "-", "Stimmton a1 \"-\" ist keine Zahl, erwartet 380 bis 480 Hz"},
         {"pitch", "880/2", "Stimmton a1 \"880/2\" ist keine Zahl, erwartet 380 bis 480 Hz"},
         {"pitch", "0000000000000440",
-         "Stimmton a1 \"0000000000000440\" ist keine Zahl, erwartet 380 bis 480 Hz"},
+         "Stimmton a1 \"0000000000000440\" ist zu lang (höchstens 12 Ziffern), erwartet 380 bis 480 Hz"},
+        // Values from outside are quoted so that they cannot reach the terminal as they stand.
+        {"pitch", "1\n2", "Stimmton a1 \"1\\n2\" ist keine Zahl, erwartet 380 bis 480 Hz"},
+        {"pitch", "\x1B[2J\t\xFF",
+         "Stimmton a1 \"\\x1B[2J\\t\\xFF\" ist keine Zahl, erwartet 380 bis 480 Hz"},
         {"temperature", "-10,5", "Temperatur \"-10,5\" außerhalb des Bereichs -10 bis 40 °C"},
         {"temperature", "41", "Temperatur \"41\" außerhalb des Bereichs -10 bis 40 °C"},
         {"wind", "19", "Winddruck \"19\" außerhalb des Bereichs 20 bis 300 mm WS"},
         {"wind", "301", "Winddruck \"301\" außerhalb des Bereichs 20 bis 300 mm WS"},
         {"mouth", "0", "Labium \"0\" außerhalb des Bereichs über 0 bis 1/2"},
+        {"mouth", "0,000000000001",
+         "Labium \"0,000000000001\" ist zu lang (höchstens 12 Ziffern), erwartet über 0 bis 1/2"},
         {"mouth", "0/4", "Labium \"0/4\" außerhalb des Bereichs über 0 bis 1/2"},
         {"mouth", "3/4", "Labium \"3/4\" außerhalb des Bereichs über 0 bis 1/2"},
         {"mouth", "0,51", "Labium \"0,51\" außerhalb des Bereichs über 0 bis 1/2"},

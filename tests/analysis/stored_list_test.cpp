@@ -1,4 +1,4 @@
-#include "analysis/stored_list.h"
+#include "analysis/stored/stored_list.h"
 
 #include "base/cp437.h"
 #include "stored_file.h"
@@ -424,7 +424,7 @@ namespace {
 
 TEST(StoredLists, PiecesOfAnySizeReadAsTheWhole)
 {
-    struct Collect : StoredListSink {
+    struct Collect : StoredListConsumer {
         void list(const StoredList& list) override { lists.push_back(list); }
         void problem(const ReadProblem& problem) override { problems.push_back(problem.line); }
         std::vector<StoredList> lists;
@@ -470,7 +470,7 @@ namespace {
 
 // What a reader hands on, in order, as text: each list with its line, title
 // and cells, each problem with its line and message.
-struct Transcript : StoredListSink {
+struct Transcript : StoredListConsumer {
     void list(const StoredList& list) override
     {
         text += "list " + std::to_string(list.line) + " " + list.title.organ + "|" + list.title.division +
@@ -495,30 +495,19 @@ std::string readWhole(const std::string& bytes)
     return transcript.text;
 }
 
-// Cut into parts, each read alone, the facts combined as the workers do.
-std::string readInParts(const std::string& bytes, std::size_t partSize, std::size_t piece, int& parts)
+// Fed to one reader in pieces of `piece` bytes.
+std::string readInPieces(const std::string& bytes, std::size_t piece)
 {
     Transcript transcript;
-    ReadFacts facts;
-    parts = 0;
-    StoredListSplitter splitter(partSize, [&](std::string& part, int linesBefore, bool last) {
-        ++parts;
-        StoredListReader reader(transcript, linesBefore);
-        const ReadFacts partFacts = reader.readPart(part, last);
-        facts.anyList = facts.anyList || partFacts.anyList;
-        facts.anyProblem = facts.anyProblem || partFacts.anyProblem;
-        facts.foreignLine = partFacts.foreignLine;
-        part = "left by the taker";
-    });
+    StoredListReader reader(transcript);
     for (std::size_t at = 0; at < bytes.size(); at += piece) {
-        splitter.feed(std::string_view(bytes).substr(at, piece));
+        reader.feed(std::string_view(bytes).substr(at, piece));
     }
-    splitter.finish(true);
-    finishFile(facts, transcript);
+    reader.finish();
     return transcript.text;
 }
 
-TEST(StoredLists, PartsReadAloneReadAsTheWhole)
+TEST(StoredLists, BadInputsInPiecesReadAsTheWhole)
 {
     std::vector<BadInput> inputs = badInputs();
     const std::string three = storedFile({prinzipal,
@@ -540,27 +529,16 @@ TEST(StoredLists, PartsReadAloneReadAsTheWhole)
     for (const auto& input : inputs) {
         SCOPED_TRACE(input.name);
         const std::string whole = readWhole(input.bytes);
-        for (const std::size_t partSize : {0U, 1U, 500U, 100000U}) {
-            for (const std::size_t piece : {1U, 7U, 4096U}) {
-                SCOPED_TRACE(std::to_string(partSize) + " " + std::to_string(piece));
-                int parts = 0;
-                EXPECT_EQ(readInParts(input.bytes, partSize, piece, parts), whole);
-            }
+        for (const std::size_t piece : {1U, 7U, 4096U}) {
+            SCOPED_TRACE(piece);
+            EXPECT_EQ(readInPieces(input.bytes, piece), whole);
         }
     }
-    // Not a test of one part: a cut falls before each title that may take one.
-    int parts = 0;
-    readInParts(three, 1, 4096, parts);
-    EXPECT_EQ(parts, 3);
-    readInParts(joined(stray), 1, 4096, parts);
-    EXPECT_EQ(parts, 3);
-    readInParts(three, 100000, 4096, parts);
-    EXPECT_EQ(parts, 1);
 }
 
 // Files broken at random, with a fixed seed: lines dropped, doubled,
 // emptied, cut or moved, titles and empty lines put in, in both encodings.
-TEST(StoredLists, PartsOfFilesBrokenAtRandomReadAsTheWhole)
+TEST(StoredLists, FilesBrokenAtRandomReadInPiecesAsTheWhole)
 {
     const std::string three = storedFile({prinzipal,
                                           {"Dom", "SW", "Gedackt", "8", {{5, 120}, {34, 40}}},
@@ -570,7 +548,6 @@ TEST(StoredLists, PartsOfFilesBrokenAtRandomReadAsTheWhole)
     const auto below = [&random](std::size_t n) {
         return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
     };
-    int checked = 0;
     for (int round = 0; round < 400; ++round) {
         std::vector<std::string> lines = original;
         for (int change = 0, changes = 1 + static_cast<int>(below(4)); change < changes && !lines.empty();
@@ -607,36 +584,10 @@ TEST(StoredLists, PartsOfFilesBrokenAtRandomReadAsTheWhole)
         }
         SCOPED_TRACE(round);
         const std::string whole = readWhole(bytes);
-        for (const std::size_t partSize : {1U, 300U}) {
-            int parts = 0;
-            ASSERT_EQ(readInParts(bytes, partSize, 1 + below(200), parts), whole) << bytes;
-            checked += parts > 1 ? 1 : 0;
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, 1 + below(200), std::size_t{4096}}) {
+            ASSERT_EQ(readInPieces(bytes, piece), whole) << bytes;
         }
     }
-    EXPECT_GT(checked, 400) << "most files must be cut into more than one part";
-}
-
-TEST(StoredLists, ABrokenReadGivesTheWholeLinesOnly)
-{
-    struct Part {
-        std::string bytes;
-        int linesBefore;
-        bool last;
-        bool operator==(const Part&) const = default;
-    };
-    const std::string bytes = storedFile({prinzipal, prinzipal});
-    const std::size_t second = bytes.find(" MENSURLISTE", 1);
-    // Broken off in the middle of the second list's last row.
-    const std::string read = bytes.substr(0, bytes.size() - 40);
-    std::vector<Part> parts;
-    StoredListSplitter splitter(1, [&](std::string& part, int linesBefore, bool last) {
-        parts.push_back({part, linesBefore, last});
-    });
-    splitter.feed(read);
-    splitter.finish(false);
-    const std::vector<Part> expected{{bytes.substr(0, second), 0, false},
-                                     {read.substr(second, read.rfind('\n') + 1 - second), 15, true}};
-    EXPECT_EQ(parts, expected);
 }
 
 }  // namespace

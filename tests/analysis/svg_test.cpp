@@ -1,6 +1,6 @@
-#include "analysis/svg.h"
-#include "analysis/analyse.h"
-#include "analysis/svg_output.h"
+#include "analysis/write/svg.h"
+#include "analysis/run/analyse.h"
+#include "analysis/write/svg_output.h"
 
 #include "analyse_run.h"
 #include "stored_file.h"
@@ -488,8 +488,13 @@ TEST_F(SvgRun, ThePictureReplacesTheOldOneWhole)
 
     const Outcome unwritable = runAnalysis({"dom.txt", "--svg=fehlt/bild.svg"});
     EXPECT_EQ(unwritable.status, 1);
-    EXPECT_EQ(unwritable.err,
-              "scalelist-analyse: fehlt/bild.svg: Bild nicht geschrieben: Verzeichnis nicht gefunden\n");
+    EXPECT_EQ(unwritable.err, "scalelist-analyse: fehlt/bild.svg: Bild nicht geschrieben: nicht vorhanden\n");
+    // In German like every other reason, where a file stands for a directory.
+    const Outcome underAFile = runAnalysis({"dom.txt", "--svg=dom.txt/bild.svg"});
+    EXPECT_EQ(underAFile.status, 1);
+    EXPECT_EQ(underAFile.err,
+              "scalelist-analyse: dom.txt/bild.svg: Bild nicht geschrieben: ein Teil des Pfades "
+              "ist kein Verzeichnis\n");
     fs::create_directory(dir / "ordner.svg");
     const Outcome directory = runAnalysis({"dom.txt", "--svg=ordner.svg"});
     EXPECT_EQ(directory.status, 1);

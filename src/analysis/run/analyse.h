@@ -1,0 +1,33 @@
+#pragma once
+
+#include "system/settings_file.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <functional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace scalelist {
+
+// The whole program scalelist-analyse: the arguments without the program's
+// name; the tables or the CSV to out, problems to err. Returns the exit
+// status: 0 when every list of every file was read, 1 when a file or a list
+// was not, 2 for a wrong argument.
+int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std::FILE* err);
+
+// The lines of the pipe keys of the configuration files; throws SettingsError.
+using PipeConfiguration = std::function<std::vector<SettingsEntry>()>;
+
+// What the program takes from the machine it runs on.
+struct AnalyseSetup {
+    // The pipe settings of --pipes: this machine's and user's files.
+    PipeConfiguration pipeConfiguration;
+};
+
+// The same, with the machine's part given.
+int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std::FILE* err,
+               const AnalyseSetup& setup);
+
+}  // namespace scalelist

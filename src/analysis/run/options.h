@@ -1,0 +1,39 @@
+#pragma once
+
+#include "analysis/pipes/pipe_settings.h"
+
+#include <cstdio>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The command line of scalelist-analyse and its summary for --help.
+
+namespace scalelist {
+
+inline constexpr const char* programName = "scalelist-analyse";
+
+struct Options {
+    std::vector<std::string> files;
+    std::optional<std::string> svgFile;
+    std::optional<double> footage;
+    std::string footageText;  // as given, without blanks around it and its foot mark
+    std::optional<std::string> reference;
+    bool csv = false;
+    bool pipes = false;
+    PipeOptions pipeOptions;
+    PipeSettings pipeSettings;  // resolved with the files once the arguments are right
+    bool help = false;
+    bool version = false;
+};
+
+// The summary of the options, as --help gives it.
+void printHelp(std::FILE* out);
+
+// The arguments without the program's name; the wrong argument's message,
+// if there is one.
+std::optional<std::string> parseOptions(std::span<const std::string_view> arguments, Options& options);
+
+}  // namespace scalelist

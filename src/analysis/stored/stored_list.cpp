@@ -1,0 +1,563 @@
+#include "analysis/stored/stored_list.h"
+
+#include "analysis/stored/footage.h"
+#include "base/cp437.h"
+#include "entry/tone_names.h"
+#include "listing/table_format.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace scalelist {
+namespace {
+
+using table_format::octaves;
+using table_format::tonesPerOctave;
+constexpr auto tableWidth = static_cast<std::size_t>(table_format::tableWidth);
+constexpr auto openingWidth = static_cast<std::size_t>(table_format::openingWidth);
+constexpr auto cellWidth = static_cast<std::size_t>(table_format::cellWidth);
+constexpr auto cellPitch = static_cast<std::size_t>(table_format::cellPitch);
+constexpr auto dateColumn = static_cast<std::size_t>(table_format::titleDateColumn);
+
+const table_format::TableTexts& texts() { return table_format::cp437Texts(); }
+
+std::string_view trimRight(std::string_view text) { return text.substr(0, text.find_last_not_of(' ') + 1); }
+
+std::string_view trim(std::string_view text)
+{
+    text = trimRight(text);
+    return text.substr(std::min(text.find_first_not_of(' '), text.size()));
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+enum class CellRead { blank, figure, wrong };
+
+// A cell as the table writer formats a figure: "###.#" up to 999.9,
+// "#####" from 1000 on, right-aligned, a "-" in front of a negative one;
+// anything else is wrong. A figure goes into `cell` with its text as it
+// stands.
+CellRead readCell(std::string_view text, StoredCell& cell)
+{
+    const std::size_t first = std::min(text.find_first_not_of(' '), cellWidth);
+    if (first == cellWidth) {
+        return CellRead::blank;
+    }
+    const bool negative = text[first] == '-';
+    const std::size_t digitsFrom = first + (negative ? 1 : 0);
+    const bool point = cellWidth - digitsFrom >= 3 && text[cellWidth - 2] == '.';
+    if (!point && (negative || cellWidth - digitsFrom < 4)) {
+        return CellRead::wrong;
+    }
+    long tenths = 0;
+    for (std::size_t i = digitsFrom; i < cellWidth; ++i) {
+        if (point && i == cellWidth - 2) {
+            continue;
+        }
+        if (!isDigit(text[i])) {
+            return CellRead::wrong;
+        }
+        tenths = tenths * 10 + (text[i] - '0');
+    }
+    if (!point) {
+        tenths *= 10;
+    }
+    const double value = static_cast<double>(tenths) / 10;
+    cell.figure = negative ? -value : value;
+    std::copy_n(text.begin(), cellWidth, cell.text.begin());
+    cell.figureSize = static_cast<std::uint8_t>(cellWidth - first);
+    return CellRead::figure;
+}
+
+// A line that starts as one of the table's lines does.
+bool isTableLine(std::string_view line)
+{
+    if (line.empty()) {
+        return false;
+    }
+    const table_format::TableTexts& t = texts();
+    const char first = line.front();
+    return first == t.top.front() || first == t.rowEnd.front() || first == t.separator.front() ||
+           first == t.bottom.front();
+}
+
+std::string octaveLabel(int octave)
+{
+    return std::string(trim(table_format::octaveLabels[static_cast<std::size_t>(octave)]));
+}
+
+// A line as code page 437: converted when it is valid UTF-8 with characters
+// beyond ASCII (the README suggests such copies for reading the files on
+// Linux); a line of a code page 437 list never is valid UTF-8, since its
+// box characters and its title's "Ü" are no UTF-8 sequences.
+std::string_view asCp437(std::string_view line, std::string& converted)
+{
+    std::size_t at = 0;
+    while (at < line.size() && static_cast<unsigned char>(line[at]) < 0x80) {
+        ++at;
+    }
+    if (at == line.size()) {
+        return line;
+    }
+    for (std::string_view rest = line.substr(at); !rest.empty();) {
+        if (static_cast<unsigned char>(rest.front()) < 0x80) {
+            rest.remove_prefix(1);
+            continue;
+        }
+        const auto decoded = decodeUtf8(rest);
+        if (!decoded) {
+            return line;
+        }
+        rest.remove_prefix(decoded->second);
+    }
+    converted = utf8ToCp437(line);
+    return converted;
+}
+
+// A list's title line.
+bool isTitleLine(std::string_view cp437) { return cp437.starts_with(texts().titlePrefix); }
+
+// What a file told, for the checks at its end.
+struct ReadFacts {
+    bool anyList = false;
+    bool anyProblem = false;
+    int foreignLine = 0;  // the first line of text since the last list
+};
+
+class Reader {
+public:
+    explicit Reader(StoredListConsumer& consumer) : consumer_(consumer) {}
+    void line(std::string_view text, int number, bool lastLine);
+    // A list the file's last line leaves unfinished.
+    void finish(int lastLine);
+    ReadFacts facts() const { return {anyList_, anyProblem_, foreignLine_}; }
+
+private:
+    enum class Expected { Seek, Title, TitleDated, Head, FirstSeparator, Row, AfterRow, Done };
+    enum class Phase { Before, In, After };
+
+    void startList(std::string_view text, int number);
+    void fail(int number, std::string message);
+    void complete();
+    std::optional<std::string> readRow(std::string_view text);
+    std::optional<std::string> readCells(std::string_view text);
+
+    StoredListConsumer& consumer_;
+    bool anyList_ = false;
+    bool anyProblem_ = false;
+    Expected expected_ = Expected::Seek;
+    StoredList current_;
+    std::string titleText_;
+    Phase phase_ = Phase::Before;
+    int lastOctave_ = -1;
+    bool strayReported_ = false;
+    int foreignLine_ = 0;  // the first line of text since the last list
+};
+
+void Reader::startList(std::string_view text, int number)
+{
+    // The cells keep their room from list to list.
+    current_.cells.clear();
+    current_.cells.reserve(toneCount);
+    current_.title = TitleParts{};
+    current_.firstTone = 0;
+    current_.line = number;
+    titleText_.assign(text);
+    phase_ = Phase::Before;
+    lastOctave_ = -1;
+    strayReported_ = false;
+    expected_ = Expected::Title;
+}
+
+void Reader::fail(int number, std::string message)
+{
+    anyProblem_ = true;
+    consumer_.problem({number, std::move(message)});
+    expected_ = Expected::Seek;
+    // The rest of the broken table is not reported line by line.
+    strayReported_ = true;
+}
+
+void Reader::complete()
+{
+    anyList_ = true;
+    consumer_.list(current_);
+    expected_ = Expected::Seek;
+}
+
+std::optional<std::string> Reader::readRow(std::string_view text)
+{
+    auto problem = readCells(text);
+    // A row that reads has no "%": the sign of a figure too wide says more
+    // than whatever else is wrong with its row.
+    if (problem && text.find('%') != std::string_view::npos) {
+        return "Mensurangabe zu breit für ihre Zelle (mit %): die Tabelle ist nicht lesbar";
+    }
+    return problem;
+}
+
+std::optional<std::string> Reader::readCells(std::string_view text)
+{
+    const table_format::TableTexts& t = texts();
+    int octave = -1;
+    if (text.size() == tableWidth) {
+        for (int o = 0; o < octaves && octave < 0; ++o) {
+            if (text.starts_with(t.openings[static_cast<std::size_t>(o)])) {
+                octave = o;
+            }
+        }
+    }
+    if (octave < 0) {
+        return std::string("Tabellenzeile unvollständig oder verschoben: die Tabelle ist nicht lesbar");
+    }
+    if (lastOctave_ >= 0 && octave != lastOctave_ + 1) {
+        return "Oktave " + octaveLabel(octave) +
+               " folgt nicht auf die Oktave davor: Mensurpunkte nicht aufsteigend, die Tabelle ist nicht "
+               "lesbar";
+    }
+    const bool firstRow = lastOctave_ < 0;
+    lastOctave_ = octave;
+    const char rule = t.rule.front();
+    const char rowEnd = t.rowEnd.front();
+    for (int position = 0; position < tonesPerOctave; ++position) {
+        const std::size_t start = openingWidth + cellPitch * static_cast<std::size_t>(position);
+        const char frame = position + 1 < tonesPerOctave ? rule : rowEnd;
+        const std::string_view cellText = text.substr(start, cellWidth);
+        const auto tone = [&] {
+            return std::string(toneNames[static_cast<std::size_t>(octave * tonesPerOctave + position)]);
+        };
+        if (text[start + cellWidth] != frame) {
+            return "Tabellenzeile beschädigt bei " + tone();
+        }
+        // Read in place: the list has room for all its tones.
+        StoredCell& cell = current_.cells.emplace_back();
+        const CellRead read = readCell(cellText, cell);
+        if (read != CellRead::figure) {
+            current_.cells.pop_back();
+        }
+        if (read == CellRead::blank) {
+            if (phase_ == Phase::In) {
+                phase_ = Phase::After;
+            } else if (phase_ == Phase::Before && !firstRow) {
+                return std::string("Oktavzeile ohne Mensurangabe");
+            }
+            continue;
+        }
+        if (read == CellRead::wrong) {
+            return "die Zelle " + tone() + " \"" + cp437ToUtf8(cellText) + "\" ist keine Mensurangabe";
+        }
+        if (phase_ == Phase::After) {
+            return "Lücke in der Tabelle vor " + tone() + ": die Tabelle ist nicht lesbar";
+        }
+        if (phase_ == Phase::Before) {
+            phase_ = Phase::In;
+            current_.firstTone = octave * tonesPerOctave + position + 1;
+        }
+    }
+    if (phase_ == Phase::Before) {
+        return std::string("Oktavzeile ohne Mensurangabe");
+    }
+    return std::nullopt;
+}
+
+void Reader::line(std::string_view text, int number, bool lastLine)
+{
+    const table_format::TableTexts& t = texts();
+    const bool title = isTitleLine(text);
+    switch (expected_) {
+    case Expected::Seek:
+        break;
+    case Expected::Title:
+        if (text == t.top) {
+            const std::string_view first = std::string_view(titleText_).substr(0, dateColumn - 1);
+            current_.title = splitTitle(first);
+            if (titleText_.size() >= dateColumn) {
+                current_.title.date = trim(std::string_view(titleText_).substr(dateColumn - 1));
+            }
+            expected_ = Expected::Head;
+            return;
+        }
+        // A title too long for the date's column has the date alone on the next line.
+        if (text.size() >= dateColumn && trim(text.substr(0, dateColumn - 1)).empty() &&
+            !trim(text).empty()) {
+            current_.title = splitTitle(titleText_);
+            current_.title.date = trim(text);
+            expected_ = Expected::TitleDated;
+            return;
+        }
+        fail(current_.line, "Titelzeile ohne Tabelle");
+        break;
+    case Expected::TitleDated:
+        if (text == t.top) {
+            expected_ = Expected::Head;
+            return;
+        }
+        fail(current_.line, "Titelzeile ohne Tabelle");
+        break;
+    case Expected::Head:
+        if (text == t.head) {
+            expected_ = Expected::FirstSeparator;
+            return;
+        }
+        fail(number, title ? "Tabelle bricht ab" : "Kopfzeile der Tabelle fehlt");
+        break;
+    case Expected::FirstSeparator:
+        if (text == t.separator) {
+            expected_ = Expected::Row;
+            return;
+        }
+        fail(number, title ? "Tabelle bricht ab" : "Trennlinie unter der Kopfzeile fehlt");
+        break;
+    case Expected::Row:
+        if (title) {
+            fail(number, "Tabelle bricht ab");
+            break;
+        }
+        if (auto problem = readRow(text)) {
+            // A run ended in the middle of a row leaves the row unfinished.
+            fail(number, lastLine && text.size() < tableWidth ? "Tabelle bricht ab mitten in der Zeile"
+                                                              : std::move(*problem));
+            break;
+        }
+        expected_ = Expected::AfterRow;
+        return;
+    case Expected::AfterRow:
+        if (text == t.bottom) {
+            expected_ = Expected::Done;
+            return;
+        }
+        if (text == t.separator && phase_ != Phase::After) {
+            expected_ = Expected::Row;
+            return;
+        }
+        if (text == t.separator) {
+            fail(number, "Tabellenzeile nach dem letzten Ton der Liste: die Tabelle ist nicht lesbar");
+        } else {
+            fail(number, title ? "Tabelle bricht ab" : "Tabelle ohne unteren Rand");
+        }
+        break;
+    case Expected::Done:
+        complete();
+        if (text.empty()) {
+            return;
+        }
+        break;
+    }
+    // Here the reader seeks the next list.
+    if (title) {
+        // A note between two lists belongs to the file as its maker wrote it.
+        foreignLine_ = 0;
+        startList(text, number);
+    } else if (strayReported_ || trim(text).empty()) {
+        return;
+    } else if (isTableLine(text)) {
+        anyProblem_ = true;
+        consumer_.problem({number, "Tabelle ohne Titelzeile"});
+        strayReported_ = true;
+    } else if (std::string_view(t.titlePrefix).starts_with(text)) {
+        anyProblem_ = true;
+        consumer_.problem({number, "Titelzeile abgeschnitten"});
+    } else if (foreignLine_ == 0) {
+        foreignLine_ = number;
+    }
+}
+
+void Reader::finish(int lastLine)
+{
+    switch (expected_) {
+    case Expected::Seek:
+        break;
+    case Expected::Done:
+        complete();
+        break;
+    case Expected::Title:
+    case Expected::TitleDated:
+        fail(current_.line, "Titelzeile ohne Tabelle");
+        break;
+    default:
+        fail(current_.line, "Tabelle bricht ab: die Datei endet nach Zeile " + std::to_string(lastLine));
+        break;
+    }
+}
+
+void finishFile(const ReadFacts& facts, StoredListConsumer& consumer)
+{
+    if (!facts.anyList && !facts.anyProblem) {
+        consumer.problem({0, "keine Mensurliste in der Datei"});
+        return;
+    }
+    // Text after the last list is what a cut list or a second file's
+    // lists pasted badly would leave.
+    if (facts.foreignLine != 0 && facts.anyList) {
+        consumer.problem({facts.foreignLine, "Text nach der letzten Liste"});
+    }
+}
+
+}  // namespace
+
+TitleParts splitTitle(std::string_view title)
+{
+    TitleParts parts;
+    const std::string& prefix = texts().titlePrefix;
+    if (title.starts_with(prefix)) {
+        title.remove_prefix(prefix.size());
+    }
+    const auto organEnd = title.find("  ");
+    if (organEnd == std::string_view::npos) {
+        parts.organ = trimRight(title);
+        return parts;
+    }
+    parts.organ = title.substr(0, organEnd);
+    std::string_view rest = title.substr(organEnd + 2);
+    const auto mark = rest.rfind("'  ");
+    if (mark != std::string_view::npos) {
+        parts.division = trim(rest.substr(mark + 3));
+        rest = rest.substr(0, mark);
+    } else {
+        rest = trimRight(rest);
+        if (rest.ends_with('\'')) {
+            rest.remove_suffix(1);
+        }
+    }
+    // The longest footage that reads starts after the first blank that
+    // leaves a readable rest. Every blank of a run leaves the same rest, and
+    // all the rests end alike, trimmed as readFootage trims them: so a title
+    // of any length is read in one pass.
+    std::string_view end = trimRight(rest);
+    if (end.ends_with('\'')) {
+        end = trimRight(end.substr(0, end.size() - 1));
+    }
+    for (std::size_t blank = rest.find(' '); blank != std::string_view::npos;) {
+        const std::size_t start = rest.find_first_not_of(' ', blank);
+        if (start == std::string_view::npos) {
+            break;
+        }
+        if (start < end.size() && readFootageValue(end.substr(start))) {
+            parts.stop = trimRight(rest.substr(0, blank));
+            parts.footage = trim(rest.substr(blank + 1));
+            return parts;
+        }
+        blank = rest.find(' ', start);
+    }
+    const auto last = rest.rfind(' ');
+    if (last == std::string_view::npos) {
+        parts.stop = rest;
+        return parts;
+    }
+    parts.stop = trimRight(rest.substr(0, last));
+    parts.footage = rest.substr(last + 1);
+    return parts;
+}
+
+// Cuts the bytes into lines for the reader, keeping a line that a piece
+// ends in the middle of until its end comes.
+struct StoredListReader::LineReader {
+    explicit LineReader(StoredListConsumer& listConsumer) : consumer(listConsumer), reader(listConsumer) {}
+
+    void take(std::string_view line, bool ended)
+    {
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
+        reader.line(asCp437(line, converted), ++number, !ended);
+    }
+
+    void lines(std::string_view bytes)
+    {
+        while (!bytes.empty()) {
+            const void* found = std::memchr(bytes.data(), '\n', bytes.size());
+            if (found == nullptr) {
+                partial.append(bytes);
+                return;
+            }
+            const auto end = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
+            if (partial.empty()) {
+                take(bytes.substr(0, end), true);
+            } else {
+                partial.append(bytes.substr(0, end));
+                take(partial, true);
+                partial.clear();
+            }
+            bytes.remove_prefix(end + 1);
+        }
+    }
+
+    // The first bytes, once a byte-order mark can be told from text.
+    void start()
+    {
+        started = true;
+        const std::string first = std::move(head);
+        std::string_view bytes = first;
+        if (bytes.starts_with(byteOrderMark)) {
+            bytes.remove_prefix(byteOrderMark.size());
+        }
+        lines(bytes);
+    }
+
+    static constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    StoredListConsumer& consumer;
+    Reader reader;
+    std::string head;
+    std::string partial;  // a line not yet ended
+    std::string converted;
+    int number = 0;
+    bool started = false;
+};
+
+StoredListReader::StoredListReader(StoredListConsumer& consumer)
+    : lines_(std::make_unique<LineReader>(consumer))
+{
+}
+
+StoredListReader::~StoredListReader() = default;
+
+void StoredListReader::feed(std::string_view bytes)
+{
+    LineReader& r = *lines_;
+    if (r.started) {
+        r.lines(bytes);
+        return;
+    }
+    r.head.append(bytes);
+    if (r.head.size() >= LineReader::byteOrderMark.size() || !LineReader::byteOrderMark.starts_with(r.head)) {
+        r.start();
+    }
+}
+
+void StoredListReader::finish()
+{
+    LineReader& r = *lines_;
+    if (!r.started) {
+        r.start();
+    }
+    if (!r.partial.empty()) {
+        const std::string last = std::move(r.partial);
+        r.partial.clear();
+        r.take(last, false);
+    }
+    r.reader.finish(r.number);
+    finishFile(r.reader.facts(), r.consumer);
+}
+
+void readStoredLists(std::string_view bytes, StoredListConsumer& consumer)
+{
+    StoredListReader reader(consumer);
+    reader.feed(bytes);
+    reader.finish();
+}
+
+ReadResult readStoredLists(std::string_view bytes)
+{
+    struct Collect : StoredListConsumer {
+        void list(const StoredList& list) override { result.lists.push_back(list); }
+        void problem(const ReadProblem& problem) override { result.problems.push_back(problem); }
+        ReadResult result;
+    } collect;
+    readStoredLists(bytes, collect);
+    return std::move(collect.result);
+}
+
+}  // namespace scalelist

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "analysis/text/text_buffer.h"
+
+#include <string>
+#include <string_view>
+
+namespace scalelist {
+
+// The text as UTF-8 (the lists are code page 437).
+std::string utf8(std::string_view cp437);
+// The same, straight into the buffer.
+void appendUtf8(TextBuffer& out, std::string_view cp437);
+
+}  // namespace scalelist

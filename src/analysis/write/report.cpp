@@ -1,0 +1,265 @@
+#include "analysis/write/report.h"
+
+#include "analysis/compare/normal_scale.h"
+#include "analysis/text/decimal.h"
+#include "analysis/text/utf8.h"
+#include "base/cp437.h"
+#include "entry/tone_names.h"
+#include "listing/table_format.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string_view>
+
+namespace scalelist {
+namespace {
+
+using table_format::tonesPerOctave;
+constexpr auto cellWidth = static_cast<std::size_t>(table_format::cellWidth);
+
+const table_format::TableTexts& texts() { return table_format::utf8Texts(); }
+
+void appendLine(TextBuffer& out, std::string_view line)
+{
+    out.append(line);
+    out.append('\n');
+}
+
+void appendHt(TextBuffer& out, std::optional<double> ht)
+{
+    if (ht) {
+        char text[decimalRoom];
+        out.append(
+            std::string_view(text, static_cast<std::size_t>(putDecimal<1>(text, *ht, ',', true) - text)));
+    } else {
+        out.append('-');
+    }
+}
+
+// A figure as it stands in the list, with a decimal comma: five characters.
+void appendFigureCell(TextBuffer& out, const StoredCell* figure)
+{
+    if (figure == nullptr) {
+        out.append(cellWidth, ' ');
+        return;
+    }
+    std::array<char, cellWidth> cell = figure->text;
+    std::replace(cell.begin(), cell.end(), '.', ',');
+    out.append(std::string_view(cell.data(), cell.size()));
+}
+
+// A deviation right-aligned in its five characters: one decimal up to
+// 99,9, whole beyond.
+std::string deviationText(std::optional<double> ht)
+{
+    if (!ht) {
+        return "  -  ";
+    }
+    char text[decimalRoom];
+    std::string cell(text, putDecimal<1>(text, *ht, ',', true));
+    if (cell.size() > cellWidth) {
+        // Beyond ±99,9 only whole half tones fit; far beyond, the cell saturates.
+        constexpr double widest = 9999;
+        const long whole = std::lround(std::fmax(-widest, std::fmin(widest, *ht)));
+        cell = (whole > 0 ? "+" : "") + std::to_string(whole);
+    }
+    return std::string(cellWidth - cell.size(), ' ') + cell;
+}
+
+// A row of the table: its opening, then the cells with the rules between
+// them, each cell written by `cell` from its position.
+template <typename Cell>
+void appendRow(TextBuffer& out, std::string_view opening, const Cell& cell)
+{
+    const table_format::TableTexts& t = texts();
+    out.append(opening);
+    for (std::size_t position = 0; position < tonesPerOctave; ++position) {
+        cell(position);
+        out.append(position + 1 < tonesPerOctave ? t.rule : t.rowEnd);
+    }
+    out.append('\n');
+}
+
+void appendTable(TextBuffer& out, const ListAnalysis& analysis)
+{
+    const StoredList& list = *analysis.list;
+    const bool withDeviations = analysis.footage.has_value() && analysis.referenceRefusal.empty();
+    const table_format::TableTexts& t = texts();
+    appendLine(out, t.top);
+    appendLine(out, t.head);
+    const int firstOctave = (list.firstTone - 1) / tonesPerOctave;
+    const int lastOctave = (list.lastTone() - 1) / tonesPerOctave;
+    for (int octave = firstOctave; octave <= lastOctave; ++octave) {
+        appendLine(out, t.separator);
+        const int firstOfOctave = octave * tonesPerOctave + 1;
+        appendRow(out, t.openings[static_cast<std::size_t>(octave)], [&](std::size_t position) {
+            appendFigureCell(out, list.cell(firstOfOctave + static_cast<int>(position)));
+        });
+        if (!withDeviations) {
+            continue;
+        }
+        // The format's opening of the deviations' rows.
+        static const std::string htOpening = t.opening("  HT ");
+        appendRow(out, htOpening, [&](std::size_t position) {
+            const int tone = firstOfOctave + static_cast<int>(position);
+            out.append(list.cell(tone) != nullptr ? deviationText(analysis.deviationAt(tone))
+                                                  : std::string(cellWidth, ' '));
+        });
+    }
+    appendLine(out, t.bottom);
+}
+
+// The tones of the least and the greatest deviation; the first of equal ones.
+struct Extremes {
+    int least = 0;
+    int greatest = 0;
+};
+
+Extremes extremes(const ListAnalysis& analysis)
+{
+    const StoredList& list = *analysis.list;
+    Extremes found;
+    // The values kept beside their tones: no load waits for the last choice.
+    double least = 0;
+    double greatest = 0;
+    for (int tone = list.firstTone; tone <= list.lastTone(); ++tone) {
+        const auto ht = analysis.deviationAt(tone);
+        if (!ht) {
+            continue;
+        }
+        if (found.least == 0 || *ht < least) {
+            found.least = tone;
+            least = *ht;
+        }
+        if (found.greatest == 0 || *ht > greatest) {
+            found.greatest = tone;
+            greatest = *ht;
+        }
+    }
+    return found;
+}
+
+void appendDeviationSummary(TextBuffer& out, const ListAnalysis& analysis)
+{
+    static constexpr std::array<int, 5> octaveCs{1, 13, 25, 37, 49};
+    const StoredList& list = *analysis.list;
+    if (analysis.footageGiven) {
+        out.append("  gerechnet mit ");
+        out.append(analysis.footageText);
+        out.append("' (--footage)\n");
+    }
+    out.append("  Abweichung in HT bei");
+    for (const int tone : octaveCs) {
+        out.append("  ");
+        out.append(toneName(tone));
+        out.append(": ");
+        if (list.cell(tone) != nullptr) {
+            appendHt(out, analysis.deviationAt(tone));
+        } else {
+            out.append('-');
+        }
+    }
+    out.append('\n');
+    const Extremes found = extremes(analysis);
+    if (found.least == 0) {
+        out.append("  keine Mensurangabe über 0\n");
+        return;
+    }
+    out.append("  kleinste Abweichung ");
+    appendHt(out, analysis.deviationAt(found.least));
+    out.append(" HT bei ");
+    out.append(toneName(found.least));
+    out.append(", größte ");
+    appendHt(out, analysis.deviationAt(found.greatest));
+    out.append(" HT bei ");
+    out.append(toneName(found.greatest));
+    out.append('\n');
+}
+
+void appendHalving(TextBuffer& out, const StoredList& list)
+{
+    static constexpr std::array<int, 5> octaveCs{1, 13, 25, 37, 49};
+    for (std::size_t i = 0; i + 1 < octaveCs.size(); ++i) {
+        const StoredCell* low = list.cell(octaveCs[i]);
+        const StoredCell* high = list.cell(octaveCs[i + 1]);
+        if (low == nullptr || high == nullptr) {
+            continue;
+        }
+        // "C bis c:" in eleven characters.
+        std::string span = "  " + std::string(toneName(octaveCs[i])) + " bis " +
+                           std::string(toneName(octaveCs[i + 1])) + ":";
+        span.resize(std::max<std::size_t>(span.size(), 2 + 11), ' ');
+        out.append(span);
+        if (!(low->figure > 0) || !(high->figure > 0)) {
+            // No usable figure: nothing to say about the scale.
+            out.append("-\n");
+        } else if (const auto tone = halvingTone(low->figure, high->figure)) {
+            out.append("halbiert auf dem ");
+            char text[decimalRoom];
+            out.append(std::string_view(text, static_cast<std::size_t>(putDecimal<1>(text, *tone) - text)));
+            out.append(". Ton\n");
+        } else {
+            out.append("halbiert nicht (die Mensur wird nicht enger)\n");
+        }
+    }
+}
+
+void appendSummary(TextBuffer& out, const ListAnalysis& analysis)
+{
+    const StoredList& list = *analysis.list;
+    if (!analysis.footage) {
+        out.append("  Fußzahl \"");
+        appendUtf8(out, list.title.footage);
+        out.append("\" nicht lesbar: keine Abweichungen\n  (eine Fußzahl mit --footage angeben)\n");
+    } else if (!analysis.referenceRefusal.empty()) {
+        out.append("  keine Abweichungen gegen die Bezugsliste:\n  ");
+        out.append(analysis.referenceRefusal);
+        out.append('\n');
+    } else {
+        appendDeviationSummary(out, analysis);
+    }
+    appendHalving(out, list);
+}
+
+}  // namespace
+
+std::string deviationCell(double ht) { return deviationText(ht); }
+
+void appendReport(TextBuffer& out, const ListAnalysis& analysis)
+{
+    const StoredList& list = *analysis.list;
+    const TitleParts& title = list.title;
+    out.append("Mensurliste aus ");
+    out.append(analysis.source);
+    out.append(", Zeile ");
+    out.append(std::to_string(list.line));
+    out.append("\n  Orgel:     ");
+    appendUtf8(out, title.organ);
+    out.append("\n  Werk:      ");
+    appendUtf8(out, title.division);
+    out.append("\n  Register:  ");
+    appendUtf8(out, title.stop);
+    out.append("\n  Fußzahl:   ");
+    appendUtf8(out, title.footage);
+    if (!title.footage.empty() && title.footage.back() != '\'') {
+        out.append('\'');
+    }
+    out.append("\n  Datum:     ");
+    appendUtf8(out, title.date);
+    out.append('\n');
+    if (const Reference* reference = analysis.reference) {
+        out.append("  Abweichung ");
+        out.append(reference->label);
+        out.append(" (");
+        out.append(reference->source);
+        out.append(", Zeile ");
+        out.append(std::to_string(reference->list->line));
+        out.append(")\n");
+    }
+    appendTable(out, analysis);
+    appendSummary(out, analysis);
+    out.append('\n');
+}
+
+}  // namespace scalelist
