@@ -131,6 +131,11 @@ TEST(Acoustics, FormulaLengths)
          std::nullopt},
         {"2' h3 half-stopped, chimney 1/6", Resonator::halfStopped, frequency(60, 2),
          roundBore(8, 0.25, 0.25), Chimney{1.0 / 6, 0.25}, 18, 1.060522},
+        // Far too wide for its pitch (the mouth correction is above c/4f):
+        // its first root lies just above 0, and a scan in steps of c/2f
+        // passes it with the next sign change and finds 587 mm.
+        {"523 Hz, D = 155,5, mouth 1/5, cut-up 1/2, chimney 1/4 of D, 1/2 of L", Resonator::halfStopped, 523,
+         roundBore(155.5, 0.2, 0.5), Chimney{0.25, 0.5}, 18, 5.959428},
         {"32' C stopped, D = 403,3", Resonator::stopped, frequency(1, 32), roundBore(403.3, 0.25, 0.25),
          usual, 18, 4640.668453},
         {"32' C open", Resonator::open, frequency(1, 32), roundBore(403.3, 0.25, 0.25), usual, 18,
