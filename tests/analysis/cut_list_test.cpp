@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -84,7 +85,7 @@ TEST(FootBlank, CannotBeMadeWithAToeNotSmallerThanTheBody)
     EXPECT_FALSE(footBlank(50, 10, 0, 1, 0));
     EXPECT_FALSE(footBlank(50, 10, 200, -1, 0));
     EXPECT_FALSE(footBlank(std::nan(""), 10, 200, 1, 0));
-    EXPECT_FALSE(footBlank(50, 10, INFINITY, 1, 0));
+    EXPECT_FALSE(footBlank(50, 10, std::numeric_limits<double>::infinity(), 1, 0));
 }
 
 TEST(BodyPlate, IsTheRolledWidthAndTheBodyWithItsAllowance)
