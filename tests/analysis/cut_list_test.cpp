@@ -239,6 +239,7 @@ TEST(Cost, IsEachMetalsPartAtItsPrice)
 struct PipeSpec {
     double diameter, wall, bodyLength;
     std::optional<double> foot, toe;
+    std::optional<double> footWall = std::nullopt;  // the body's wall without it
 };
 
 // The stop's pipes through plate, foot, weight and tally, as the
@@ -252,9 +253,10 @@ StopMetal weighStop(std::optional<double> tin, MetalPrices prices, double seam, 
     stop.footGiven = !pipes.empty() && pipes.front().foot.has_value();
     for (const PipeSpec& pipe : pipes) {
         const Plate plate = bodyPlate(pipe.diameter, pipe.wall, seam, pipe.bodyLength, allowance);
+        const double footWall = pipe.footWall.value_or(pipe.wall);
         const FootCut foot =
-            footCut(pipe.diameter, seam, FootInput{pipe.foot, pipe.toe, footPressure, pipe.wall, 0, 0});
-        addPipe(stop, pipeWeight(plate, pipe.wall, foot, pipe.wall, tin), foot, pipe.wall, pipe.wall);
+            footCut(pipe.diameter, seam, FootInput{pipe.foot, pipe.toe, footPressure, footWall, 0, 0});
+        addPipe(stop, pipeWeight(plate, pipe.wall, foot, footWall, tin), foot, pipe.wall, footWall);
     }
     return stop;
 }
@@ -311,41 +313,104 @@ TEST(StopMetalLines, WithoutTinOrWallNothingIsWeighed)
     EXPECT_EQ(stopMetalLines(weighStop(75, prices, 0, 0, {{60, 0.8, 900, {}, {}}, {50, 0, 800, {}, {}}})),
               (std::vector<std::string>{"Metall: 1,1 kg Probezinn (75 % Zinn), Kosten 25,59 €",
                                         "Fuß nicht gerechnet: kein --foot",
-                                        "Gewicht der Körper nicht gerechnet bei 1 Pfeifen: Wandstärke 0"}));
+                                        "Gewicht der Körper nicht gerechnet bei 1 Pfeife: Wandstärke 0"}));
 }
 
 TEST(StopMetalLines, AnOpenToeLeavesTheFootOut)
 {
     StopMetal stop = weighStop(75, prices, 0, 0, {{60, 0.8, 900, 100.0, {}}, {50, 0.8, 800, 100.0, {}}});
+    EXPECT_EQ(stopMetalLines(stop),
+              (std::vector<std::string>{"Metall: 1,9 kg Probezinn (75 % Zinn), Kosten 44,60 €",
+                                        "Fuß nicht gerechnet: Fußloch offen, kein --toe"}));
+
+    // A toe at one tone only: python, 2565.363435448106 g, 59.64469987416847 €.
+    stop = weighStop(75, prices, 0, 0,
+                     {{60, 0.8, 900, 100.0, 8.0}, {50, 0.8, 800, 100.0, {}}, {40, 0.8, 700, 100.0, {}}});
+    EXPECT_EQ(stopMetalLines(stop),
+              (std::vector<std::string>{"Metall: 2,6 kg Probezinn (75 % Zinn), Kosten 59,64 €",
+                                        "Fuß nicht gerechnet bei 2 Pfeifen: Fußloch offen, kein --toe"}));
+}
+
+TEST(StopMetalLines, AFootWallOfZeroLeavesTheFootsWeightOut)
+{
+    // python: 1955.1465910556392 g, 45.45715824204361 €.
+    const StopMetal stop =
+        weighStop(75, prices, 0, 0, {{60, 0.8, 900, 100.0, 8.0, 0.0}, {50, 0.8, 800, 100.0, 6.0, 0.5}});
     EXPECT_EQ(
         stopMetalLines(stop),
-        (std::vector<std::string>{"Metall: 1,9 kg Probezinn (75 % Zinn), Kosten 44,60 €",
-                                  "Fuß nicht gerechnet: Fußloch offen (--footpressure 1, kein --toe)"}));
+        (std::vector<std::string>{"Metall: 2,0 kg Probezinn (75 % Zinn), Kosten 45,46 €",
+                                  "Gewicht der Füße nicht gerechnet bei 1 Pfeife: Wandstärke des Fußes 0"}));
 }
 
 TEST(MetalSummary, SumsByTinContentDescending)
 {
     MetalSummary summary;
-    EXPECT_FALSE(summaryLine(summary));
+    EXPECT_TRUE(summaryLines(summary).empty());
     // In an order that is neither ascending nor descending.
     addStop(summary, flute());
     addStop(summary, principal());
     addStop(summary, weighStop(std::nullopt, prices, 0, 0, {{60, 0.8, 900, {}, {}}}));
     addStop(summary, mixture());
     addStop(summary, octave());
-    EXPECT_EQ(summaryLine(summary),
-              "Summe: Probezinn 15,7 kg, Naturguss 5,2 kg, Orgelmetall (30 % Zinn) 11,0 kg; Kosten 547,74 € "
-              "(1 Register ohne Kosten)");
+    EXPECT_EQ(summaryLines(summary),
+              (std::vector<std::string>{
+                  "Summe: Probezinn 15,7 kg, Naturguss 5,2 kg, Orgelmetall (30 % Zinn) 11,0 kg;",
+                  "       Kosten 547,74 € (1 Register ohne Kosten)"}));
 
     MetalSummary costed;
     addStop(costed, mixture());
     addStop(costed, principal());
-    EXPECT_EQ(summaryLine(costed),
-              "Summe: Probezinn 14,6 kg, Orgelmetall (30 % Zinn) 11,0 kg; Kosten 461,62 €");
+    EXPECT_EQ(summaryLines(costed),
+              std::vector<std::string>{
+                  "Summe: Probezinn 14,6 kg, Orgelmetall (30 % Zinn) 11,0 kg; Kosten 461,62 €"});
 
     MetalSummary uncosted;
     addStop(uncosted, octave());
-    EXPECT_EQ(summaryLine(uncosted), "Summe: Probezinn 1,1 kg");
+    EXPECT_EQ(summaryLines(uncosted), std::vector<std::string>{"Summe: Probezinn 1,1 kg"});
+}
+
+// Lines at most 79 columns: broken between the alloys, indented under the
+// first.
+TEST(MetalSummary, BreaksBeforeColumnEighty)
+{
+    MetalSummary organ;
+    organ.alloys = {{75, 312500}, {50, 120000}, {30, 48200}};
+    organ.cost = 9876.5;
+    organ.costed = 3;
+    EXPECT_EQ(summaryLines(organ),
+              (std::vector<std::string>{
+                  "Summe: Probezinn 312,5 kg, Naturguss 120,0 kg, Orgelmetall (30 % Zinn) 48,2 kg;",
+                  "       Kosten 9876,50 €"}));
+    // 79 columns before the ";" that the break needs.
+    organ.alloys = {{75, 312500}, {50, 120000}, {30, 148200}};
+    EXPECT_EQ(summaryLines(organ),
+              (std::vector<std::string>{"Summe: Probezinn 312,5 kg, Naturguss 120,0 kg,",
+                                        "       Orgelmetall (30 % Zinn) 148,2 kg; Kosten 9876,50 €"}));
+    organ.alloys = {{100, 1000}, {75, 312500}, {62.5, 1000}, {50, 120000}, {37.5, 2000}, {30, 48200}};
+    EXPECT_EQ(
+        summaryLines(organ),
+        (std::vector<std::string>{"Summe: Zinn 1,0 kg, Probezinn 312,5 kg, Orgelmetall (62,5 % Zinn) 1,0 kg,",
+                                  "       Naturguss 120,0 kg, Orgelmetall (37,5 % Zinn) 2,0 kg,",
+                                  "       Orgelmetall (30 % Zinn) 48,2 kg; Kosten 9876,50 €"}));
+}
+
+TEST(StopMetalLines, BreakBeforeColumnEighty)
+{
+    StopMetal stop;
+    stop.tinPercent = 0.00000000001;
+    stop.prices = MetalPrices{10000.0, 10000.0};
+    stop.footGiven = true;
+    stop.pipes = 61;
+    stop.weighed = 61;
+    // 78 columns (80 bytes: the € is three) on one line.
+    stop.grams = 123456789;
+    EXPECT_EQ(stopMetalLines(stop),
+              std::vector<std::string>{"Metall: 123456,8 kg Orgelmetall (0,00000000001 % Zinn), "
+                                       "Kosten 1234567890,00 €"});
+    stop.grams = 1234567890;
+    EXPECT_EQ(stopMetalLines(stop),
+              (std::vector<std::string>{"Metall: 1234567,9 kg Orgelmetall (0,00000000001 % Zinn),",
+                                        "        Kosten 12345678900,00 €"}));
 }
 
 // --- For the settings and the forms --------------------------------------------

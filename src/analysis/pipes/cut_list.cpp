@@ -11,6 +11,9 @@ namespace {
 constexpr double tinDensity = 7.29;    // g/cm³
 constexpr double leadDensity = 11.34;  // g/cm³
 
+// The analysis' text output is at most 79 columns wide.
+constexpr std::size_t lastColumn = 79;
+
 bool positive(double value) { return std::isfinite(value) && value > 0; }
 
 // The shortest decimal that reads back as the value, with a decimal comma.
@@ -30,7 +33,52 @@ std::string euros(double cost) { return decimalComma(cost, 2) + " €"; }
 // "bei 12 Pfeifen" where only some pipes of the stop are meant.
 std::string where(std::size_t count, std::size_t pipes)
 {
-    return count == pipes ? std::string() : " bei " + std::to_string(count) + " Pfeifen";
+    if (count == pipes) {
+        return {};
+    }
+    return " bei " + std::to_string(count) + (count == 1 ? " Pfeife" : " Pfeifen");
+}
+
+// Columns of UTF-8 text: every glyph here takes one.
+std::size_t columns(std::string_view text)
+{
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// The parts joined by their separators, broken before a part that would
+// pass the last column; the separator's mark stays at the end of the line,
+// its blank goes, and the next line starts indented.
+struct Part {
+    std::string_view separator;  // before the part: ", ", "; ", " "
+    std::string text;
+};
+
+std::string_view markOf(std::string_view separator)
+{
+    while (separator.ends_with(' ')) {
+        separator.remove_suffix(1);
+    }
+    return separator;
+}
+
+std::vector<std::string> wrapped(const std::vector<Part>& parts, std::size_t indent)
+{
+    std::vector<std::string> lines(1);
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        const Part& part = parts[k];
+        std::string& line = lines.back();
+        // Room for the next separator's mark, should the next part not fit.
+        const std::size_t mark = k + 1 < parts.size() ? columns(markOf(parts[k + 1].separator)) : 0;
+        if (line.empty() ||
+            columns(line) + columns(part.separator) + columns(part.text) + mark <= lastColumn) {
+            line += std::string(part.separator) + part.text;
+            continue;
+        }
+        line += markOf(part.separator);
+        lines.push_back(std::string(indent, ' ') + part.text);
+    }
+    return lines;
 }
 
 }  // namespace
@@ -210,17 +258,17 @@ std::vector<std::string> stopMetalLines(const StopMetal& stop)
     std::vector<std::string> lines;
     const std::optional<double> cost = stopCost(stop);
     if (stop.tinPercent && stop.weighed > 0) {
-        std::string line = "Metall: " + kilograms(stop.grams) + " " + alloyText(*stop.tinPercent);
+        std::vector<Part> parts{{"", "Metall: " + kilograms(stop.grams) + " " + alloyText(*stop.tinPercent)}};
         if (cost) {
-            line += ", Kosten " + euros(*cost);
+            parts.push_back({", ", "Kosten " + euros(*cost)});
         }
-        lines.push_back(std::move(line));
+        lines = wrapped(parts, 8);
     }
     if (!stop.footGiven) {
         lines.emplace_back("Fuß nicht gerechnet: kein --foot");
     } else if (stop.openToes > 0) {
         lines.push_back("Fuß nicht gerechnet" + where(stop.openToes, stop.pipes) +
-                        ": Fußloch offen (--footpressure 1, kein --toe)");
+                        ": Fußloch offen, kein --toe");
     }
     if (!stop.tinPercent) {
         lines.emplace_back("Gewicht nicht gerechnet: kein --tin");
@@ -269,25 +317,24 @@ void addStop(MetalSummary& summary, const StopMetal& stop)
     }
 }
 
-std::optional<std::string> summaryLine(const MetalSummary& summary)
+std::vector<std::string> summaryLines(const MetalSummary& summary)
 {
     if (summary.alloys.empty()) {
-        return std::nullopt;
+        return {};
     }
-    std::string line = "Summe: ";
+    std::vector<Part> parts{{"", "Summe:"}};
     for (std::size_t k = 0; k < summary.alloys.size(); ++k) {
-        if (k != 0) {
-            line += ", ";
-        }
-        line += alloyName(summary.alloys[k].tinPercent) + " " + kilograms(summary.alloys[k].grams);
+        parts.push_back({k == 0 ? " " : ", ",
+                         alloyName(summary.alloys[k].tinPercent) + " " + kilograms(summary.alloys[k].grams)});
     }
     if (summary.costed > 0) {
-        line += "; Kosten " + euros(summary.cost);
+        std::string cost = "Kosten " + euros(summary.cost);
         if (summary.weighedOnly > 0) {
-            line += " (" + std::to_string(summary.weighedOnly) + " Register ohne Kosten)";
+            cost += " (" + std::to_string(summary.weighedOnly) + " Register ohne Kosten)";
         }
+        parts.push_back({"; ", std::move(cost)});
     }
-    return line;
+    return wrapped(parts, 7);
 }
 
 }  // namespace scalelist

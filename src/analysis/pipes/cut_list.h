@@ -141,7 +141,7 @@ std::optional<double> stopCost(const StopMetal& stop);
 
 // "Metall: 104,2 kg Probezinn (75 % Zinn), Kosten 3125,40 €" where anything
 // was weighed, then a line for each thing not reckoned ("Fuß nicht
-// gerechnet: kein --foot").
+// gerechnet: kein --foot"). Every line at most 79 columns.
 std::vector<std::string> stopMetalLines(const StopMetal& stop);
 
 // The metal of a run, summed by tin content.
@@ -159,9 +159,10 @@ struct MetalSummary {
 void addStop(MetalSummary& summary, const StopMetal& stop);
 
 // "Summe: Probezinn 312,5 kg, Naturguss 120,0 kg, Orgelmetall (30 % Zinn)
-// 48,2 kg; Kosten 9876,50 €", the alloys by tin content descending; nothing
-// where no stop was weighed.
-std::optional<std::string> summaryLine(const MetalSummary& summary);
+// 48,2 kg; Kosten 9876,50 €", the alloys by tin content descending, broken
+// before column 80 into lines indented under the first alloy; nothing where
+// no stop was weighed.
+std::vector<std::string> summaryLines(const MetalSummary& summary);
 
 // --- For the settings and the forms ------------------------------------------
 
