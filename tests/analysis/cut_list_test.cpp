@@ -394,6 +394,29 @@ TEST(MetalSummary, BreaksBeforeColumnEighty)
                                   "       Orgelmetall (30 % Zinn) 48,2 kg; Kosten 9876,50 €"}));
 }
 
+// Every reason at once, with the widest counts a compass has.
+TEST(StopMetalLines, AllReasonsInTheirOrder)
+{
+    StopMetal stop;
+    stop.tinPercent = 30;
+    stop.prices = MetalPrices{std::nullopt, 3.0};
+    stop.footGiven = true;
+    stop.pipes = 61;
+    stop.openToes = 59;
+    stop.bodyWallZero = 60;
+    stop.footWallZero = 2;
+    stop.weighed = 1;
+    stop.grams = 250;
+    EXPECT_EQ(stopMetalLines(stop),
+              (std::vector<std::string>{
+                  "Metall: 0,2 kg Orgelmetall (30 % Zinn)",
+                  "Fuß nicht gerechnet bei 59 Pfeifen: Fußloch offen, kein --toe",
+                  "Gewicht der Körper nicht gerechnet bei 60 Pfeifen: Wandstärke 0",
+                  "Gewicht der Füße nicht gerechnet bei 2 Pfeifen: Wandstärke des Fußes 0",
+                  "Kosten nicht gerechnet: kein --tinprice",
+              }));
+}
+
 TEST(StopMetalLines, BreakBeforeColumnEighty)
 {
     StopMetal stop;
