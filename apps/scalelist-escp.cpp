@@ -1,7 +1,9 @@
+#include "analysis/pipes/pipe_settings.h"
 #include "flow/run_program.h"
 #include "output/printer_profile.h"
 
 int main(int argc, char** argv)
 {
-    return scalelist::endProcess(scalelist::runProgram(scalelist::escpDeliverable, argc, argv));
+    return scalelist::endProcess(
+        scalelist::runProgram(scalelist::escpDeliverable, argc, argv, scalelist::pipeSettingKeys()));
 }

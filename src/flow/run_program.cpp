@@ -177,7 +177,8 @@ ProgramEnd runOnTerminal(const Deliverable& deliverable, const std::string& name
 
 }  // namespace
 
-ProgramEnd runProgram(const Deliverable& deliverable, int argc, char** argv)
+ProgramEnd runProgram(const Deliverable& deliverable, int argc, char** argv,
+                      std::span<const std::string_view> pipeKeys)
 {
     const std::string name(deliverable.name);
     try {
@@ -198,7 +199,7 @@ ProgramEnd runProgram(const Deliverable& deliverable, int argc, char** argv)
         }
         // A configuration that cannot be used ends the start before the
         // terminal is touched.
-        const DeviceSettings settings = deviceSettingsFromConfiguration();
+        const DeviceSettings settings = deviceSettingsFromConfiguration(pipeKeys);
         if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
             std::fprintf(stderr, "%s: Ein- und Ausgabe müssen ein Terminal sein\n", name.c_str());
             return {1, 0};

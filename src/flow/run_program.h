@@ -2,6 +2,9 @@
 
 #include "entry/program.h"
 
+#include <span>
+#include <string_view>
+
 namespace scalelist {
 
 // How a run of a deliverable ended.
@@ -13,7 +16,10 @@ struct ProgramEnd {
 // The whole life of one deliverable's process: its arguments, the terminal,
 // the flow, and the terminal handed back in order on every way out. Throws
 // nothing and never ends the process itself, so that a test can run it.
-ProgramEnd runProgram(const Deliverable& deliverable, int argc, char** argv);
+// pipeKeys are the analysis' keys, which the configuration files may hold
+// beside printer and temp.
+ProgramEnd runProgram(const Deliverable& deliverable, int argc, char** argv,
+                      std::span<const std::string_view> pipeKeys);
 
 // The end of main: after a termination signal the process ends by that
 // signal, as a shell expects of a program that was interrupted (a loop

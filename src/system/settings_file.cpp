@@ -43,31 +43,56 @@ std::string withHome(std::string_view value, const fs::path& home)
     return std::string(value);
 }
 
-bool isPipeKey(std::string_view key)
+bool isPipeKey(std::string_view key, const SettingsKeys& keys)
 {
-    return std::find(pipeSettingKeys.begin(), pipeSettingKeys.end(), key) != pipeSettingKeys.end();
+    return std::find(keys.pipes.begin(), keys.pipes.end(), key) != keys.pipes.end();
 }
 
 // "printer" oder "temp", and the keys of the pipe dimensions.
-std::string knownKeys()
+std::string knownKeys(const SettingsKeys& keys)
 {
-    std::string keys = "\"printer\" oder \"temp\" (für die Pfeifenmaße:";
-    for (const std::string_view key : pipeSettingKeys) {
-        keys += " ";
-        keys += key;
+    std::string known;
+    for (const std::string_view key : keys.pipes) {
+        known += known.empty() ? "" : " ";
+        known += key;
     }
-    return keys + ")";
+    if (!keys.devices) {
+        return known;
+    }
+    if (known.empty()) {
+        return "\"printer\" oder \"temp\"";
+    }
+    return "\"printer\" oder \"temp\" (für die Pfeifenmaße: " + known + ")";
 }
+
+// Where the lines of a file are as they are read.
+struct ParseState {
+    bool inSection = false;
+};
 
 // The error of one line, or nothing when the line is understood (values set).
 std::optional<std::string> parseLine(std::string_view line, int number, const fs::path& home,
-                                     SettingsValues& values)
+                                     const SettingsKeys& keys, ParseState& state, SettingsValues& values)
 {
     if (hasControlByte(line)) {
         return "Steuerzeichen in der Zeile, erwartet \"Schlüssel = Wert\"";
     }
     const std::string_view content = trimmed(line);
     if (content.empty() || content.front() == '#') {
+        return std::nullopt;
+    }
+    if (content.front() == '[') {
+        if (content.back() != ']' || content.size() < 2) {
+            return "erwartet \"[AUSWAHL]\", gefunden " + quoted(content);
+        }
+        state.inSection = true;
+        if (keys.sections) {
+            values.sections.push_back(
+                SettingsSection{std::string(trimmed(content.substr(1, content.size() - 2))), number});
+        }
+        return std::nullopt;
+    }
+    if (state.inSection && !keys.sections) {
         return std::nullopt;
     }
     const std::size_t equals = content.find('=');
@@ -77,16 +102,25 @@ std::optional<std::string> parseLine(std::string_view line, int number, const fs
     const std::string_view key = trimmed(content.substr(0, equals));
     const std::string_view value = trimmed(content.substr(equals + 1));
     if (key.empty()) {
-        return "Schlüssel vor \"=\" fehlt, erwartet " + knownKeys();
+        return "Schlüssel vor \"=\" fehlt, erwartet " + knownKeys(keys);
     }
-    if (key != "printer" && key != "temp" && !isPipeKey(key)) {
-        return "unbekannter Schlüssel " + quoted(key) + ", erwartet " + knownKeys();
+    const bool deviceKey = key == "printer" || key == "temp";
+    if (deviceKey && !keys.devices) {
+        return quoted(key) + " gilt nur in scalelist.conf, nicht in einem Plan";
+    }
+    if (deviceKey && state.inSection) {
+        return quoted(key) + " gilt nicht in einem Abschnitt, nur vor dem ersten";
+    }
+    if (!deviceKey && !isPipeKey(key, keys)) {
+        return "unbekannter Schlüssel " + quoted(key) + ", erwartet " + knownKeys(keys);
     }
     if (value.empty()) {
         return "Wert für " + quoted(key) + " fehlt, erwartet \"" + std::string(key) + " = Wert\"";
     }
-    if (isPipeKey(key)) {
-        values.pipeEntries.push_back(SettingsEntry{{}, number, std::string(key), std::string(value)});
+    if (!deviceKey) {
+        const int section = state.inSection ? static_cast<int>(values.sections.size()) - 1 : -1;
+        values.pipeEntries.push_back(
+            SettingsEntry{{}, number, std::string(key), std::string(value), section});
     } else if (key == "printer") {
         values.printer = withHome(value, home);
     } else {
@@ -126,9 +160,11 @@ int SettingsSource::readLines(const LineTaker& take) const
     return text_ ? scalelist::readLines(*text_, take) : 0;
 }
 
-ParsedSettings parseSettingsLines(const SettingsSource& source, const fs::path& home)
+ParsedSettings parseSettingsLines(const SettingsSource& source, const fs::path& home,
+                                  const SettingsKeys& keys)
 {
     ParsedSettings parsed;
+    ParseState state;
     const int tooLong = source.readLines([&](int number, std::string_view line) {
         // Some editors begin a UTF-8 file with a byte order mark.
         if (number == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") {
@@ -137,7 +173,7 @@ ParsedSettings parseSettingsLines(const SettingsSource& source, const fs::path& 
         if (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);  // written on DOS
         }
-        if (std::optional<std::string> error = parseLine(line, number, home, parsed.values)) {
+        if (std::optional<std::string> error = parseLine(line, number, home, keys, state, parsed.values)) {
             parsed.error = SettingsLineError{number, std::move(*error)};
             return false;
         }
@@ -149,9 +185,9 @@ ParsedSettings parseSettingsLines(const SettingsSource& source, const fs::path& 
     return parsed;
 }
 
-ParsedSettings parseSettingsText(std::string_view text, const fs::path& home)
+ParsedSettings parseSettingsText(std::string_view text, const fs::path& home, const SettingsKeys& keys)
 {
-    return parseSettingsLines(SettingsSource(std::string(text)), home);
+    return parseSettingsLines(SettingsSource(std::string(text)), home, keys);
 }
 
 fs::path systemSettingsFile(const fs::path& systemDirectory) { return systemDirectory / settingsFileName; }
@@ -173,19 +209,24 @@ namespace {
 
 // The two files in their order, each that exists parsed; throws at the first
 // line not understood.
+[[noreturn]] void refuseLine(const fs::path& file, const SettingsLineError& error)
+{
+    throw SettingsError(file.string() + ", Zeile " + std::to_string(error.line) + ": " + error.expected);
+}
+
 template <typename Take>
 void readSettingsFiles(const fs::path& systemDirectory, const EnvironmentLookup& environment,
-                       const fs::path& home, const SettingsFileReader& readFile, Take take)
+                       const fs::path& home, const SettingsFileReader& readFile, const SettingsKeys& keys,
+                       Take take)
 {
     for (const fs::path& file : {systemSettingsFile(systemDirectory), userSettingsFile(environment, home)}) {
         const SettingsSource source = readFile(file);
         if (!source.exists()) {
             continue;
         }
-        ParsedSettings parsed = parseSettingsLines(source, home);
+        ParsedSettings parsed = parseSettingsLines(source, home, keys);
         if (parsed.error) {
-            throw SettingsError(file.string() + ", Zeile " + std::to_string(parsed.error->line) + ": " +
-                                parsed.error->expected);
+            refuseLine(file, *parsed.error);
         }
         take(file, parsed.values);
     }
@@ -194,10 +235,12 @@ void readSettingsFiles(const fs::path& systemDirectory, const EnvironmentLookup&
 }  // namespace
 
 DeviceSettings resolveDeviceSettings(const fs::path& systemDirectory, const EnvironmentLookup& environment,
-                                     const fs::path& home, const SettingsFileReader& readFile)
+                                     const fs::path& home, const SettingsFileReader& readFile,
+                                     std::span<const std::string_view> pipeKeys)
 {
     SettingsValues values;
-    readSettingsFiles(systemDirectory, environment, home, readFile,
+    const SettingsKeys keys{true, {pipeKeys.begin(), pipeKeys.end()}, false};
+    readSettingsFiles(systemDirectory, environment, home, readFile, keys,
                       [&values](const fs::path&, const SettingsValues& read) { apply(read, values); });
     if (std::optional<std::string> printer = nonEmpty(environment, "SCALELIST_PRINTER")) {
         values.printer = std::move(printer);
@@ -213,19 +256,43 @@ DeviceSettings resolveDeviceSettings(const fs::path& systemDirectory, const Envi
     return settings;
 }
 
-std::vector<SettingsEntry> resolvePipeSettingEntries(const fs::path& systemDirectory,
-                                                     const EnvironmentLookup& environment,
-                                                     const fs::path& home, const SettingsFileReader& readFile)
+namespace {
+
+PipeSettingsFile pipeSettingsFile(const fs::path& file, const SettingsValues& read)
 {
-    std::vector<SettingsEntry> entries;
-    readSettingsFiles(systemDirectory, environment, home, readFile,
-                      [&entries](const fs::path& file, const SettingsValues& read) {
-                          for (SettingsEntry entry : read.pipeEntries) {
-                              entry.file = file;
-                              entries.push_back(std::move(entry));
-                          }
+    PipeSettingsFile content{file, read.pipeEntries, read.sections};
+    for (SettingsEntry& entry : content.entries) {
+        entry.file = file;
+    }
+    return content;
+}
+
+}  // namespace
+
+std::vector<PipeSettingsFile> resolvePipeSettingFiles(const fs::path& systemDirectory,
+                                                      const EnvironmentLookup& environment,
+                                                      const fs::path& home,
+                                                      const SettingsFileReader& readFile,
+                                                      std::span<const std::string_view> pipeKeys)
+{
+    std::vector<PipeSettingsFile> files;
+    const SettingsKeys keys{true, {pipeKeys.begin(), pipeKeys.end()}, true};
+    readSettingsFiles(systemDirectory, environment, home, readFile, keys,
+                      [&files](const fs::path& file, const SettingsValues& read) {
+                          files.push_back(pipeSettingsFile(file, read));
                       });
-    return entries;
+    return files;
+}
+
+PipeSettingsFile readPipePlan(const fs::path& file, const SettingsSource& source, const fs::path& home,
+                              std::span<const std::string_view> pipeKeys)
+{
+    const SettingsKeys keys{false, {pipeKeys.begin(), pipeKeys.end()}, true};
+    ParsedSettings parsed = parseSettingsLines(source, home, keys);
+    if (parsed.error) {
+        refuseLine(file, *parsed.error);
+    }
+    return pipeSettingsFile(file, parsed.values);
 }
 
 }  // namespace scalelist

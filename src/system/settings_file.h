@@ -3,10 +3,10 @@
 #include "system/line_reader.h"
 #include "system/system_devices.h"
 
-#include <array>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -24,7 +24,9 @@
 // around key and value are dropped, a line whose first non-blank character is
 // "#" is a comment, and a value starting with "~/" starts in the home
 // directory. The keys of the analysis' pipe dimensions may stand in the same
-// files: they are handed over as they stand and mean nothing here. A line
+// files: the caller names them, and they are handed over as they stand. A
+// line "[SELECTOR]" begins a section whose keys hold only for the lists it
+// names: the analysis reads them, the interactive programs skip them. A line
 // may hold at most 4096 bytes (line_reader.h). Nothing here touches the real
 // environment or file system: the caller hands both in.
 
@@ -37,9 +39,19 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The keys that scalelist-analyse reads for the pipe dimensions.
-inline constexpr std::array<std::string_view, 8> pipeSettingKeys{"pitch", "temperature", "wind", "mouth",
-                                                                 "cutup", "intonation",  "wall", "seam"};
+// The keys a program takes from a file.
+struct SettingsKeys {
+    bool devices = true;                  // printer and temp: only outside sections
+    std::vector<std::string_view> pipes;  // the pipe keys, handed over as they stand
+    bool sections = false;                // false: the lines of a section are skipped
+};
+
+// A section's head: the text between the brackets, without the blanks at
+// its ends.
+struct SettingsSection {
+    std::string selector;
+    int line = 0;  // from 1
+};
 
 // A line of one of the pipe keys, its value as it stands.
 struct SettingsEntry {
@@ -47,6 +59,7 @@ struct SettingsEntry {
     int line = 0;                // from 1
     std::string key;
     std::string value;
+    int section = -1;  // into the file's sections; -1 before the first
 };
 
 // What one file sets; a key it does not name stays empty.
@@ -54,6 +67,7 @@ struct SettingsValues {
     std::optional<std::string> printer;
     std::optional<std::filesystem::path> temp;
     std::vector<SettingsEntry> pipeEntries;  // in the order of the file
+    std::vector<SettingsSection> sections;   // in the order of the file
 };
 
 struct SettingsLineError {
@@ -86,8 +100,10 @@ private:
     std::optional<std::string> text_;
 };
 
-ParsedSettings parseSettingsText(std::string_view text, const std::filesystem::path& home);
-ParsedSettings parseSettingsLines(const SettingsSource& source, const std::filesystem::path& home);
+ParsedSettings parseSettingsText(std::string_view text, const std::filesystem::path& home,
+                                 const SettingsKeys& keys);
+ParsedSettings parseSettingsLines(const SettingsSource& source, const std::filesystem::path& home,
+                                  const SettingsKeys& keys);
 
 // The value of an environment variable, or nothing when it is not set.
 using EnvironmentLookup = std::function<std::optional<std::string>(std::string_view name)>;
@@ -103,16 +119,30 @@ std::filesystem::path userSettingsFile(const EnvironmentLookup& environment,
                                        const std::filesystem::path& home);
 
 // The settings from the two files, the environment and the defaults
-// (/dev/usb/lp0, ~/TEMP). Throws SettingsError.
+// (/dev/usb/lp0, ~/TEMP); the pipe keys are accepted and not used, sections
+// skipped. Throws SettingsError.
 DeviceSettings resolveDeviceSettings(const std::filesystem::path& systemDirectory,
                                      const EnvironmentLookup& environment, const std::filesystem::path& home,
-                                     const SettingsFileReader& readFile);
+                                     const SettingsFileReader& readFile,
+                                     std::span<const std::string_view> pipeKeys);
 
-// The pipe keys of the two files, those of the system's file first, each with
-// its file. Throws SettingsError for a file that cannot be used.
-std::vector<SettingsEntry> resolvePipeSettingEntries(const std::filesystem::path& systemDirectory,
-                                                     const EnvironmentLookup& environment,
-                                                     const std::filesystem::path& home,
-                                                     const SettingsFileReader& readFile);
+// The pipe keys and sections of one file.
+struct PipeSettingsFile {
+    std::filesystem::path file;
+    std::vector<SettingsEntry> entries;  // in the order of the file
+    std::vector<SettingsSection> sections;
+};
+
+// The pipe keys of the two files that exist, the system's file first, each
+// entry with its file. Throws SettingsError for a file that cannot be used.
+std::vector<PipeSettingsFile> resolvePipeSettingFiles(const std::filesystem::path& systemDirectory,
+                                                      const EnvironmentLookup& environment,
+                                                      const std::filesystem::path& home,
+                                                      const SettingsFileReader& readFile,
+                                                      std::span<const std::string_view> pipeKeys);
+
+// One file as a plan: the pipe keys and sections only. Throws SettingsError.
+PipeSettingsFile readPipePlan(const std::filesystem::path& file, const SettingsSource& source,
+                              const std::filesystem::path& home, std::span<const std::string_view> pipeKeys);
 
 }  // namespace scalelist

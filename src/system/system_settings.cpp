@@ -87,15 +87,18 @@ SettingsSource readSettingsFile(const fs::path& file)
 
 const char* systemSettingsDirectory() { return SCALELIST_SYSCONFDIR; }
 
-DeviceSettings deviceSettingsFromConfiguration()
+DeviceSettings deviceSettingsFromConfiguration(std::span<const std::string_view> pipeKeys)
 {
-    return resolveDeviceSettings(SCALELIST_SYSCONFDIR, environmentValue, homeDirectory(), readSettingsFile);
+    return resolveDeviceSettings(SCALELIST_SYSCONFDIR, environmentValue, homeDirectory(), readSettingsFile,
+                                 pipeKeys);
 }
 
-std::vector<SettingsEntry> pipeSettingEntriesFromConfiguration()
+std::vector<PipeSettingsFile> pipeSettingFilesFromConfiguration(std::span<const std::string_view> pipeKeys)
 {
-    return resolvePipeSettingEntries(SCALELIST_SYSCONFDIR, environmentValue, homeDirectory(),
-                                     readSettingsFile);
+    return resolvePipeSettingFiles(SCALELIST_SYSCONFDIR, environmentValue, homeDirectory(), readSettingsFile,
+                                   pipeKeys);
 }
+
+fs::path userHomeDirectory() { return homeDirectory(); }
 
 }  // namespace scalelist

@@ -5,7 +5,9 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The settings of this machine and user: the configuration files in the
@@ -19,11 +21,15 @@ namespace scalelist {
 // prefixes).
 const char* systemSettingsDirectory();
 
-DeviceSettings deviceSettingsFromConfiguration();
+// The pipe keys are accepted in the files and not used.
+DeviceSettings deviceSettingsFromConfiguration(std::span<const std::string_view> pipeKeys);
 
-// The lines of the pipe keys in this machine's and user's files, for the
+// The pipe keys and sections in this machine's and user's files, for the
 // analysis (settings_file.h).
-std::vector<SettingsEntry> pipeSettingEntriesFromConfiguration();
+std::vector<PipeSettingsFile> pipeSettingFilesFromConfiguration(std::span<const std::string_view> pipeKeys);
+
+// $HOME, or the user's home directory from the password file.
+std::filesystem::path userHomeDirectory();
 
 // A configuration file, read a line at a time, or nothing when there is
 // none. Throws SettingsError for one that exists but cannot be read (also

@@ -42,9 +42,10 @@ inline Outcome runAnalysis(const std::vector<std::string>& arguments,
     std::FILE* out = open_memstream(&outText, &outSize);
     std::FILE* err = open_memstream(&errText, &errSize);
     const std::vector<std::string_view> views(arguments.begin(), arguments.end());
-    result.status = runAnalyse(
-        views, out, err,
-        AnalyseSetup{configuration != nullptr ? *configuration : pipeSettingEntriesFromConfiguration});
+    result.status =
+        runAnalyse(views, out, err,
+                   AnalyseSetup{configuration != nullptr ? *configuration : pipeSettingFilesFromConfiguration,
+                                readSettingsFile, userHomeDirectory()});
     std::fclose(out);
     std::fclose(err);
     result.out.assign(outText, outSize);

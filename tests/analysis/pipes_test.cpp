@@ -1,4 +1,5 @@
 #include "analysis/pipes/calculator.h"
+#include "analysis/pipes/compass_value.h"
 #include "analysis/pipes/pipe_csv.h"
 #include "analysis/pipes/pipe_settings.h"
 #include "analysis/pipes/pipe_table.h"
@@ -11,10 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <string>
 #include <string_view>
@@ -31,132 +35,353 @@ namespace fs = std::filesystem;
 // (math module, double precision), from the formulas as the README states
 // them:
 //   f = 8/F * a1 * 2**((tone-34)/12);  c = 331.3 * sqrt(1 + T/273.15)
+//   rho = 101325 / (287.05 * (T + 273.15))
 //   round: U = pi*D, W = m*U, S = pi*D**2/4, plate = pi*(D+s)+z
-//   wood:  U = 4*a, W = a, S = a**2
-//   H = k*W;  flue = I**2 * f**2 * 1.2 * H**3 / (2 * p*9.80665)
-//   open L = c/(2f) - 0.73*S/sqrt(W*H) - 0.34*sqrt(S), stopped L = c/(4f) - 0.73*S/sqrt(W*H)
-// in m and Pa, printed in mm with four decimals, e.g. for the first case:
-//   python3 -c "import math; D=.1555; f=440*2**(-33/12); c=331.3*math.sqrt(1+18/273.15)
-//     W=math.pi*D/4; H=W/4; S=math.pi*D*D/4; print(f, 1000*(c/2/f-.73*S/math.sqrt(W*H)-.34*math.sqrt(S)))"
-// (one line in the shell)
-// The first five are the issue's check values (65,41 Hz, 488,5, 122,1,
-// 30,5, 0,67 and 2340,9 mm for 8' C open, and so on), to more places.
+//   wood:  U = 2*(b + t*b), W = b, S = t*b**2
+//   H = k*W;  flue = I**2 * f**2 * rho * H**3 / (2 * p*9.80665)
+//   dM = 0.73*S/sqrt(W*H); open L = c/(2f) - dM - 0.34*sqrt(S), stopped L = c/(4f) - dM
+//   half-stopped: the smallest L > 0 where
+//     S*sin(k*(q*L + 0.34*sqrt(Sc)))*cos(k*(L + dM)) + Sc*cos(...)*sin(...) changes sign,
+//     found by a scan from 0 in steps of a 20000th of the wavelength and 200
+//     halvings (the tangent form times both cosines, Sc = pi*(r*D)**2/4)
+//   the body from the languid = L + H
+// in m and Pa, printed in mm with four decimals. The first eight hold the
+// check values: the formula's L of 2340,9 (open), 1080,3 (stopped), 1210,4
+// (half-stopped), 1145,7 (chimney 1/5, 1/3 long), 2394,2 and 1124,9 (wood,
+// depth 5/4), each plus H = 30,5 or 25,0; the flue 0,67, 0,74 and 0,62 mm
+// at 18, -10 and 40 °C.
 
 struct FigureCase {
     const char* name;
     double figure;
     double footage;
     int tone;
-    PipeBuild build;
-    PipeSettings settings;
+    StopBuild build;
+    bool wood;
+    // pitch, temperature, wind, mouth, cutup, intonation, wall, seam,
+    // depth, chimney, chimneylength
+    std::array<double, 11> settings;
     double frequency, circumference;
     std::optional<double> plate;
     double mouth, cutup, flue;
     std::optional<double> length;
 };
 
-PipeSettings with(double pitch, double temperature, double wind = 70, double mouth = 0.25,
-                  double cutup = 0.25, double intonation = 2.5, double wall = 0, double seam = 0,
-                  bool wood = false)
-{
-    PipeSettings settings;
-    settings.pitch.value = pitch;
-    settings.temperature.value = temperature;
-    settings.wind.value = wind;
-    settings.mouth.value = mouth;
-    settings.cutup.value = cutup;
-    settings.intonation.value = intonation;
-    settings.wall.value = wall;
-    settings.seam.value = seam;
-    settings.wood = wood;
-    return settings;
-}
-
-PipeSettings wood(double cutup = 0.25, double mouth = 0.25)
-{
-    return with(440, 18, 70, mouth, cutup, 2.5, 0, 0, true);
-}
-
-constexpr auto open = PipeBuild::open;
-constexpr auto stopped = PipeBuild::stopped;
 constexpr std::nullopt_t none = std::nullopt;
 
 const std::vector<FigureCase> figureCases{
-    {"Check8COpen", 155.5, 8, 1, open, {}, 65.4064, 488.5177, 488.5177, 122.1294, 30.5324, 0.6652, 2340.8584},
-    {"Check8CStopped",
+    {"Check8COpen",
      155.5,
-     8,
+     8.0,
      1,
-     stopped,
-     {},
+     StopBuild::open,
+     false,
+     {440.0, 18.0, 70.0, 0.25, 0.25, 2.5, 0.0, 0.0, 1.0, 0.25, 0.25},
      65.4064,
      488.5177,
      488.5177,
      122.1294,
      30.5324,
-     0.6652,
-     1080.3416},
-    {"Check8c3Open", 19.4, 8, 49, open, {}, 1046.5023, 60.9469, 60.9469, 15.2367, 3.8092, 0.3307, 129.2519},
-    {"Check4COpen", 92.5, 4, 1, open, {}, 130.8128, 290.5973, 290.5973, 72.6493, 18.1623, 0.5601, 1144.4498},
-    {"Check8COpenAt443And15Degrees", 155.5, 8, 1, open, with(443, 15), 65.8523, 488.5177, 488.5177, 122.1294,
-     30.5324, 0.6743, 2309.7368},
-    {"Quinte2_2_3CThreeTimes8C",
+     0.6720,
+     2371.3908},
+    {"Check8CStopped",
+     155.5,
+     8.0,
+     1,
+     StopBuild::stopped,
+     false,
+     {440.0, 18.0, 70.0, 0.25, 0.25, 2.5, 0.0, 0.0, 1.0, 0.25, 0.25},
+     65.4064,
+     488.5177,
+     488.5177,
+     122.1294,
+     30.5324,
+     0.6720,
+     1110.8740},
+    {"Check8CHalfStopped",
+     155.5,
+     8.0,
+     1,
+     StopBuild::halfStopped,
+     false,
+     {440.0, 18.0, 70.0, 0.25, 0.25, 2.5, 0.0, 0.0, 1.0, 0.25, 0.25},
+     65.4064,
+     488.5177,
+     488.5177,
+     122.1294,
+     30.5324,
+     0.6720,
+     1240.9376},
+    {"Check8CHalfStoppedChimney1_5Length1_3",
+     155.5,
+     8.0,
+     1,
+     StopBuild::halfStopped,
+     false,
+     {440.0, 18.0, 70.0, 0.25, 0.25, 2.5, 0.0, 0.0, 1.0, 0.2, 0.3333333333333333},
+     65.4064,
+     488.5177,
+     488.5177,
+     122.1294,
+     30.5324,
+     0.6720,
+     1176.2594},
+    {"CheckWood8COpenDepth5_4",
+     100.0,
+     8.0,
+     1,
+     StopBuild::open,
+     true,
+     {440.0, 18.0, 70.0, 0.25, 0.25, 2.5, 0.0, 0.0, 1.25, 0.25, 0.25},
+     65.4064,
+     450.0000,
+     none,
+     100.0000,
+     25.0000,
+     0.3689,
+     2419.2301},
+    {"CheckWood8CStoppedDepth5_4",
+     100.0,
+     8.0,
+     1,
+     StopBuild::stopped,
+     true,
+     {440.0, 18.0, 70.0, 0.25, 0.25, 2.5, 0.0, 0.0, 1.25, 0.25, 0.25},
+     65.4064,
+     450.0000,
+     none,
+     100.0000,
+     25.0000,
+     0.3689,
+     1149.8716},
+    {"CheckFlueCold",
+     155.5,
+     8.0,
+     1,
+     StopBuild::open,
+     false,
+     {440.0, -10.0, 70.0, 0.25, 0.25, 2.5, 0.0, 0.0, 1.0, 0.25, 0.25},
+     65.4064,
+     488.5177,
+     488.5177,
+     122.1294,
+     30.5324,
+     0.7435,
+     2242.4828},
+    {"CheckFlueWarm",
+     155.5,
+     8.0,
+     1,
+     StopBuild::open,
+     false,
+     {440.0, 40.0, 70.0, 0.25, 0.25, 2.5, 0.0, 0.0, 1.0, 0.25, 0.25},
+     65.4064,
+     488.5177,
+     488.5177,
+     122.1294,
+     30.5324,
+     0.6248,
+     2468.3801},
+    {"Check8c3Open",
+     19.4,
+     8.0,
+     49,
+     StopBuild::open,
+     false,
+     {440.0, 18.0, 70.0, 0.25, 0.25, 2.5, 0.0, 0.0, 1.0, 0.25, 0.25},
+     1046.5023,
+     60.9469,
+     60.9469,
+     15.2367,
+     3.8092,
+     0.3341,
+     133.0611},
+    {"Quinte2_2_3C",
      62.6,
      8.0 / 3,
      1,
-     open,
-     {},
+     StopBuild::open,
+     false,
+     {440.0, 18.0, 70.0, 0.25, 0.25, 2.5, 0.0, 0.0, 1.0, 0.25, 0.25},
      196.2192,
      196.6637,
      196.6637,
      49.1659,
      12.2915,
-     0.3906,
-     761.3226},
-    {"Terz1_3_5c", 30.0, 1.6, 13, open, {}, 654.0639, 94.2478, 94.2478, 23.5619, 5.8905, 0.4776, 208.6348},
+     0.3946,
+     773.6141},
     {"Subbass16CStopped",
      324.8,
-     16,
+     16.0,
      1,
-     stopped,
-     {},
+     StopBuild::stopped,
+     false,
+     {440.0, 18.0, 70.0, 0.25, 0.25, 2.5, 0.0, 0.0, 1.0, 0.25, 0.25},
      32.7032,
      1020.3893,
      1020.3893,
      255.0973,
      63.7743,
-     1.5154,
-     2140.5352},
-    {"Gedackt8f1StoppedCold380", 48.6, 8, 30, stopped, with(380, -10), 301.6062, 152.6814, 152.6814, 38.1704,
-     9.5426, 0.4318, 198.5834},
-    {"Open2h3Warm480HighWind", 7.0, 2, 60, open, with(480, 40, 300), 8620.5085, 21.9911, 21.9911, 5.4978,
-     1.3744, 0.2459, 8.2455},
-    {"Fractions2_9And1_5", 55.0, 8, 25, open, with(440, 18, 90, 2.0 / 9, 1.0 / 5, 3.5), 261.6256, 172.7876,
-     172.7876, 38.3972, 7.6794, 0.2582, 536.1130},
-    {"WideMouthLowWind", 40.0, 4, 10, open, with(440, 18, 20, 0.5, 0.5, 1), 220.0000, 125.6637, 125.6637,
-     62.8319, 31.4159, 4.5909, 744.6676},
-    {"WallAndSeam", 94.5, 8, 13, open, with(440, 18, 70, 0.25, 0.25, 2.5, 0.8, 8), 130.8128, 296.8805,
-     307.3938, 74.2201, 18.5550, 0.5972, 1140.9271},
-    {"Wood16CStopped", 200.0, 16, 1, stopped, wood(), 32.7032, 800.0000, none, 200.0000, 50.0000, 0.7303,
-     2322.7432},
-    {"Wood8cOpenCutup1_3", 60.0, 8, 13, open, wood(1.0 / 3), 130.8128, 240.0000, none, 60.0000, 20.0000,
-     0.7478, 1211.1078},
-    {"Wood8CStoppedIgnoresMouth", 120.0, 8, 1, stopped, wood(0.25, 2.0 / 9), 65.4064, 480.0000, none,
-     120.0000, 30.0000, 0.6310, 1132.1716},
-    {"NoLengthWhereTheCorrectionsExceedIt",
-     150.0,
+     1.5311,
+     2204.3096},
+    {"Untersatz32CStopped",
+     500.0,
+     32.0,
      1,
+     StopBuild::stopped,
+     false,
+     {440.0, 18.0, 70.0, 0.25, 0.25, 2.5, 0.0, 0.0, 1.0, 0.25, 0.25},
+     16.3516,
+     1570.7963,
+     1570.7963,
+     392.6991,
+     98.1748,
+     1.3963,
+     4597.6612},
+    {"Rohrfloete8h3Chimney1_6",
+     18.0,
+     8.0,
      60,
-     open,
-     {},
-     15804.2656,
-     471.2389,
-     471.2389,
-     117.8097,
-     29.4524,
-     34859.7799,
-     none},
+     StopBuild::halfStopped,
+     false,
+     {440.0, 18.0, 70.0, 0.25, 0.25, 2.5, 0.0, 0.0, 1.0, 0.16666666666666666, 0.25},
+     1975.5332,
+     56.5487,
+     56.5487,
+     14.1372,
+     3.5343,
+     0.9509,
+     23.9728},
+    {"Rohrfloete4cChimney1_2Length1",
+     60.0,
+     4.0,
+     13,
+     StopBuild::halfStopped,
+     false,
+     {440.0, 18.0, 70.0, 0.25, 0.25, 2.5, 0.0, 0.0, 1.0, 0.5, 1.0},
+     261.6256,
+     188.4956,
+     188.4956,
+     47.1239,
+     11.7810,
+     0.6177,
+     267.1000},
+    {"Gedackt8f1Cold380",
+     48.6,
+     8.0,
+     30,
+     StopBuild::stopped,
+     false,
+     {380.0, -10.0, 70.0, 0.25, 0.25, 2.5, 0.0, 0.0, 1.0, 0.25, 0.25},
+     301.6062,
+     152.6814,
+     152.6814,
+     38.1704,
+     9.5426,
+     0.4827,
+     208.1260},
+    {"Open2h3Warm480HighWind",
+     7.0,
+     2.0,
+     60,
+     StopBuild::open,
+     false,
+     {480.0, 40.0, 300.0, 0.25, 0.25, 2.5, 0.0, 0.0, 1.0, 0.25, 0.25},
+     8620.5085,
+     21.9911,
+     21.9911,
+     5.4978,
+     1.3744,
+     0.2310,
+     9.6200},
+    {"WallAndSeam",
+     94.5,
+     8.0,
+     13,
+     StopBuild::open,
+     false,
+     {440.0, 18.0, 70.0, 0.25, 0.25, 2.5, 0.8, 8.0, 1.0, 0.25, 0.25},
+     130.8128,
+     296.8805,
+     307.3938,
+     74.2201,
+     18.5550,
+     0.6033,
+     1159.4822},
+    {"Fractions2_9And1_5",
+     55.0,
+     8.0,
+     25,
+     StopBuild::open,
+     false,
+     {440.0, 18.0, 90.0, 0.2222222222222222, 0.2, 3.5, 0.0, 0.0, 1.0, 0.25, 0.25},
+     261.6256,
+     172.7876,
+     172.7876,
+     38.3972,
+     7.6794,
+     0.2608,
+     543.7924},
+    {"Wood16CStoppedSquare",
+     200.0,
+     16.0,
+     1,
+     StopBuild::stopped,
+     true,
+     {440.0, 18.0, 70.0, 0.25, 0.25, 2.5, 0.0, 0.0, 1.0, 0.25, 0.25},
+     32.7032,
+     800.0000,
+     none,
+     200.0000,
+     50.0000,
+     0.7378,
+     2372.7432},
+    {"Wood8cOpenDepth3Cutup1_3",
+     60.0,
+     8.0,
+     13,
+     StopBuild::open,
+     true,
+     {440.0, 18.0, 70.0, 0.25, 0.3333333333333333, 2.5, 0.0, 0.0, 3.0, 0.25, 0.25},
+     130.8128,
+     480.0000,
+     none,
+     60.0000,
+     20.0000,
+     0.7556,
+     1064.4463},
+    {"Wood8CHalfStoppedDepth1_2",
+     120.0,
+     8.0,
+     1,
+     StopBuild::halfStopped,
+     true,
+     {440.0, 18.0, 70.0, 0.25, 0.25, 2.5, 0.0, 0.0, 0.5, 0.25, 0.25},
+     65.4064,
+     360.0000,
+     none,
+     120.0000,
+     30.0000,
+     0.6375,
+     1425.3015},
 };
+
+PipeSettings settingsOf(const std::array<double, 11>& values)
+{
+    PipeSettings settings;
+    settings.pitch.value = values[0];
+    settings.temperature.value = values[1];
+    settings.wind.value = values[2];
+    settings.mouth = compassValue(values[3], "");
+    settings.cutup = compassValue(values[4], "");
+    settings.intonation = compassValue(values[5], "");
+    settings.wall = compassValue(values[6], "");
+    settings.seam.value = values[7];
+    settings.depth.value = values[8];
+    settings.chimney.value = values[9];
+    settings.chimneyLength.value = values[10];
+    return settings;
+}
 
 // Four decimals: half a unit of the last, and a little for the printing.
 constexpr double tolerance = 0.00006;
@@ -169,13 +394,16 @@ void expectNear(std::optional<double> actual, std::optional<double> expected, co
     }
 }
 
-TEST(PipeFigures, CheckValuesOpenStoppedAndWood)
+TEST(PipeFigures, CheckValuesOfEveryBuildAndMaterial)
 {
     for (const FigureCase& c : figureCases) {
         SCOPED_TRACE(c.name);
-        const double frequency = toneFrequency(c.tone, c.footage, c.settings.pitch.value);
+        const PipeSettings settings = settingsOf(c.settings);
+        const double frequency = toneFrequency(c.tone, c.footage, settings.pitch.value);
         EXPECT_NEAR(frequency, c.frequency, tolerance);
-        const std::optional<PipeFigures> pipe = pipeFigures(c.figure, frequency, c.build, c.settings);
+        const PipeCalculator calculator(settings, c.build, c.wood ? PipeMaterial::wood : PipeMaterial::metal);
+        const std::optional<PipeFigures> pipe =
+            calculator.figures(c.figure, frequency, calculator.toneSettings(c.tone));
         ASSERT_TRUE(pipe);
         EXPECT_NEAR(pipe->circumference, c.circumference, tolerance);
         expectNear(pipe->plate, c.plate, "plate");
@@ -183,85 +411,40 @@ TEST(PipeFigures, CheckValuesOpenStoppedAndWood)
         EXPECT_NEAR(pipe->cutup, c.cutup, tolerance);
         EXPECT_NEAR(pipe->flue, c.flue, tolerance);
         expectNear(pipe->length, c.length, "length");
+        EXPECT_EQ(pipe->flueTooWide, c.flue > c.cutup / 3);
     }
 }
 
-TEST(PipeFigures, HalfStoppedIsReckonedAsStopped)
-{
-    const PipeSettings settings;
-    const auto half = pipeFigures(155.5, toneFrequency(1, 8, 440), PipeBuild::halfStopped, settings);
-    ASSERT_TRUE(half && half->length);
-    EXPECT_NEAR(*half->length, 1080.3416, tolerance);
-}
-
-TEST(PipeFigures, NoneForAFigureOfZeroOrLess)
-{
-    const PipeSettings settings;
-    for (const double figure : {0.0, -12.5}) {
-        EXPECT_FALSE(pipeFigures(figure, 65.4, PipeBuild::open, settings)) << figure;
-    }
-}
-
-TEST(PipeFigures, SpeedOfSound)
-{
-    // 331,3 * sqrt(1 + T/273,15)
-    EXPECT_NEAR(speedOfSound(0), 331.3, 1e-9);
-    EXPECT_NEAR(speedOfSound(18), 342.0418, 0.00006);
-    EXPECT_NEAR(speedOfSound(-10), 325.1790, 0.00006);
-    EXPECT_NEAR(speedOfSound(40), 354.7293, 0.00006);
-}
-
-// --- Open or stopped ---------------------------------------------------------
-
-TEST(PipeBuildOfAStop, FromItsName)
-{
-    struct Case {
-        const char* name;  // UTF-8
-        PipeBuild build;
-    };
-    const std::vector<Case> cases{
-        {"Gedackt", PipeBuild::stopped},
-        {"Holzgedackt", PipeBuild::stopped},
-        {"Gedacktpommer", PipeBuild::stopped},
-        {"GEDACKT", PipeBuild::stopped},
-        {"Lieblich Gedeckt", PipeBuild::stopped},
-        {"Bordun", PipeBuild::stopped},
-        {"Bourdon", PipeBuild::stopped},
-        {"Subbass", PipeBuild::stopped},
-        {"Subbaß", PipeBuild::stopped},
-        {"SUBBASS", PipeBuild::stopped},
-        {"Quintade", PipeBuild::stopped},
-        {"Quintatön", PipeBuild::stopped},
-        {"QUINTATÖN", PipeBuild::stopped},
-        {"Quintatoen", PipeBuild::stopped},
-        {"Rohrgedackt", PipeBuild::stopped},
-        {"Rohrflöte", PipeBuild::halfStopped},
-        {"ROHRFLÖTE", PipeBuild::halfStopped},
-        {"Rohrfloete", PipeBuild::halfStopped},
-        {"Prinzipal", PipeBuild::open},
-        {"Oktave", PipeBuild::open},
-        {"Spitzflöte", PipeBuild::open},
-        {"Holzflöte", PipeBuild::open},
-        {"Mixtur", PipeBuild::open},
-        {"", PipeBuild::open},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(buildByName(utf8ToCp437(c.name)), c.build) << c.name;
-    }
-}
-
-TEST(PipeBuildOfAStop, OptionsOverTheName)
+// Along the compass, linear in the tone number between the points: the
+// cut-up 1/4 at C, 2/7 at c3, so 1/4 + (2/7 - 1/4) * 24/48 at c1.
+TEST(PipeFigures, ValuesAlongTheCompass)
 {
     PipeSettings settings;
-    const std::string gedackt = utf8ToCp437("Gedackt");
-    EXPECT_EQ(pipeKind(gedackt, settings).build, PipeBuild::stopped);
-    EXPECT_TRUE(pipeKind(gedackt, settings).byName);
-    settings.build = PipeBuildChoice::open;
-    EXPECT_EQ(pipeKind(gedackt, settings).build, PipeBuild::open);
-    EXPECT_FALSE(pipeKind(gedackt, settings).byName);
-    settings.build = PipeBuildChoice::stopped;
-    EXPECT_EQ(pipeKind("Prinzipal", settings).build, PipeBuild::stopped);
-    EXPECT_EQ(buildText(PipeKind{PipeBuild::halfStopped, true}, true), "halbgedackt Holz");
+    const auto readNumber = [](std::string_view text, double& value, std::string& shown) {
+        SettingValue one;
+        auto wrong = readSettingValue("cutup", text, one);
+        value = one.value;
+        shown = one.text;
+        return wrong;
+    };
+    ASSERT_FALSE(readCompassValue("C 1/4; c3 2/7", readNumber, settings.cutup));
+    const PipeCalculator calculator(settings, StopBuild::open, PipeMaterial::metal);
+    EXPECT_DOUBLE_EQ(calculator.toneSettings(1).cutup, 0.25);
+    EXPECT_DOUBLE_EQ(calculator.toneSettings(25).cutup, 0.25 + (2.0 / 7 - 0.25) * 24 / 48);
+    EXPECT_DOUBLE_EQ(calculator.toneSettings(60).cutup, 2.0 / 7);
+    // c1, D = 55: H = 0,2678571 * pi * 55 / 4 (Python: 11,5706 mm).
+    const auto pipe = calculator.figures(55, toneFrequency(25, 8, 440), calculator.toneSettings(25));
+    ASSERT_TRUE(pipe);
+    EXPECT_NEAR(pipe->cutup, 11.5706, tolerance);
+}
+
+TEST(PipeFigures, NoneForAFigureOfZeroOrLessOrNone)
+{
+    const PipeSettings settings;
+    const PipeCalculator calculator(settings, StopBuild::open, PipeMaterial::metal);
+    for (const double figure : {0.0, -12.5, std::numeric_limits<double>::quiet_NaN()}) {
+        EXPECT_FALSE(calculator.figures(figure, 65.4, calculator.toneSettings(1))) << figure;
+    }
 }
 
 // --- The settings ------------------------------------------------------------
@@ -369,61 +552,156 @@ TEST(PipeSettingValues, OutsideTheirRangesOrNoNumber)
     }
 }
 
-std::vector<SettingsEntry> entries(const fs::path& file, std::string_view text)
+// A file's keys and sections as the analysis reads them.
+PipeSettingsFile settingsFile(const fs::path& file, std::string_view text)
 {
-    ParsedSettings parsed = parseSettingsText(text, "/home/orgel");
+    const ParsedSettings parsed =
+        parseSettingsText(text, "/home/orgel", SettingsKeys{true, pipeSettingKeys(), true});
     EXPECT_FALSE(parsed.error) << parsed.error->expected;
-    for (SettingsEntry& entry : parsed.values.pipeEntries) {
+    PipeSettingsFile content{file, parsed.values.pipeEntries, parsed.values.sections};
+    for (SettingsEntry& entry : content.entries) {
         entry.file = file;
     }
-    return parsed.values.pipeEntries;
+    return content;
+}
+
+PipeSettingsSource sourceOf(const fs::path& file, std::string_view text)
+{
+    PipeSettingsSource source;
+    const auto wrong = readPipeSettingsSource(settingsFile(file, text), file.string(), source);
+    EXPECT_FALSE(wrong) << *wrong;
+    return source;
+}
+
+// Every key of the one table is taken by the files; the keys written out
+// here are the documented ones, so that a key dropped from the table fails.
+TEST(PipeSettingKeys, EveryDocumentedKeyIsAccepted)
+{
+    const std::vector<std::string_view> documented{
+        "pitch", "temperature", "wind",  "mouth",    "cutup",   "intonation",   "wall",
+        "seam",  "depth",       "build", "material", "chimney", "chimneylength"};
+    std::vector<std::string_view> keys = pipeSettingKeys();
+    std::sort(keys.begin(), keys.end());
+    std::vector<std::string_view> expected = documented;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(keys, expected);
+    std::string text;
+    for (const std::string_view key : documented) {
+        text += std::string(key) + " = 1\n";
+    }
+    const ParsedSettings parsed =
+        parseSettingsText(text, "/home/orgel", SettingsKeys{true, pipeSettingKeys(), false});
+    EXPECT_FALSE(parsed.error) << parsed.error->expected;
+    EXPECT_EQ(parsed.values.pipeEntries.size(), documented.size());
 }
 
 TEST(PipeSettingsResolved, DefaultsFilesAndOptions)
 {
-    PipeSettings settings;
-    ASSERT_FALSE(resolvePipeSettings({}, PipeOptions{}, settings));
-    EXPECT_EQ(settings.pitch.text, "440");
-    EXPECT_EQ(settings.mouth.text, "1/4");
-    EXPECT_EQ(settings.intonation.text, "2,5");
-    EXPECT_EQ(settings.build, PipeBuildChoice::byName);
+    PipePlan defaults({}, PipeOptions{});
+    const PipeSettings plain = defaults.settingsFor(ListNames{"Dom", "HW", "Prinzipal", "8'", "03.07.00"});
+    EXPECT_EQ(plain.pitch.text, "440");
+    EXPECT_EQ(compassValueText(plain.mouth), "1/4");
+    EXPECT_EQ(compassValueText(plain.intonation), "2,5");
+    EXPECT_FALSE(plain.build);
+    EXPECT_EQ(plain.origins, std::vector<std::string>{"Vorgaben"});
 
     // A later line over an earlier, printer and temp no business of these.
-    const std::vector<SettingsEntry> lines =
-        entries("/etc/scalelist.conf",
-                "printer = |lp -d werkstatt\npitch = 443\nmouth = 2/9\npitch = 442\ntemp = ~/x\n");
+    std::vector<PipeSettingsSource> sources;
+    sources.push_back(
+        sourceOf("/etc/scalelist.conf",
+                 "printer = |lp -d werkstatt\npitch = 443\nmouth = 2/9\npitch = 442\ntemp = ~/x\n"));
     PipeOptions options;
     ASSERT_FALSE(takePipeOption("--mouth", "1/5", options));
     ASSERT_FALSE(takePipeOption("--stopped", std::nullopt, options));
     ASSERT_FALSE(takePipeOption("--wood", std::nullopt, options));
-    ASSERT_FALSE(resolvePipeSettings(lines, options, settings));
+    PipePlan plan(std::move(sources), options);
+    const PipeSettings settings = plan.settingsFor(ListNames{"Dom", "HW", "Prinzipal", "8'", "03.07.00"});
     EXPECT_EQ(settings.pitch.value, 442);
-    EXPECT_EQ(settings.mouth.text, "1/5");
+    EXPECT_EQ(compassValueText(settings.mouth), "1/5");
     EXPECT_EQ(settings.temperature.text, "18");
-    EXPECT_EQ(settings.build, PipeBuildChoice::stopped);
-    EXPECT_TRUE(settings.wood);
+    EXPECT_EQ(settings.build, StopBuild::stopped);
+    EXPECT_EQ(settings.buildOrigin, "aus --stopped");
+    EXPECT_EQ(settings.material, PipeMaterial::wood);
+    EXPECT_EQ(settings.materialOrigin, "aus --wood");
+    EXPECT_EQ(settings.origins, (std::vector<std::string>{"Vorgaben", "/etc/scalelist.conf", "Optionen"}));
 }
 
-TEST(PipeSettingsResolved, ABadLineNamesItsFileAndLine)
+// Lowest first: the system's file, the user's, the plan, the options; in
+// one file the top keys, DIVISION/*, STOP, DIVISION/STOP,
+// ORGAN/DIVISION/*, ORGAN/DIVISION/STOP, the later of equal ranks winning.
+TEST(PipeSettingsResolved, SectionsByTheirRank)
 {
-    const std::vector<SettingsEntry> lines =
-        entries("/home/orgel/.config/scalelist/scalelist.conf", "# Werkstatt\npitch = 443\nwind = 10\n");
-    PipeOptions options;
-    ASSERT_FALSE(takePipeOption("--wind", "80", options));
-    PipeSettings settings;
-    const auto wrong = resolvePipeSettings(lines, options, settings);
-    ASSERT_TRUE(wrong);
-    EXPECT_EQ(*wrong,
-              "/home/orgel/.config/scalelist/scalelist.conf, Zeile 3: Winddruck \"10\" außerhalb des "
-              "Bereichs 20 bis 300 mm WS");
-    EXPECT_EQ(settings.pitch.text, "440");
+    std::vector<PipeSettingsSource> sources;
+    sources.push_back(sourceOf("/etc/scalelist.conf", "[Gedackt]\ncutup = 1/3\nwind = 75\n"));
+    sources.push_back(sourceOf("plan",
+                               "wind = 60\n"
+                               "[Dom/SW/Gedackt]\nintonation = 3\n"
+                               "[Dom/SW/*]\nintonation = 2\nwall = 1\n"
+                               "[SW/Gedackt]\nwall = 2\n"
+                               "[Gedackt]\nwall = 3\nseam = 4\n"
+                               "[SW/*]\nseam = 5\npitch = 441\n"
+                               "[Gedackt 4']\npitch = 442\n"
+                               "[Rohrflöte]\nbuild = gedackt\n"));
+    PipePlan plan(std::move(sources), PipeOptions{});
+    const PipeSettings gedackt = plan.settingsFor(ListNames{"Dom", "SW", "Gedackt", "8'", "03.07.00"});
+    EXPECT_EQ(compassValueText(gedackt.cutup), "1/3");
+    EXPECT_EQ(gedackt.wind.text, "60");  // a plan's top key over a section of scalelist.conf
+    EXPECT_EQ(compassValueText(gedackt.intonation), "3");
+    EXPECT_EQ(compassValueText(gedackt.wall), "1");
+    EXPECT_EQ(gedackt.seam.text, "4");
+    EXPECT_EQ(gedackt.pitch.text, "441");
+    EXPECT_EQ(gedackt.origins, (std::vector<std::string>{"Vorgaben", "/etc/scalelist.conf [Gedackt]", "plan",
+                                                         "plan [SW/*]", "plan [Gedackt]", "plan [SW/Gedackt]",
+                                                         "plan [Dom/SW/*]", "plan [Dom/SW/Gedackt]"}));
+    const PipeSettings four = plan.settingsFor(ListNames{"Dom", "HW", "Gedackt", "4'", "03.07.00"});
+    EXPECT_EQ(four.pitch.text, "442");
+    EXPECT_EQ(four.seam.text, "4");
+    const auto unmatched = plan.unmatched(1);
+    ASSERT_EQ(unmatched.size(), 1u);
+    EXPECT_EQ(unmatched[0]->text, "Rohrflöte");
+    EXPECT_EQ(unmatched[0]->line, 17);
+}
+
+TEST(PipeSettingsResolved, BadLinesAndSectionsNameTheirFileAndLine)
+{
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {"# Werkstatt\npitch = 443\nwind = 10\n",
+         "p.plan, Zeile 3: Winddruck \"10\" außerhalb des Bereichs 20 bis 300 mm WS"},
+        {"[Gedackt]\ncutup = 1/3\n[ Gedackt ]\n", "p.plan, Zeile 3: [Gedackt] steht schon in Zeile 1"},
+        {"[Pedal/*]\n[Pedal / * ]\n", "p.plan, Zeile 2: [Pedal / *] steht schon in Zeile 1"},
+        {"[Gedackt]\ncutup = c3 1/3; C 1/4\n", "p.plan, Zeile 2: Töne nicht steigend"},
+        {"build = holz\n",
+         "p.plan, Zeile 1: Bauart \"holz\" gibt es nicht, erwartet offen, gedackt, halbgedackt, zunge oder "
+         "konisch"},
+        {"material = stein\n",
+         "p.plan, Zeile 1: Material \"stein\" gibt es nicht, erwartet metall oder holz"},
+        {"depth = 4\n", "p.plan, Zeile 1: Tiefe \"4\" außerhalb des Bereichs 1/2 bis 3"},
+        {"chimney = 0\n", "p.plan, Zeile 1: Röhrchen \"0\" außerhalb des Bereichs über 0 bis 1/2"},
+        {"chimneylength = 5/4\n",
+         "p.plan, Zeile 1: Röhrchenlänge \"5/4\" außerhalb des Bereichs über 0 bis 1"},
+        {"[]\n", "p.plan, Zeile 1: []: keine Liste genannt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        PipeSettingsSource source;
+        const auto wrong = readPipeSettingsSource(settingsFile("p.plan", c.text), "p.plan", source);
+        ASSERT_TRUE(wrong);
+        EXPECT_EQ(*wrong, c.message);
+    }
 }
 
 TEST(PipeOptionsTaken, ValuesAndConflicts)
 {
     EXPECT_TRUE(isPipeOption("--pitch"));
     EXPECT_TRUE(pipeOptionTakesValue("--seam"));
+    EXPECT_TRUE(pipeOptionTakesValue("--build"));
+    EXPECT_TRUE(pipeOptionTakesValue("--chimneylength"));
     EXPECT_TRUE(isPipeOption("--wood"));
+    EXPECT_TRUE(isPipeOption("--half-stopped"));
     EXPECT_FALSE(pipeOptionTakesValue("--wood"));
     EXPECT_FALSE(isPipeOption("--pipes"));
     EXPECT_FALSE(isPipeOption("--printer"));
@@ -432,18 +710,23 @@ TEST(PipeOptionsTaken, ValuesAndConflicts)
     PipeOptions options;
     EXPECT_EQ(takePipeOption("--pitch", "500", options),
               "--pitch: Stimmton a1 \"500\" außerhalb des Bereichs 380 bis 480 Hz");
+    EXPECT_EQ(takePipeOption("--cutup", "C 1/4; C 1/3", options), "--cutup: Töne nicht steigend");
     ASSERT_FALSE(takePipeOption("--open", std::nullopt, options));
-    ASSERT_FALSE(takePipeOption("--open", std::nullopt, options));
+    ASSERT_FALSE(takePipeOption("--build", "offen", options));
     EXPECT_EQ(takePipeOption("--stopped", std::nullopt, options),
-              "\"--stopped\" und \"--open\" schließen sich aus");
+              "\"--open\" und \"--stopped\" schließen sich aus");
+    ASSERT_FALSE(takePipeOption("--wood", std::nullopt, options));
+    EXPECT_EQ(takePipeOption("--material", "metall", options),
+              "\"--wood\" und \"--material\" schließen sich aus");
 }
 
 // The interactive programs read the same files: the pipe keys must not keep
-// them from starting, and mean nothing to them.
+// them from starting, sections are skipped, and the analysis gets both.
 TEST(SettingsFileWithPipeKeys, TakenByTheProgramsAndHandedToTheAnalysis)
 {
     const std::map<fs::path, std::string> files{
-        {"/etc/scalelist.conf", "printer = /dev/lp1\npitch = 443\ntemperature = 15\n"},
+        {"/etc/scalelist.conf",
+         "printer = /dev/lp1\npitch = 443\ntemperature = 15\n[Gedackt]\ncutup = 1/3\n"},
         {"/cfg/scalelist/scalelist.conf",
          "\n\nwind = 80\nwall = 0,5\nseam = 8\nmouth = 2/9\ncutup = 1/5\n"
          "intonation = 3\ntemp = ~/Listen\n"},
@@ -455,21 +738,23 @@ TEST(SettingsFileWithPipeKeys, TakenByTheProgramsAndHandedToTheAnalysis)
         const auto found = files.find(file);
         return found == files.end() ? std::nullopt : std::optional(found->second);
     };
-    const DeviceSettings device = resolveDeviceSettings("/etc", environment, "/home/orgel", read);
+    const std::vector<std::string_view> keys = pipeSettingKeys();
+    const DeviceSettings device = resolveDeviceSettings("/etc", environment, "/home/orgel", read, keys);
     EXPECT_EQ(device.printer, "/dev/lp1");
     EXPECT_EQ(device.tempDirectory, fs::path("/home/orgel/Listen"));
 
-    const std::vector<SettingsEntry> lines =
-        resolvePipeSettingEntries("/etc", environment, "/home/orgel", read);
-    ASSERT_EQ(lines.size(), 8U);
-    EXPECT_EQ(lines[0].file, fs::path("/etc/scalelist.conf"));
-    EXPECT_EQ(lines[0].line, 2);
-    EXPECT_EQ(lines[0].key, "pitch");
-    EXPECT_EQ(lines[0].value, "443");
-    EXPECT_EQ(lines[2].file, fs::path("/cfg/scalelist/scalelist.conf"));
-    EXPECT_EQ(lines[2].line, 3);
-    EXPECT_EQ(lines[2].key, "wind");
-    EXPECT_EQ(lines[7].key, "intonation");
+    const std::vector<PipeSettingsFile> read2 =
+        resolvePipeSettingFiles("/etc", environment, "/home/orgel", read, keys);
+    ASSERT_EQ(read2.size(), 2U);
+    ASSERT_EQ(read2[0].entries.size(), 3U);
+    EXPECT_EQ(read2[0].entries[0].file, fs::path("/etc/scalelist.conf"));
+    EXPECT_EQ(read2[0].entries[0].line, 2);
+    EXPECT_EQ(read2[0].entries[0].key, "pitch");
+    EXPECT_EQ(read2[0].entries[2].section, 0);
+    ASSERT_EQ(read2[0].sections.size(), 1U);
+    EXPECT_EQ(read2[0].sections[0].selector, "Gedackt");
+    EXPECT_EQ(read2[1].entries.size(), 6U);
+    EXPECT_EQ(read2[1].entries[0].line, 3);
 
     // An empty value and an unknown key stay refused, for all three.
     for (const char* text : {"pitch =\n", "pich = 443\n"}) {
@@ -478,9 +763,10 @@ TEST(SettingsFileWithPipeKeys, TakenByTheProgramsAndHandedToTheAnalysis)
             const auto found = bad.find(file);
             return found == bad.end() ? std::nullopt : std::optional(found->second);
         };
-        EXPECT_THROW(resolveDeviceSettings("/etc", environment, "/home/orgel", readBad), SettingsError)
+        EXPECT_THROW(resolveDeviceSettings("/etc", environment, "/home/orgel", readBad, keys), SettingsError)
             << text;
-        EXPECT_THROW(resolvePipeSettingEntries("/etc", environment, "/home/orgel", readBad), SettingsError)
+        EXPECT_THROW(resolvePipeSettingFiles("/etc", environment, "/home/orgel", readBad, keys),
+                     SettingsError)
             << text;
     }
 }
@@ -493,7 +779,7 @@ protected:
     // place of the machine's files.
     Outcome run(const std::vector<std::string>& arguments)
     {
-        const PipeConfiguration configured = [this] {
+        const PipeConfiguration configured = [this](std::span<const std::string_view>) {
             if (configurationError) {
                 throw SettingsError(*configurationError);
             }
@@ -502,7 +788,7 @@ protected:
         return runAnalysis(arguments, &configured);
     }
 
-    std::vector<SettingsEntry> configuration;
+    std::vector<PipeSettingsFile> configuration;
     std::optional<std::string> configurationError;
     const TypedList gedackt{"Dom", "SW", "Gedackt", "8", {{1, 155.5F}, {2, 150.0F}}};
     const TypedList prinzipal{"Dom", "HW", "Prinzipal", "8", {{1, 155.5F}, {49, 19.4F}}};
@@ -580,7 +866,8 @@ TEST_F(PipesRun, OctavesRuledAndTheCheckValuesAtC3)
 TEST_F(PipesRun, SettingsFromTheFilesAndTheOptionsAreShown)
 {
     const std::string dom = file("dom.txt", storedFile({gedackt}));
-    configuration = entries("/etc/scalelist.conf", "pitch = 443\ntemperature = 15\nwall = 0,8\nseam = 8\n");
+    configuration = {
+        settingsFile("/etc/scalelist.conf", "pitch = 443\ntemperature = 15\nwall = 0,8\nseam = 8\n")};
     const Outcome r = run({"--pipes", "--open", "--mouth=2/9", "--cutup", "0,2", "--wind", "90", dom});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("  Bauart:    offen, nach --open\n"
@@ -689,7 +976,7 @@ TEST_F(PipesRun, CsvOneRowPerTone)
 TEST_F(PipesRun, CsvOfWoodAndOfOtherSettings)
 {
     const std::string dom = file("dom.txt", storedFile({gedackt}));
-    configuration = entries("/etc/scalelist.conf", "pitch = 442,5\ntemperature = -5\ncutup = 2/9\n");
+    configuration = {settingsFile("/etc/scalelist.conf", "pitch = 442,5\ntemperature = -5\ncutup = 2/9\n")};
     const Outcome r = run({"--pipes", "--csv", "--wood", "--open", "--intonation", "3", dom});
     EXPECT_EQ(r.status, 0) << r.err;
     // Square, a = 155,5, open, at 442,5 Hz and -5 °C, k = 2/9, I = 3: C at
@@ -747,7 +1034,7 @@ TEST_F(PipesRun, WrongCallsAndSettingsEndWithStatusTwo)
 TEST_F(PipesRun, ABadConfigurationEndsWithStatusTwo)
 {
     const std::string dom = file("dom.txt", storedFile({gedackt}));
-    configuration = entries("/etc/scalelist.conf", "pitch = 443\n\nmouth = 3/4\n");
+    configuration = {settingsFile("/etc/scalelist.conf", "pitch = 443\n\nmouth = 3/4\n")};
     const Outcome bad = run({"--pipes", dom});
     EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(bad.out, "");

@@ -15,6 +15,12 @@ namespace fs = std::filesystem;
 
 const fs::path home = "/home/orgel";
 
+// The keys a caller names beside printer and temp; the parser knows none.
+const std::vector<std::string_view> pipeKeys{"pitch", "temperature", "wind", "mouth",
+                                             "cutup", "intonation",  "wall", "seam"};
+// As the interactive programs read a file: sections skipped.
+const SettingsKeys deviceKeys{true, pipeKeys, false};
+
 TEST(ParseSettingsText, LinesThatAreUnderstood)
 {
     struct Case {
@@ -50,7 +56,7 @@ TEST(ParseSettingsText, LinesThatAreUnderstood)
          fs::path("/srv/Mensurlisten für St. Marien")},
     };
     for (const Case& c : cases) {
-        const ParsedSettings parsed = parseSettingsText(c.text, home);
+        const ParsedSettings parsed = parseSettingsText(c.text, home, deviceKeys);
         EXPECT_FALSE(parsed.error) << c.text << ": line " << parsed.error->line << ": "
                                    << parsed.error->expected;
         EXPECT_EQ(parsed.values.printer, c.printer) << c.text;
@@ -89,7 +95,69 @@ TEST(ParseSettingsText, LinesThatAreNotUnderstood)
         {"x\ny", 1, "erwartet \"Schlüssel = Wert\", gefunden \"x\""},
     };
     for (const Case& c : cases) {
-        const ParsedSettings parsed = parseSettingsText(c.text, home);
+        const ParsedSettings parsed = parseSettingsText(c.text, home, deviceKeys);
+        ASSERT_TRUE(parsed.error) << c.text;
+        EXPECT_EQ(parsed.error->line, c.line) << c.text;
+        EXPECT_EQ(parsed.error->expected, c.expected) << c.text;
+    }
+}
+
+// Sections: the interactive programs skip their lines whatever they hold;
+// the analysis gets each key with its section, printer and temp only
+// before the first.
+TEST(ParseSettingsText, Sections)
+{
+    const std::string text =
+        "temp = /srv\ncutup = 1/4\n[Gedackt]\ncutup = 1/3\nunbekannt = 1\n  [ Pedal/* ]  \nwind = 80\n";
+    const ParsedSettings skipped = parseSettingsText(text, home, deviceKeys);
+    ASSERT_FALSE(skipped.error) << skipped.error->expected;
+    EXPECT_EQ(skipped.values.temp, fs::path("/srv"));
+    ASSERT_EQ(skipped.values.pipeEntries.size(), 1u);
+    EXPECT_TRUE(skipped.values.sections.empty());
+
+    const SettingsKeys analysisKeys{true, pipeKeys, true};
+    const ParsedSettings wrong = parseSettingsText(text, home, analysisKeys);
+    ASSERT_TRUE(wrong.error);
+    EXPECT_EQ(wrong.error->line, 5);
+    const ParsedSettings read = parseSettingsText(
+        "cutup = 1/4\n[Gedackt]\ncutup = 1/3\n  [ Pedal/* ]  \nwind = 80\n[Leer]\n", home, analysisKeys);
+    ASSERT_FALSE(read.error) << read.error->expected;
+    ASSERT_EQ(read.values.sections.size(), 3u);
+    EXPECT_EQ(read.values.sections[0].selector, "Gedackt");
+    EXPECT_EQ(read.values.sections[0].line, 2);
+    EXPECT_EQ(read.values.sections[1].selector, "Pedal/*");
+    EXPECT_EQ(read.values.sections[1].line, 4);
+    EXPECT_EQ(read.values.sections[2].selector, "Leer");
+    const std::vector<std::pair<std::string, int>> expected{{"cutup", -1}, {"cutup", 0}, {"wind", 1}};
+    ASSERT_EQ(read.values.pipeEntries.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        EXPECT_EQ(read.values.pipeEntries[k].key, expected[k].first);
+        EXPECT_EQ(read.values.pipeEntries[k].section, expected[k].second);
+    }
+
+    struct Case {
+        std::string text;
+        SettingsKeys keys;
+        int line;
+        const char* expected;
+    };
+    const SettingsKeys planKeys{false, pipeKeys, true};
+    const std::vector<Case> cases = {
+        {"[Gedackt]\nprinter = /dev/lp1\n", analysisKeys, 2,
+         "\"printer\" gilt nicht in einem Abschnitt, nur vor dem ersten"},
+        {"[Gedackt]\ntemp = /srv\n", analysisKeys, 2,
+         "\"temp\" gilt nicht in einem Abschnitt, nur vor dem ersten"},
+        {"temp = /srv\n", planKeys, 1, "\"temp\" gilt nur in scalelist.conf, nicht in einem Plan"},
+        {"[Gedackt]\nprinter = x\n", planKeys, 2,
+         "\"printer\" gilt nur in scalelist.conf, nicht in einem Plan"},
+        {"drucker = 1\n", planKeys, 1,
+         "unbekannter Schlüssel \"drucker\", erwartet pitch temperature wind mouth cutup intonation wall "
+         "seam"},
+        {"[Gedackt\n", deviceKeys, 1, "erwartet \"[AUSWAHL]\", gefunden \"[Gedackt\""},
+        {"[Gedackt\n", analysisKeys, 1, "erwartet \"[AUSWAHL]\", gefunden \"[Gedackt\""},
+    };
+    for (const Case& c : cases) {
+        const ParsedSettings parsed = parseSettingsText(c.text, home, c.keys);
         ASSERT_TRUE(parsed.error) << c.text;
         EXPECT_EQ(parsed.error->line, c.line) << c.text;
         EXPECT_EQ(parsed.error->expected, c.expected) << c.text;
@@ -120,7 +188,7 @@ TEST(ParseSettingsText, LinesUpToTheirLimit)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const ParsedSettings parsed = parseSettingsText(c.text, home);
+        const ParsedSettings parsed = parseSettingsText(c.text, home, deviceKeys);
         if (c.line == 0) {
             EXPECT_FALSE(parsed.error);
             EXPECT_EQ(parsed.values.temp, fs::path("/" + std::string(4088, 'x')));
@@ -131,10 +199,10 @@ TEST(ParseSettingsText, LinesUpToTheirLimit)
         }
     }
     // An earlier error is named first, and a long line ends what is read.
-    const ParsedSettings earlier = parseSettingsText("x\n" + longest + "y\n", home);
+    const ParsedSettings earlier = parseSettingsText("x\n" + longest + "y\n", home, deviceKeys);
     ASSERT_TRUE(earlier.error);
     EXPECT_EQ(earlier.error->line, 1);
-    const ParsedSettings later = parseSettingsText(longest + "y\nx\n", home);
+    const ParsedSettings later = parseSettingsText(longest + "y\nx\n", home, deviceKeys);
     ASSERT_TRUE(later.error);
     EXPECT_EQ(later.error->line, 1);
     EXPECT_EQ(later.error->expected, "Zeile länger als 4096 Bytes");
@@ -157,7 +225,8 @@ struct Machine {
             [this](const fs::path& file) -> std::optional<std::string> {
                 const auto found = files.find(file.string());
                 return found == files.end() ? std::nullopt : std::optional<std::string>(found->second);
-            });
+            },
+            pipeKeys);
     }
 };
 
@@ -258,7 +327,7 @@ TEST(ResolveDeviceSettings, AnUnreadableFileStopsTheStart)
         throw SettingsError(file.string() + ": nicht lesbar (Zugriff verweigert)");
     };
     const auto noEnvironment = [](std::string_view) -> std::optional<std::string> { return std::nullopt; };
-    EXPECT_THROW(resolveDeviceSettings("/etc", noEnvironment, home, unreadable), SettingsError);
+    EXPECT_THROW(resolveDeviceSettings("/etc", noEnvironment, home, unreadable, pipeKeys), SettingsError);
 }
 
 TEST(SettingsFiles, WhereTheyAre)

@@ -92,7 +92,7 @@ TEST_F(SettingsFileOnDisk, AHugeFileIsRefusedAtItsFirstLine)
         return name == "XDG_CONFIG_HOME" ? std::optional<std::string>("/nicht/vorhanden") : std::nullopt;
     };
     try {
-        resolveDeviceSettings(root, noEnvironment, root, readSettingsFile);
+        resolveDeviceSettings(root, noEnvironment, root, readSettingsFile, {});
         ADD_FAILURE() << "no error";
     } catch (const SettingsError& error) {
         EXPECT_EQ(std::string(error.what()), file.string() + ", Zeile 2: Zeile länger als 4096 Bytes");

@@ -2,148 +2,94 @@
 
 #include "entry/tone_names.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
-#include <span>
 
 namespace scalelist {
 namespace {
 
-constexpr double airDensity = 1.2;             // kg/m³
-constexpr double waterColumnPascal = 9.80665;  // Pa per mm of water column
-constexpr double mouthCorrection = 0.73;       // Ising: times S / √S_M
-constexpr double endCorrection = 0.34;         // Ising: times √S, at an open end
-constexpr int a1Tone = 34;                     // a1 of an 8' stop
+constexpr int a1Tone = 34;  // a1 of an 8' stop
 
-// Case folding of code page 437: ASCII and the umlauts.
-char folded(char c)
-{
-    switch (static_cast<unsigned char>(c)) {
-    case 0x8E:  // Ä
-        return '\x84';
-    case 0x99:  // Ö
-        return '\x94';
-    case 0x9A:  // Ü
-        return '\x81';
-    default:
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+// Equal temperament: 2^(k/12) for each tone k semitones from a1, reckoned
+// once for the whole compass.
+constexpr std::array<double, toneCount> fromA1 = [] {
+    std::array<double, toneCount> factors{};
+    // 2^(1/12) to 17 digits; powers of it by products.
+    constexpr double semitone = 1.0594630943592953;
+    double factor = 1;
+    for (int k = a1Tone - 1; k < toneCount; ++k) {
+        factors[static_cast<std::size_t>(k)] = factor;
+        factor *= semitone;
     }
-}
+    factor = 1;
+    for (int k = a1Tone - 2; k >= 0; --k) {
+        factor /= semitone;
+        factors[static_cast<std::size_t>(k)] = factor;
+    }
+    return factors;
+}();
 
-// Stems in code page 437, folded; "ß" is 0xE1, "ö" 0x94. The spellings
-// without umlauts that a keyboard without them leaves are there too.
-constexpr std::array<std::string_view, 9> stoppedStems{
-    "gedackt",   "gedeckt",  "bordun",       "bourdon",    "subbass",
-    "subba\xE1", "quintade", "quintat\x94n", "quintatoen",
-};
-constexpr std::array<std::string_view, 3> halfStoppedStems{"rohrfl\x94te", "rohrfloete", "rohrflote"};
-
-bool containsAny(std::string_view text, std::span<const std::string_view> stems)
+acoustics::Resonator resonatorOf(StopBuild build)
 {
-    return std::any_of(stems.begin(), stems.end(),
-                       [text](std::string_view stem) { return text.find(stem) != std::string_view::npos; });
+    switch (build) {
+    case StopBuild::stopped:
+        return acoustics::Resonator::stopped;
+    case StopBuild::halfStopped:
+        return acoustics::Resonator::halfStopped;
+    case StopBuild::open:
+    case StopBuild::reed:
+    case StopBuild::conical:
+        break;
+    }
+    return acoustics::Resonator::open;
 }
 
 }  // namespace
 
-PipeBuild buildByName(std::string_view stopName)
-{
-    std::string name(stopName);
-    std::transform(name.begin(), name.end(), name.begin(), folded);
-    if (containsAny(name, stoppedStems)) {
-        return PipeBuild::stopped;
-    }
-    if (containsAny(name, halfStoppedStems)) {
-        return PipeBuild::halfStopped;
-    }
-    return PipeBuild::open;
-}
-
-PipeKind pipeKind(std::string_view stopName, const PipeSettings& settings)
-{
-    switch (settings.build) {
-    case PipeBuildChoice::open:
-        return PipeKind{PipeBuild::open, false};
-    case PipeBuildChoice::stopped:
-        return PipeKind{PipeBuild::stopped, false};
-    case PipeBuildChoice::byName:
-        break;
-    }
-    return PipeKind{buildByName(stopName), true};
-}
-
-std::string buildText(const PipeKind& kind, bool wood)
-{
-    std::string text = kind.build == PipeBuild::open      ? "offen"
-                       : kind.build == PipeBuild::stopped ? "gedackt"
-                                                          : "halbgedackt";
-    return wood ? text + " Holz" : text;
-}
-
 double toneFrequency(int toneNo, double footage, double pitch)
 {
-    // Equal temperament: 2^(k/12) for each tone k semitones from a1.
-    static const std::array<double, toneCount> fromA1 = [] {
-        std::array<double, toneCount> factors{};
-        for (std::size_t k = 0; k < factors.size(); ++k) {
-            factors[k] = std::exp2((static_cast<double>(k) + 1 - a1Tone) / 12);
-        }
-        return factors;
-    }();
     return pitch * fromA1[static_cast<std::size_t>(toneNo - 1)] * 8 / footage;
 }
 
-double speedOfSound(double temperature) { return 331.3 * std::sqrt(1 + temperature / 273.15); }
-
-PipeCalculator::PipeCalculator(const PipeSettings& settings, PipeBuild build)
+PipeCalculator::PipeCalculator(const PipeSettings& settings, StopBuild build, PipeMaterial material)
+    : settings_(settings),
+      resonator_(resonatorOf(build)),
+      chimney_{settings.chimney.value, settings.chimneyLength.value},
+      air_(acoustics::airAt(settings.temperature.value)),
+      wood_(material == PipeMaterial::wood),
+      depth_(settings.depth.value)
 {
-    constexpr double pi = std::numbers::pi;
-    wood_ = settings.wood;
-    circumference_ = wood_ ? 4 : pi;
-    mouth_ = wood_ ? 1 : settings.mouth.value * pi;
-    cutup_ = settings.cutup.value * mouth_;
-    wall_ = settings.wall.value;
-    seam_ = settings.seam.value;
-    // The cross-section S, and with it S / sqrt(S_M) and sqrt(S), grow with
-    // D: the corrections are Ising's formulas taken at D = 1, times D.
-    const double section = wood_ ? 1 : pi / 4;
-    correction_ = mouthCorrection * section / std::sqrt(mouth_ * cutup_);
-    if (build == PipeBuild::open) {
-        correction_ += endCorrection * std::sqrt(section);
-    }
-    // d = I² f² ρ H³ / (2 P) with H in m, P in Pa; here H in mm, d in mm.
-    const double pressure = settings.wind.value * waterColumnPascal;
-    const double intonation = settings.intonation.value;
-    flue_ = intonation * intonation * airDensity / (2 * pressure) * 1e-6;
-    // c / (2f) or, stopped, c / (4f), in mm.
-    wave_ = speedOfSound(settings.temperature.value) * 1000 / (build == PipeBuild::open ? 2 : 4);
 }
 
-std::optional<PipeFigures> PipeCalculator::figures(double figure, double frequency) const
+PipeToneSettings PipeCalculator::toneSettings(int toneNo) const
 {
-    if (!(figure > 0)) {
+    return PipeToneSettings{compassValueAt(settings_.mouth, toneNo), compassValueAt(settings_.cutup, toneNo),
+                            compassValueAt(settings_.intonation, toneNo),
+                            compassValueAt(settings_.wall, toneNo)};
+}
+
+std::optional<PipeFigures> PipeCalculator::figures(double figure, double frequency,
+                                                   const PipeToneSettings& tone) const
+{
+    if (!(figure > 0) || !std::isfinite(figure)) {
         return std::nullopt;
     }
+    const acoustics::Bore bore = wood_ ? acoustics::rectangularBore(figure, depth_, tone.cutup)
+                                       : acoustics::roundBore(figure, tone.mouth, tone.cutup);
     PipeFigures pipe;
-    pipe.circumference = circumference_ * figure;
+    pipe.circumference = wood_ ? 2 * (figure + depth_ * figure) : std::numbers::pi * figure;
     if (!wood_) {
-        pipe.plate = std::numbers::pi * (figure + wall_) + seam_;
+        pipe.plate = std::numbers::pi * (figure + tone.wall) + settings_.seam.value;
     }
-    pipe.mouthWidth = mouth_ * figure;
-    pipe.cutup = cutup_ * figure;
-    pipe.flue = flue_ * frequency * frequency * pipe.cutup * pipe.cutup * pipe.cutup;
-    if (const double length = wave_ / frequency - correction_ * figure; length > 0) {
-        pipe.length = length;
+    pipe.mouthWidth = bore.mouthWidth;
+    pipe.cutup = bore.cutup;
+    pipe.flue = acoustics::flue(frequency, bore.cutup, settings_.wind.value, tone.intonation, air_);
+    pipe.flueTooWide = pipe.flue > bore.cutup / 3;
+    if (const auto length = acoustics::formulaLength(resonator_, frequency, bore, air_, chimney_)) {
+        pipe.length = acoustics::lengthFromLanguid(*length, bore);
     }
     return pipe;
-}
-
-std::optional<PipeFigures> pipeFigures(double figure, double frequency, PipeBuild build,
-                                       const PipeSettings& settings)
-{
-    return PipeCalculator(settings, build).figures(figure, frequency);
 }
 
 }  // namespace scalelist

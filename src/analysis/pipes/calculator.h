@@ -1,48 +1,32 @@
 #pragma once
 
+#include "analysis/pipes/acoustics.h"
+#include "analysis/pipes/pipe_build.h"
 #include "analysis/pipes/pipe_settings.h"
 
 #include <optional>
-#include <string>
-#include <string_view>
 
 // The workshop's dimensions of every pipe of a list: from the list's figure
-// (the inner diameter D in mm, or with --wood the inner width of a square
-// pipe) and the settings, after Ising (1971): the frequency in equal
+// (the inner diameter D in mm, or for wood the inner width b on the mouth's
+// side) and the list's settings, after Ising (1971): the frequency in equal
 // temperament from a1, the circumference and the plate, the mouth, the
-// cut-up, the flue from the intonation number and the body length with the
-// mouth and end corrections. A starting point for the voicer, not a
-// finished pipe.
+// cut-up, the flue from the intonation number and the body length from the
+// languid (acoustics.h). A starting point for the voicer, not a finished
+// pipe.
 
 namespace scalelist {
-
-enum class PipeBuild {
-    open,
-    stopped,
-    halfStopped,  // a chimney flute, reckoned as stopped
-};
-
-// The build that the stop's name (code page 437) tells: Gedackt, Gedeckt,
-// Bordun, Bourdon, Subbass, Quintade and Quintatön stopped, Rohrflöte half
-// stopped, in any case and inside compounds; open otherwise.
-PipeBuild buildByName(std::string_view stopName);
-
-struct PipeKind {
-    PipeBuild build = PipeBuild::open;
-    bool byName = true;  // from the name, not from --open or --stopped
-};
-
-PipeKind pipeKind(std::string_view stopName, const PipeSettings& settings);
-
-// "offen", "gedackt", "halbgedackt", with " Holz" for --wood.
-std::string buildText(const PipeKind& kind, bool wood);
 
 // The sounding frequency in Hz of tone 1..60 of a stop of the footage:
 // equal temperament from a1, the stop's C at 8/footage times the 8' C.
 double toneFrequency(int toneNo, double footage, double pitch);
 
-// The speed of sound in m/s at the temperature in °C.
-double speedOfSound(double temperature);
+// The settings along the compass at one tone.
+struct PipeToneSettings {
+    double mouth = 0;
+    double cutup = 0;
+    double intonation = 0;
+    double wall = 0;
+};
 
 // The figures of one pipe, in mm.
 struct PipeFigures {
@@ -51,32 +35,26 @@ struct PipeFigures {
     double mouthWidth = 0;
     double cutup = 0;
     double flue = 0;
-    std::optional<double> length;  // none where it comes out 0 or less
+    std::optional<double> length;  // from the languid; none where L comes out 0 or less
+    bool flueTooWide = false;      // over a third of the cut-up: no pipe can have it
 };
 
-// The formulas with the settings and the build put together once, so that
-// each pipe takes a few products.
+// The formulas with a list's settings and build put together once.
 class PipeCalculator {
 public:
-    PipeCalculator(const PipeSettings& settings, PipeBuild build);
+    PipeCalculator(const PipeSettings& settings, StopBuild build, PipeMaterial material);
 
+    PipeToneSettings toneSettings(int toneNo) const;
     // Nothing for a figure of 0 or less.
-    std::optional<PipeFigures> figures(double figure, double frequency) const;
+    std::optional<PipeFigures> figures(double figure, double frequency, const PipeToneSettings& tone) const;
 
 private:
+    const PipeSettings& settings_;
+    acoustics::Resonator resonator_ = acoustics::Resonator::open;
+    acoustics::Chimney chimney_;
+    acoustics::Air air_;
     bool wood_ = false;
-    double circumference_ = 0;  // each per mm of the figure
-    double mouth_ = 0;
-    double cutup_ = 0;
-    double correction_ = 0;  // Ising's mouth and end corrections
-    double wall_ = 0;
-    double seam_ = 0;
-    double flue_ = 0;  // the flue over f² H³
-    double wave_ = 0;  // c/2 or c/4, in mm/s
+    double depth_ = 1;
 };
-
-// One pipe's figures; nothing for a figure of 0 or less.
-std::optional<PipeFigures> pipeFigures(double figure, double frequency, PipeBuild build,
-                                       const PipeSettings& settings);
 
 }  // namespace scalelist

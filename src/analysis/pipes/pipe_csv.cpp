@@ -1,25 +1,20 @@
 #include "analysis/pipes/pipe_csv.h"
 
 #include "analysis/pipes/calculator.h"
+#include "analysis/pipes/pipe_build.h"
 #include "analysis/stored/footage.h"
 #include "analysis/text/csv_fields.h"
 #include "analysis/text/decimal.h"
+#include "analysis/text/utf8.h"
 #include "entry/tone_names.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <string>
 
 namespace scalelist {
 namespace {
-
-// One row of the CSV form.
-struct PipeTone {
-    int toneNo = 0;
-    const StoredCell* cell = nullptr;
-    // Empty fields without a footage, and where the pipe has no figures.
-    std::optional<double> frequency;
-    std::optional<PipeFigures> pipe;
-};
 
 void writeTitlePart(TextBuffer& out, std::string_view cp437) { appendCsvUtf8Field(out, cp437); }
 
@@ -33,92 +28,124 @@ constexpr std::array<CsvColumn<StoredList>, 5> pipeListColumns{{
     {"Datum", [](TextBuffer& out, const StoredList& list) { writeTitlePart(out, list.title.date); }},
 }};
 
-template <int Places>
-void appendDecimal(TextBuffer& out, std::optional<double> value)
-{
-    if (value) {
-        char text[decimalRoom];
-        out.append(std::string_view(text, static_cast<std::size_t>(putDecimal<Places>(text, *value) - text)));
-    }
-}
-
-template <int Places, auto field>
-void writePipeFigure(TextBuffer& out, const PipeTone& row)
-{
-    if (row.pipe) {
-        appendDecimal<Places>(out, (*row.pipe).*field);
-    }
-}
-
-// The tone names and the figures are letters, digits, a sign and a comma:
-// never quoted.
-constexpr std::array<CsvColumn<PipeTone>, 9> pipeToneColumns{{
-    {"Ton", [](TextBuffer& out,
-               const PipeTone& row) { out.append(toneNames[static_cast<std::size_t>(row.toneNo - 1)]); }},
-    {"Frequenz (Hz)", [](TextBuffer& out, const PipeTone& row) { appendDecimal<2>(out, row.frequency); }},
-    {"Durchmesser (mm)", [](TextBuffer& out, const PipeTone& row) { appendFigure(out, *row.cell); }},
-    {"Umfang (mm)", writePipeFigure<1, &PipeFigures::circumference>},
-    {"Plattenbreite (mm)", writePipeFigure<1, &PipeFigures::plate>},
-    {"Labienbreite (mm)", writePipeFigure<1, &PipeFigures::mouthWidth>},
-    {"Aufschnitt (mm)", writePipeFigure<1, &PipeFigures::cutup>},
-    {"Kernspalte (mm)", writePipeFigure<2, &PipeFigures::flue>},
-    {"Körperlänge (mm)", writePipeFigure<1, &PipeFigures::length>},
-}};
-
-// Behind the figures the build and the settings, the same for every row of
-// a list.
-constexpr std::array<std::string_view, 9> pipeBackColumns{
-    "Bauart",         "Stimmton (Hz)",        "Temperatur (°C)", "Winddruck (mm WS)",
-    "Labium",         "Aufschnittverhältnis", "Intonationszahl", "Wandstärke (mm)",
+// The columns of each row after the list's; every row is written field by
+// field in this order (appendRows).
+constexpr std::array<CsvColumn<int>, 0> noColumns{};
+constexpr std::array<std::string_view, 21> pipeRowColumns{
+    "Ton",
+    "Frequenz (Hz)",
+    "Durchmesser/Weite (mm)",
+    "Umfang (mm)",
+    "Plattenbreite (mm)",
+    "Labienbreite (mm)",
+    "Aufschnitt (mm)",
+    "Kernspalte (mm)",
+    "Körperlänge (mm)",
+    "Bauart",
+    "Stimmton (Hz)",
+    "Temperatur (°C)",
+    "Winddruck (mm WS)",
+    "Labium (Teil des Umfangs)",
+    "Aufschnittverhältnis",
+    "Intonationszahl",
+    "Wandstärke (mm)",
     "Lötzugabe (mm)",
+    "Tiefe (Teil der Weite)",
+    "Röhrchen (Teil des Durchmessers)",
+    "Röhrchenlänge (Teil der Körperlänge)",
 };
 
-// Exactly, with a decimal comma: a fraction as its value, for a spreadsheet.
-std::string settingField(const SettingValue& setting)
+// A figure after its semicolon; only the semicolon where there is none.
+template <int Places>
+void appendFigureField(std::string& row, std::optional<double> value)
 {
-    char text[64];
-    const auto result = std::to_chars(text, text + sizeof text, setting.value, std::chars_format::fixed);
-    std::replace(text, result.ptr, '.', ',');
-    return std::string(text, result.ptr);
+    row += ';';
+    if (value) {
+        char text[decimalRoom];
+        row.append(text, static_cast<std::size_t>(putDecimal<Places>(text, *value) - text));
+    }
+}
+
+// A setting exactly, with a decimal comma, after its semicolon: a fraction
+// as its value, for a spreadsheet.
+void appendSettingField(std::string& row, std::optional<double> value)
+{
+    row += ';';
+    if (value) {
+        char text[64];
+        const auto result = std::to_chars(text, text + sizeof text, *value, std::chars_format::fixed);
+        std::replace(text, result.ptr, '.', ',');
+        row.append(text, result.ptr);
+    }
 }
 
 }  // namespace
 
-PipeCsv::PipeCsv(const PipeSettings& settings) : settings_(settings)
-{
-    // The mouth is as wide as a wooden pipe: its field stays empty.
-    for (const SettingValue* setting :
-         {&settings.pitch, &settings.temperature, &settings.wind, &settings.mouth, &settings.cutup,
-          &settings.intonation, &settings.wall, &settings.seam}) {
-        settingFields_ += ';';
-        if (setting != &settings.mouth || !settings.wood) {
-            settingFields_ += settingField(*setting);
-        }
-    }
-}
-
 void PipeCsv::appendHeader(TextBuffer& out)
 {
-    appendCsvHeader<StoredList, PipeTone>(out, pipeListColumns, pipeToneColumns, pipeBackColumns);
+    appendCsvHeader<StoredList, int>(out, pipeListColumns, noColumns, pipeRowColumns);
 }
 
-void PipeCsv::appendRows(TextBuffer& out, const StoredList& list, std::optional<double> givenFootage)
+void PipeCsv::appendRows(TextBuffer& out, const StoredList& list, std::optional<double> givenFootage,
+                         const PipeSettings& settings)
 {
-    const PipeKind kind = pipeKind(list.title.stop, settings_);
+    const std::string stop = utf8(list.title.stop);
+    const StopBuild build = settings.build.value_or(buildByStopName(stop));
+    const PipeMaterial material = settings.material.value_or(materialByStopName(stop));
+    const bool wood = material == PipeMaterial::wood;
+    const bool figures = hasPipeFigures(build);
     titleFields_.clear();
     appendCsvGroup<StoredList>(titleFields_, pipeListColumns, list);
-    const std::string behind = ";" + buildText(kind, settings_.wood) + settingFields_;
+    const std::string bauart = ";" + bauartText(build, material);
     const std::optional<double> footage = givenFootage ? givenFootage : readFootage(list.title.footage);
-    // A half-stopped pipe is reckoned as a stopped one.
-    const PipeCalculator calculator(settings_,
-                                    kind.build == PipeBuild::open ? PipeBuild::open : PipeBuild::stopped);
+    const PipeCalculator calculator(settings, build, material);
+    const auto given = [figures](double value) {
+        return figures ? std::optional<double>(value) : std::nullopt;
+    };
+    std::string row;
     for (int tone = list.firstTone; tone <= list.lastTone(); ++tone) {
-        PipeTone row{tone, list.cell(tone), std::nullopt, std::nullopt};
+        const StoredCell& cell = *list.cell(tone);
+        const PipeToneSettings pipeSettings = calculator.toneSettings(tone);
+        std::optional<double> frequency;
+        std::optional<PipeFigures> pipe;
         if (footage) {
-            row.frequency = toneFrequency(tone, *footage, settings_.pitch.value);
-            row.pipe = calculator.figures(row.cell->figure, *row.frequency);
+            frequency = toneFrequency(tone, *footage, settings.pitch.value);
+            if (figures) {
+                pipe = calculator.figures(cell.figure, *frequency, pipeSettings);
+            }
         }
-        appendCsvRow<PipeTone>(out, titleFields_.view(), pipeToneColumns, row, behind);
+        row.assign(titleFields_.view());
+        row += toneName(tone);
+        appendFigureField<2>(row, frequency);
+        row += ';';
+        for (const char c : cell.figureText()) {
+            row += c == '.' ? ',' : c;
+        }
+        const auto figureOf = [&pipe](double PipeFigures::*field) {
+            return pipe ? std::optional<double>((*pipe).*field) : std::nullopt;
+        };
+        appendFigureField<1>(row, figureOf(&PipeFigures::circumference));
+        appendFigureField<1>(row, pipe ? pipe->plate : std::nullopt);
+        appendFigureField<1>(row, figureOf(&PipeFigures::mouthWidth));
+        appendFigureField<1>(row, figureOf(&PipeFigures::cutup));
+        appendFigureField<2>(row, figureOf(&PipeFigures::flue));
+        appendFigureField<1>(row, pipe ? pipe->length : std::nullopt);
+        row += bauart;
+        appendSettingField(row, settings.pitch.value);
+        appendSettingField(row, settings.temperature.value);
+        appendSettingField(row, settings.wind.value);
+        // The mouth is as wide as a wooden pipe: its field stays empty.
+        appendSettingField(row, wood ? std::nullopt : given(pipeSettings.mouth));
+        appendSettingField(row, given(pipeSettings.cutup));
+        appendSettingField(row, given(pipeSettings.intonation));
+        appendSettingField(row, given(pipeSettings.wall));
+        appendSettingField(row, given(settings.seam.value));
+        appendSettingField(row, wood ? given(settings.depth.value) : std::nullopt);
+        const bool chimney = build == StopBuild::halfStopped;
+        appendSettingField(row, chimney ? std::optional<double>(settings.chimney.value) : std::nullopt);
+        appendSettingField(row, chimney ? std::optional<double>(settings.chimneyLength.value) : std::nullopt);
+        row += "\r\n";
+        out.append(row);
     }
 }
 

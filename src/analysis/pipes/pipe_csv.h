@@ -5,25 +5,22 @@
 #include "analysis/text/text_buffer.h"
 
 #include <optional>
-#include <string>
 
 namespace scalelist {
 
-// The pipes as CSV, one row per pipe, with the settings of a run in every
-// row.
+// The pipes as CSV, one row per pipe, with the list's build and each pipe's
+// own settings in every row. A reed or conical stop keeps its rows with the
+// tone, the frequency and the build, the figures empty.
 class PipeCsv {
 public:
-    explicit PipeCsv(const PipeSettings& settings);
-
     // The byte-order mark and the header row.
     static void appendHeader(TextBuffer& out);
-    // A row per tone of the list; givenFootage is --footage.
-    void appendRows(TextBuffer& out, const StoredList& list, std::optional<double> givenFootage);
+    // A row per tone of the list; givenFootage is --footage, settings are
+    // the list's.
+    void appendRows(TextBuffer& out, const StoredList& list, std::optional<double> givenFootage,
+                    const PipeSettings& settings);
 
 private:
-    PipeSettings settings_;
-    // The settings' fields behind each row, each after its semicolon.
-    std::string settingFields_;
     TextBuffer titleFields_;  // the list's fields at the front of each of its rows
 };
 

@@ -1,12 +1,14 @@
 #include "analysis/pipes/pipe_settings.h"
 
 #include "analysis/text/quoted.h"
+#include "analysis/text/utf8.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
 #include <system_error>
+#include <utility>
 
 namespace scalelist {
 namespace {
@@ -21,25 +23,33 @@ struct NumericSetting {
     bool aboveLeast;  // least itself is out of range
     bool fraction;    // may be written as "2/9"
     std::string_view range;
-    SettingValue PipeSettings::*field;
+    SettingValue PipeSettings::*single;   // a key of one value
+    CompassValue PipeSettings::*compass;  // or one of values along the compass
 };
 
-constexpr std::array<NumericSetting, 8> numericSettings{{
+constexpr std::array<NumericSetting, 11> numericSettings{{
     {"pitch", "Stimmton a1", "HZ", "Stimmton a1", 380, 480, false, false, "380 bis 480 Hz",
-     &PipeSettings::pitch},
+     &PipeSettings::pitch, nullptr},
     {"temperature", "Temperatur", "GRAD", "Temperatur der Luft", -10, 40, false, false, "-10 bis 40 °C",
-     &PipeSettings::temperature},
-    {"wind", "Winddruck", "MM", "Winddruck", 20, 300, false, false, "20 bis 300 mm WS", &PipeSettings::wind},
-    {"mouth", "Labium", "TEIL", "Labienbreite je Umfang", 0, 0.5, true, true, "über 0 bis 1/2",
+     &PipeSettings::temperature, nullptr},
+    {"wind", "Winddruck", "MM", "Winddruck", 20, 300, false, false, "20 bis 300 mm WS", &PipeSettings::wind,
+     nullptr},
+    {"mouth", "Labium", "TEIL", "Labienbreite je Umfang", 0, 0.5, true, true, "über 0 bis 1/2", nullptr,
      &PipeSettings::mouth},
     {"cutup", "Aufschnitt", "TEIL", "Aufschnitt je Labienbreite", 0, 0.5, true, true, "über 0 bis 1/2",
-     &PipeSettings::cutup},
+     nullptr, &PipeSettings::cutup},
     {"intonation", "Intonationszahl", "ZAHL", "Intonationszahl nach Ising", 1, 5, false, false, "1 bis 5",
-     &PipeSettings::intonation},
-    {"wall", "Wandstärke", "MM", "Wandstärke des Metalls", 0, 5, false, false, "0 bis 5 mm",
+     nullptr, &PipeSettings::intonation},
+    {"wall", "Wandstärke", "MM", "Wandstärke des Metalls", 0, 5, false, false, "0 bis 5 mm", nullptr,
      &PipeSettings::wall},
     {"seam", "Lötzugabe", "MM", "Lötzugabe der Platte", 0, 20, false, false, "0 bis 20 mm",
-     &PipeSettings::seam},
+     &PipeSettings::seam, nullptr},
+    {"depth", "Tiefe", "TEIL", "Tiefe der Holzpfeife je Weite", 0.5, 3, false, true, "1/2 bis 3",
+     &PipeSettings::depth, nullptr},
+    {"chimney", "Röhrchen", "TEIL", "Röhrchenweite je Durchmesser", 0, 0.5, true, true, "über 0 bis 1/2",
+     &PipeSettings::chimney, nullptr},
+    {"chimneylength", "Röhrchenlänge", "TEIL", "Röhrchenlänge je Körperlänge", 0, 1, true, true,
+     "über 0 bis 1", &PipeSettings::chimneyLength, nullptr},
 }};
 
 const NumericSetting* numericSetting(std::string_view key)
@@ -154,69 +164,251 @@ std::optional<std::string> readSettingValue(std::string_view key, std::string_vi
     return std::nullopt;
 }
 
-bool isPipeOption(std::string_view name)
+std::vector<std::string_view> pipeSettingKeys()
 {
-    if (name == "--stopped" || name == "--open" || name == "--wood") {
-        return true;
+    std::vector<std::string_view> keys;
+    for (const NumericSetting& setting : numericSettings) {
+        keys.push_back(setting.key);
     }
-    return pipeOptionTakesValue(name);
+    keys.push_back("build");
+    keys.push_back("material");
+    return keys;
 }
+
+std::optional<std::string> readPipeSetting(std::string_view key, std::string_view text,
+                                           PipeSettingValue& value)
+{
+    PipeSettingValue read;
+    read.key = std::string(key);
+    if (key == "build") {
+        StopBuild build{};
+        if (auto wrong = readStopBuild(text, build)) {
+            return wrong;
+        }
+        read.build = build;
+    } else if (key == "material") {
+        PipeMaterial material{};
+        if (auto wrong = readPipeMaterial(text, material)) {
+            return wrong;
+        }
+        read.material = material;
+    } else {
+        const NumericSetting* setting = numericSetting(key);
+        if (setting == nullptr) {
+            return "unbekannte Einstellung " + quotedValue(key);
+        }
+        const auto readNumber = [key](std::string_view part, double& number, std::string& shown) {
+            SettingValue one;
+            if (auto wrong = readSettingValue(key, part, one)) {
+                return wrong;
+            }
+            number = one.value;
+            shown = std::move(one.text);
+            return std::optional<std::string>();
+        };
+        if (setting->compass) {
+            if (auto wrong = readCompassValue(text, readNumber, read.number)) {
+                return wrong;
+            }
+        } else {
+            SettingValue one;
+            if (auto wrong = readSettingValue(key, text, one)) {
+                return wrong;
+            }
+            read.number = compassValue(one.value, std::move(one.text));
+        }
+    }
+    value = std::move(read);
+    return std::nullopt;
+}
+
+namespace {
+
+// The flags that stand for a value of build or material.
+struct BuildFlag {
+    std::string_view option;
+    std::string_view key;
+    std::string_view value;
+};
+
+constexpr std::array<BuildFlag, 4> buildFlags{{
+    {"--open", "build", "offen"},
+    {"--stopped", "build", "gedackt"},
+    {"--half-stopped", "build", "halbgedackt"},
+    {"--wood", "material", "holz"},
+}};
+
+const BuildFlag* buildFlag(std::string_view name)
+{
+    const auto found = std::find_if(buildFlags.begin(), buildFlags.end(),
+                                    [name](const BuildFlag& flag) { return flag.option == name; });
+    return found == buildFlags.end() ? nullptr : &*found;
+}
+
+bool sameChoice(const PipeSettingValue& a, const PipeSettingValue& b)
+{
+    return a.key != b.key || (a.build == b.build && a.material == b.material);
+}
+
+}  // namespace
+
+bool isPipeOption(std::string_view name) { return buildFlag(name) != nullptr || pipeOptionTakesValue(name); }
 
 bool pipeOptionTakesValue(std::string_view name)
 {
-    return name.starts_with("--") && numericSetting(name.substr(2)) != nullptr;
+    if (!name.starts_with("--")) {
+        return false;
+    }
+    const std::string_view key = name.substr(2);
+    return numericSetting(key) != nullptr || key == "build" || key == "material";
 }
 
 std::optional<std::string> takePipeOption(std::string_view name, std::optional<std::string_view> value,
                                           PipeOptions& options)
 {
     options.any = true;
-    const auto chosen = [&options](PipeBuildChoice build) -> std::optional<std::string> {
-        if (options.build != PipeBuildChoice::byName && options.build != build) {
-            return std::string("\"--stopped\" und \"--open\" schließen sich aus");
-        }
-        options.build = build;
-        return std::nullopt;
-    };
-    if (name == "--stopped") {
-        return chosen(PipeBuildChoice::stopped);
-    }
-    if (name == "--open") {
-        return chosen(PipeBuildChoice::open);
-    }
-    if (name == "--wood") {
-        options.wood = true;
-        return std::nullopt;
-    }
-    const std::string key(name.substr(2));
-    SettingValue read;
-    if (auto wrong = readSettingValue(key, value.value_or(""), read)) {
+    PipeSettingValue read;
+    if (const BuildFlag* flag = buildFlag(name)) {
+        readPipeSetting(flag->key, flag->value, read);
+    } else if (auto wrong = readPipeSetting(name.substr(2), value.value_or(""), read)) {
         return std::string(name) + ": " + *wrong;
     }
-    options.numbers.push_back(PipeOptions::Given{key, std::move(read)});
+    // Two builds or two materials for every list: one of them is a mistake.
+    for (const PipeOptions::Given& given : options.given) {
+        if (!sameChoice(given.value, read)) {
+            return quotedValue(given.option) + " und " + quotedValue(name) + " schließen sich aus";
+        }
+    }
+    options.given.push_back(PipeOptions::Given{std::string(name), std::move(read)});
     return std::nullopt;
 }
 
-std::optional<std::string> resolvePipeSettings(std::span<const SettingsEntry> fileEntries,
-                                               const PipeOptions& options, PipeSettings& settings)
+std::optional<std::string> readPipeSettingsSource(const PipeSettingsFile& file, std::string label,
+                                                  PipeSettingsSource& source)
 {
-    PipeSettings resolved;
-    for (const SettingsEntry& entry : fileEntries) {
-        const NumericSetting* setting = numericSetting(entry.key);
-        if (setting == nullptr) {
-            continue;  // a key of the files that the analysis does not use
+    PipeSettingsSource read;
+    read.label = std::move(label);
+    const auto where = [&file](int line) {
+        return file.file.string() + ", Zeile " + std::to_string(line) + ": ";
+    };
+    for (const SettingsSection& section : file.sections) {
+        PipeSettingsSource::Section readSection;
+        if (auto wrong = readSelector(section.selector, readSection.selector)) {
+            return where(section.line) + "[" + section.selector + "]: " + *wrong;
         }
-        if (auto wrong = readSettingValue(entry.key, entry.value, resolved.*(setting->field))) {
-            return entry.file.string() + ", Zeile " + std::to_string(entry.line) + ": " + *wrong;
+        for (const PipeSettingsSource::Section& earlier : read.sections) {
+            if (earlier.selector == readSection.selector) {
+                return where(section.line) + "[" + section.selector + "] steht schon in Zeile " +
+                       std::to_string(earlier.line);
+            }
         }
+        readSection.text = section.selector;
+        readSection.line = section.line;
+        readSection.rank = selectorRank(readSection.selector);
+        read.sections.push_back(std::move(readSection));
     }
-    for (const PipeOptions::Given& given : options.numbers) {
-        resolved.*(numericSetting(given.key)->field) = given.value;
+    for (const SettingsEntry& entry : file.entries) {
+        PipeSettingsSource::Value value{entry.section, {}};
+        if (auto wrong = readPipeSetting(entry.key, entry.value, value.value)) {
+            return where(entry.line) + *wrong;
+        }
+        read.values.push_back(std::move(value));
     }
-    resolved.build = options.build;
-    resolved.wood = options.wood;
-    settings = std::move(resolved);
+    source = std::move(read);
     return std::nullopt;
+}
+
+namespace {
+
+void apply(const PipeSettingValue& value, const std::string& origin, PipeSettings& settings)
+{
+    if (value.build) {
+        settings.build = value.build;
+        settings.buildOrigin = "aus " + origin;
+    } else if (value.material) {
+        settings.material = value.material;
+        settings.materialOrigin = "aus " + origin;
+    } else if (const NumericSetting* setting = numericSetting(value.key); setting != nullptr) {
+        if (setting->compass != nullptr) {
+            settings.*(setting->compass) = value.number;
+        } else {
+            const CompassPoint& point = value.number.points.front();
+            settings.*(setting->single) = SettingValue{point.value, point.text};
+        }
+    }
+}
+
+void noteOrigin(std::string origin, PipeSettings& settings)
+{
+    if (std::find(settings.origins.begin(), settings.origins.end(), origin) == settings.origins.end()) {
+        settings.origins.push_back(std::move(origin));
+    }
+}
+
+}  // namespace
+
+PipePlan::PipePlan(std::vector<PipeSettingsSource> sources, PipeOptions options)
+    : sources_(std::move(sources)), options_(std::move(options))
+{
+    for (const PipeSettingsSource& source : sources_) {
+        matched_.emplace_back(source.sections.size(), false);
+    }
+}
+
+PipeSettings PipePlan::settingsFor(const ListNames& list)
+{
+    PipeSettings settings;
+    struct Applied {
+        int rank;
+        const PipeSettingsSource::Value* value;
+    };
+    std::vector<Applied> applied;
+    for (std::size_t k = 0; k < sources_.size(); ++k) {
+        const PipeSettingsSource& source = sources_[k];
+        std::vector<bool> selected(source.sections.size(), false);
+        for (std::size_t s = 0; s < source.sections.size(); ++s) {
+            selected[s] = selects(source.sections[s].selector, list);
+            if (selected[s]) {
+                matched_[k][s] = true;
+            }
+        }
+        applied.clear();
+        for (const PipeSettingsSource::Value& value : source.values) {
+            if (value.section < 0) {
+                applied.push_back(Applied{topKeysRank, &value});
+            } else if (selected[static_cast<std::size_t>(value.section)]) {
+                applied.push_back(
+                    Applied{source.sections[static_cast<std::size_t>(value.section)].rank, &value});
+            }
+        }
+        // Within one file the rank decides, and between equals the order.
+        std::stable_sort(applied.begin(), applied.end(),
+                         [](const Applied& a, const Applied& b) { return a.rank < b.rank; });
+        for (const Applied& one : applied) {
+            std::string origin = source.label;
+            if (one.value->section >= 0) {
+                origin += " [" + source.sections[static_cast<std::size_t>(one.value->section)].text + "]";
+            }
+            apply(one.value->value, origin, settings);
+            noteOrigin(std::move(origin), settings);
+        }
+    }
+    for (const PipeOptions::Given& given : options_.given) {
+        apply(given.value, given.option, settings);
+        noteOrigin("Optionen", settings);
+    }
+    return settings;
+}
+
+std::vector<const PipeSettingsSource::Section*> PipePlan::unmatched(std::size_t source) const
+{
+    std::vector<const PipeSettingsSource::Section*> sections;
+    for (std::size_t s = 0; s < sources_[source].sections.size(); ++s) {
+        if (!matched_[source][s]) {
+            sections.push_back(&sources_[source].sections[s]);
+        }
+    }
+    return sections;
 }
 
 std::string pipeOptionsHelp()
@@ -226,13 +418,23 @@ std::string pipeOptionsHelp()
     for (const NumericSetting& setting : numericSettings) {
         std::string option = "  --" + std::string(setting.key) + " " + std::string(setting.placeholder);
         option.resize(22, ' ');
-        help += option + std::string(setting.help) + ", " + std::string(setting.range) + " (Vorgabe " +
-                (defaults.*(setting.field)).text + ")\n";
+        const std::string shown = setting.compass != nullptr ? compassValueText(defaults.*(setting.compass))
+                                                             : (defaults.*(setting.single)).text;
+        std::string line = option + std::string(setting.help) + ", " + std::string(setting.range);
+        const std::string given = " (Vorgabe " + shown + ")";
+        // Within 79 columns: the default on a line of its own where needed.
+        help += line.size() + given.size() > 80 ? line + "\n" + std::string(22, ' ') + given.substr(1) + "\n"
+                                                : line + given + "\n";
     }
     help +=
-        "  --stopped           jede Liste als gedackt rechnen\n"
-        "  --open              jede Liste als offen rechnen (ohne beide: nach dem Namen)\n"
-        "  --wood              quadratische Holzpfeifen: die Mensur als innere Breite\n";
+        "  --build BAUART      offen, gedackt, halbgedackt, zunge oder konisch\n"
+        "  --material STOFF    metall oder holz (ohne beide: nach dem Registernamen)\n"
+        "  --open              wie --build offen\n"
+        "  --stopped           wie --build gedackt\n"
+        "  --half-stopped      wie --build halbgedackt\n"
+        "  --wood              wie --material holz\n"
+        "  --plan PLAN         Einstellungen je Register aus dieser Datei\n"
+        "mouth, cutup, intonation und wall auch als Tonpunkte: --cutup \"C 1/4; c3 2/7\"\n";
     return help;
 }
 

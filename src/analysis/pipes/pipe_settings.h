@@ -1,5 +1,8 @@
 #pragma once
 
+#include "analysis/pipes/compass_value.h"
+#include "analysis/pipes/pipe_build.h"
+#include "analysis/stored/selector.h"
 #include "system/settings_file.h"
 
 #include <optional>
@@ -8,10 +11,13 @@
 #include <string_view>
 #include <vector>
 
-// The settings of the pipe dimensions (pipes.h): their defaults, the
-// scalelist.conf keys of the same names and the options --pitch ... --seam,
-// --stopped, --open and --wood. An option overrides the files; a value
-// outside its range is refused, naming the range.
+// The settings of the pipe dimensions: their defaults, the keys of the same
+// names in scalelist.conf and in a plan (also in sections that hold for the
+// lists they name), and the options --pitch ... --chimneylength, --build,
+// --material, --open, --stopped, --half-stopped and --wood. Lowest first:
+// the defaults, the system's scalelist.conf, the user's, the plan, the
+// options; within one file its top keys, then its sections by the rank of
+// their selectors. A value outside its range is refused, naming the range.
 
 namespace scalelist {
 
@@ -21,36 +27,49 @@ struct SettingValue {
     std::string text;
 };
 
-enum class PipeBuildChoice {
-    byName,   // from the stop's name
-    open,     // --open
-    stopped,  // --stopped
+// The settings of one list.
+struct PipeSettings {
+    SettingValue pitch{440, "440"};                  // a1 in Hz
+    SettingValue temperature{18, "18"};              // °C
+    SettingValue wind{70, "70"};                     // mm water column
+    CompassValue mouth = compassValue(0.25, "1/4");  // mouth width over circumference
+    CompassValue cutup = compassValue(0.25, "1/4");  // cut-up over mouth width
+    CompassValue intonation = compassValue(2.5, "2,5");
+    CompassValue wall = compassValue(0, "0");  // mm
+    SettingValue seam{0, "0"};                 // mm
+    SettingValue depth{1, "1"};                // inner depth over inner width, wood
+    SettingValue chimney{0.25, "1/4"};         // chimney diameter over D
+    SettingValue chimneyLength{0.25, "1/4"};   // chimney length over L
+    // Without them, the stop's name decides.
+    std::optional<StopBuild> build;
+    std::string buildOrigin;  // "aus docs/Stadtkirche.plan [Subbass]", "aus --stopped"
+    std::optional<PipeMaterial> material;
+    std::string materialOrigin;
+    // Each source that set a key, lowest first: "Vorgaben",
+    // "~/.config/scalelist/scalelist.conf [Gedackt]", "Optionen".
+    std::vector<std::string> origins{"Vorgaben"};
 };
 
-struct PipeSettings {
-    SettingValue pitch{440, "440"};       // a1 in Hz
-    SettingValue temperature{18, "18"};   // °C
-    SettingValue wind{70, "70"};          // mm water column
-    SettingValue mouth{0.25, "1/4"};      // mouth width over circumference
-    SettingValue cutup{0.25, "1/4"};      // cut-up over mouth width
-    SettingValue intonation{2.5, "2,5"};  // Ising's intonation number
-    SettingValue wall{0, "0"};            // mm
-    SettingValue seam{0, "0"};            // mm
-    PipeBuildChoice build = PipeBuildChoice::byName;
-    bool wood = false;  // square wooden pipes, the figure their inner width
+// One key's value, read.
+struct PipeSettingValue {
+    std::string key;
+    CompassValue number;  // one point for a key that takes no compass
+    std::optional<StopBuild> build;
+    std::optional<PipeMaterial> material;
 };
 
 // The pipe settings of the command line, before the files are read.
 struct PipeOptions {
     struct Given {
-        std::string key;
-        SettingValue value;
+        std::string option;  // "--stopped"
+        PipeSettingValue value;
     };
-    std::vector<Given> numbers;  // in the order given
-    PipeBuildChoice build = PipeBuildChoice::byName;
-    bool wood = false;
-    bool any = false;  // one of them was given
+    std::vector<Given> given;  // in the order given
+    bool any = false;          // one of them was given
 };
+
+// The keys of scalelist.conf and of a plan: from the one table of settings.
+std::vector<std::string_view> pipeSettingKeys();
 
 // Whether name ("--pitch") is one of the pipe options; and whether it takes
 // a value.
@@ -62,14 +81,55 @@ bool pipeOptionTakesValue(std::string_view name);
 std::optional<std::string> takePipeOption(std::string_view name, std::optional<std::string_view> value,
                                           PipeOptions& options);
 
-// The defaults, the files' lines over them in their order, the options over
-// those. The message (file and line, the range) of a line that cannot be
-// used, with nothing set.
-std::optional<std::string> resolvePipeSettings(std::span<const SettingsEntry> fileEntries,
-                                               const PipeOptions& options, PipeSettings& settings);
+// The value of a key's text, in its range; the message otherwise (without
+// file or option in front).
+std::optional<std::string> readPipeSetting(std::string_view key, std::string_view text,
+                                           PipeSettingValue& value);
 
-// The value of a setting's text, in its range; the message otherwise.
+// The value of a number's text (one value, no compass), in its range.
 std::optional<std::string> readSettingValue(std::string_view key, std::string_view text, SettingValue& value);
+
+// One file's keys, read: its name as shown, its sections and their values.
+struct PipeSettingsSource {
+    struct Section {
+        Selector selector;
+        std::string text;  // as written between the brackets, trimmed
+        int line = 0;
+        int rank = 0;
+    };
+    struct Value {
+        int section = -1;  // -1 for a top key
+        PipeSettingValue value;
+    };
+    std::string label;  // "docs/Stadtkirche.plan", "~/.config/scalelist/scalelist.conf"
+    std::vector<Section> sections;
+    std::vector<Value> values;  // in the order of the file
+};
+
+// The file read: its values checked, its sections read and no two equal;
+// the message (file and line) otherwise. label is the file as shown.
+std::optional<std::string> readPipeSettingsSource(const PipeSettingsFile& file, std::string label,
+                                                  PipeSettingsSource& source);
+
+// Every source of a run and the options over them.
+class PipePlan {
+public:
+    PipePlan() = default;
+    PipePlan(std::vector<PipeSettingsSource> sources, PipeOptions options);
+
+    // The settings of one list by its title fields (UTF-8). Notes which
+    // sections named a list.
+    PipeSettings settingsFor(const ListNames& list);
+
+    // The sections of the source that named no list so far.
+    std::vector<const PipeSettingsSource::Section*> unmatched(std::size_t source) const;
+    const std::vector<PipeSettingsSource>& sources() const { return sources_; }
+
+private:
+    std::vector<PipeSettingsSource> sources_;
+    std::vector<std::vector<bool>> matched_;  // per source, per section
+    PipeOptions options_;
+};
 
 // The options and their defaults for --help, one line each.
 std::string pipeOptionsHelp();

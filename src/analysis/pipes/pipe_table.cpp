@@ -1,83 +1,43 @@
 #include "analysis/pipes/pipe_table.h"
 
 #include "analysis/pipes/calculator.h"
+#include "analysis/pipes/pipe_build.h"
 #include "analysis/stored/footage.h"
 #include "analysis/text/decimal.h"
 #include "analysis/text/utf8.h"
 #include "entry/tone_names.h"
 #include "listing/table_format.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace scalelist {
 namespace {
 
 using table_format::frameGlyphs;
 
-// What a row shows of one pipe.
-struct PipeRow {
-    int toneNo = 0;
-    const StoredCell* cell = nullptr;
-    double frequency = 0;
-    std::optional<PipeFigures> pipe;  // none for a figure of 0 or less
-};
-
-// A value with its decimal places, "-" where there is none; written from
-// `at` on, at most decimalRoom characters.
-template <int Places>
-char* putValue(char* at, std::optional<double> value)
-{
-    if (!value) {
-        *at = '-';
-        return at + 1;
-    }
-    return putDecimal<Places>(at, *value);
-}
-
-// A figure of the pipe, "-" where the pipe has none.
-template <int Places, auto field>
-char* putPipeFigure(char* at, const PipeRow& row)
-{
-    return putValue<Places>(at, row.pipe ? std::optional<double>((*row.pipe).*field) : std::nullopt);
-}
-
-// The list's figure as it stands in its cell, with a decimal comma.
-char* putListFigure(char* at, const PipeRow& row)
-{
-    for (const char c : row.cell->figureText()) {
-        *at++ = c == '.' ? ',' : c;
-    }
-    return at;
-}
-
-char* putTone(char* at, const PipeRow& row)
-{
-    const std::string_view name = toneNames[static_cast<std::size_t>(row.toneNo - 1)];
-    return std::copy(name.begin(), name.end(), at);
-}
-
-char* putFrequency(char* at, const PipeRow& row) { return putDecimal<1>(at, row.frequency); }
+constexpr std::size_t lineColumns = 79;
 
 struct PipeColumn {
     std::string_view heading;
-    std::string_view woodHeading;  // of square wooden pipes
+    std::string_view woodHeading;  // of wooden pipes
     std::string_view unit;
     std::size_t width;  // in columns, with the blank before the border
-    // Writes the cell's text from `at` on, at most decimalRoom characters.
-    char* (*put)(char* at, const PipeRow& row);
 };
 
 // The first column is the tone, left-aligned; the others are right-aligned.
+// The widths fill 79 columns with the borders.
 constexpr std::array<PipeColumn, 9> pipeColumns{{
-    {"Ton", "Ton", "", 5, putTone},
-    {"Frequenz", "Frequenz", "Hz", 10, putFrequency},
-    {"⌀", "Weite", "mm", 6, putListFigure},
-    {"Umfang", "Umfang", "mm", 8, putPipeFigure<1, &PipeFigures::circumference>},
-    {"Platte", "Platte", "mm", 8, putPipeFigure<1, &PipeFigures::plate>},
-    {"Labium", "Labium", "mm", 8, putPipeFigure<1, &PipeFigures::mouthWidth>},
-    {"Aufschn.", "Aufschn.", "mm", 10, putPipeFigure<1, &PipeFigures::cutup>},
-    {"Kern", "Kern", "mm", 6, putPipeFigure<2, &PipeFigures::flue>},
-    {"Länge", "Länge", "mm", 8, putPipeFigure<1, &PipeFigures::length>},
+    {"Ton", "Ton", "", 5},
+    {"Frequenz", "Frequenz", "Hz", 9},
+    {"⌀", "Weite", "mm", 6},
+    {"Umfang", "Umfang", "mm", 7},
+    {"Platte", "Platte", "mm", 7},
+    {"Lab.-Br.", "Lab.-Br.", "mm", 9},
+    {"Aufschn.", "Aufschn.", "mm", 9},
+    {"Kernsp.", "Kernsp.", "mm", 8},
+    {"Körperl.", "Körperl.", "mm", 9},
 }};
 
 // The characters of UTF-8 text, each taking one column.
@@ -89,7 +49,8 @@ std::size_t columnsOf(std::string_view text)
 
 // The text of so many columns right-aligned in the column with a blank
 // before the border, "###" where it is too wide (the CSV has the number).
-void appendCell(TextBuffer& out, std::string_view text, std::size_t columns, std::size_t width, bool& tooWide)
+void appendCell(std::string& out, std::string_view text, std::size_t columns, std::size_t width,
+                bool& tooWide)
 {
     if (columns + 1 > width) {
         text = "###";
@@ -98,7 +59,7 @@ void appendCell(TextBuffer& out, std::string_view text, std::size_t columns, std
     }
     out.append(width - 1 - columns, ' ');
     out.append(text);
-    out.append(' ');
+    out.push_back(' ');
 }
 
 // The frame is the stored table's: its glyphs, around the pipes' columns.
@@ -120,56 +81,237 @@ std::string frameLine(std::string_view left, std::string_view line, std::string_
 // A line of the head: the columns' headings or units.
 std::string headLine(std::string_view PipeColumn::*part)
 {
-    TextBuffer line;
-    line.append(frameGlyphs.outerVertical);
+    std::string line(frameGlyphs.outerVertical);
     bool tooWide = false;
     for (std::size_t k = 0; k < pipeColumns.size(); ++k) {
         if (k != 0) {
-            line.append(frameGlyphs.innerVertical);
+            line += frameGlyphs.innerVertical;
         }
         const std::string_view text = pipeColumns[k].*part;
         appendCell(line, text, columnsOf(text), pipeColumns[k].width, tooWide);
     }
-    line.append(frameGlyphs.outerVertical);
-    line.append('\n');
-    return std::string(line.view());
+    line += frameGlyphs.outerVertical;
+    line += '\n';
+    return line;
 }
 
-// What the notes under the table explain.
-struct TableMarks {
-    bool noFigure = false;
-    bool noLength = false;
-    bool tooWide = false;
-};
-
-void appendRow(TextBuffer& out, const PipeRow& row, TableMarks& marks)
+// A figure with its decimal places, "-" where there is none.
+template <int Places>
+void appendValue(std::string& row, std::optional<double> value, std::size_t width, bool& tooWide)
 {
     char text[decimalRoom];
-    out.append(frameGlyphs.outerVertical);
-    out.append(' ');
-    const std::string_view tone(text, static_cast<std::size_t>(pipeColumns[0].put(text, row) - text));
-    out.append(tone);
-    out.append(pipeColumns[0].width - 1 - tone.size(), ' ');
-    for (std::size_t k = 1; k < pipeColumns.size(); ++k) {
-        out.append(frameGlyphs.innerVertical);
-        const std::string_view cell(text, static_cast<std::size_t>(pipeColumns[k].put(text, row) - text));
-        // Digits, a sign, a comma or a dash: a column each.
-        appendCell(out, cell, cell.size(), pipeColumns[k].width, marks.tooWide);
+    std::size_t size = 1;
+    if (value) {
+        size = static_cast<std::size_t>(putDecimal<Places>(text, *value) - text);
+    } else {
+        text[0] = '-';
     }
-    out.append(frameGlyphs.outerVertical);
-    out.append('\n');
+    // Digits, a sign, a comma or a dash: a column each.
+    appendCell(row, std::string_view(text, size), size, width, tooWide);
+}
+
+// What the notes under the table explain, and for which tones.
+struct TableMarks {
+    bool noFigure = false;
+    bool tooWide = false;
+    std::vector<int> flueTooWide;
+    std::vector<int> noLength;
+};
+
+// The tones as runs: "C bis E, g3 bis h3", a tone alone by its name.
+std::string toneRuns(const std::vector<int>& tones)
+{
+    std::string text;
+    for (std::size_t k = 0; k < tones.size();) {
+        std::size_t end = k;
+        while (end + 1 < tones.size() && tones[end + 1] == tones[end] + 1) {
+            ++end;
+        }
+        text += text.empty() ? "" : ", ";
+        text += toneName(tones[k]);
+        if (end != k) {
+            text += " bis ";
+            text += toneName(tones[end]);
+        }
+        k = end + 1;
+    }
+    return text;
+}
+
+void appendRow(TextBuffer& out, int tone, const StoredCell& cell, double frequency,
+               const std::optional<PipeFigures>& pipe, TableMarks& marks)
+{
+    const bool marked = pipe && (pipe->flueTooWide || !pipe->length);
+    std::string row(frameGlyphs.outerVertical);
+    row += ' ';
+    const std::string_view name = toneName(tone);
+    row += name;
+    std::size_t used = name.size();
+    if (marked) {
+        row += " !";
+        used += 2;
+    }
+    row.append(pipeColumns[0].width - 1 - used, ' ');
+    const auto border = [&row] { row += frameGlyphs.innerVertical; };
+    border();
+    appendValue<1>(row, frequency, pipeColumns[1].width, marks.tooWide);
+    border();
+    std::string figure(cell.figureText());
+    std::replace(figure.begin(), figure.end(), '.', ',');
+    appendCell(row, figure, figure.size(), pipeColumns[2].width, marks.tooWide);
+    const auto figureOf = [&pipe](double PipeFigures::*field) {
+        return pipe ? std::optional<double>((*pipe).*field) : std::nullopt;
+    };
+    border();
+    appendValue<1>(row, figureOf(&PipeFigures::circumference), pipeColumns[3].width, marks.tooWide);
+    border();
+    appendValue<1>(row, pipe ? pipe->plate : std::nullopt, pipeColumns[4].width, marks.tooWide);
+    border();
+    appendValue<1>(row, figureOf(&PipeFigures::mouthWidth), pipeColumns[5].width, marks.tooWide);
+    border();
+    appendValue<1>(row, figureOf(&PipeFigures::cutup), pipeColumns[6].width, marks.tooWide);
+    border();
+    appendValue<2>(row, figureOf(&PipeFigures::flue), pipeColumns[7].width, marks.tooWide);
+    border();
+    appendValue<1>(row, pipe ? pipe->length : std::nullopt, pipeColumns[8].width, marks.tooWide);
+    row += frameGlyphs.outerVertical;
+    row += '\n';
+    out.append(row);
+}
+
+// The build and why: "gedackt, Holz, aus docs/Stadtkirche.plan [Subbass]".
+std::string buildLine(StopBuild build, PipeMaterial material, const PipeSettings& settings)
+{
+    const std::string byName = "nach dem Registernamen";
+    const std::string buildReason = settings.build ? settings.buildOrigin : byName;
+    const std::string materialReason = settings.material ? settings.materialOrigin : byName;
+    const std::string text = bauartText(build, PipeMaterial::metal);
+    if (material == PipeMaterial::metal) {
+        return text + ", " + buildReason;
+    }
+    if (buildReason == materialReason) {
+        return text + ", Holz, " + buildReason;
+    }
+    return text + " (" + buildReason + "), Holz (" + materialReason + ")";
+}
+
+std::string joined(const std::vector<std::string>& parts)
+{
+    std::string text;
+    for (const std::string& part : parts) {
+        text += (text.empty() ? "" : ", ") + part;
+    }
+    return text;
+}
+
+void appendSettingLines(TextBuffer& out, StopBuild build, PipeMaterial material, const PipeSettings& settings)
+{
+    appendWrapped(out, "  Stimmton:  ",
+                  "a1 = " + settings.pitch.text + " Hz bei " + settings.temperature.text + " °C", 13);
+    appendWrapped(out, "  Wind:      ",
+                  settings.wind.text + " mm WS, Intonationszahl " + compassValueText(settings.intonation),
+                  13);
+    const std::string cutup = "Aufschnitt " + compassValueText(settings.cutup) + " der Labienbreite";
+    if (material == PipeMaterial::wood) {
+        appendWrapped(out, "  Labium:    ", "so breit wie die Pfeife, " + cutup, 13);
+        appendWrapped(out, "  Tiefe:     ", settings.depth.text + " der inneren Weite", 13);
+    } else {
+        appendWrapped(out, "  Labium:    ", compassValueText(settings.mouth) + " des Umfangs, " + cutup, 13);
+        appendWrapped(
+            out, "  Platte:    ",
+            "Wandstärke " + compassValueText(settings.wall) + " mm, Lötzugabe " + settings.seam.text + " mm",
+            13);
+    }
+    if (build == StopBuild::halfStopped) {
+        appendWrapped(out, "  Röhrchen:  ",
+                      settings.chimney.text + " des Durchmessers weit, " + settings.chimneyLength.text +
+                          " der Körperlänge lang",
+                      13);
+    }
 }
 
 }  // namespace
 
-void PipeReport::appendTable(TextBuffer& out, const StoredList& list, double footage, PipeBuild build,
-                             bool& noFigure, bool& noLength, bool& tooWide) const
+void appendWrapped(TextBuffer& out, std::string_view prefix, std::string_view text, std::size_t indent)
 {
-    // A half-stopped pipe is reckoned as a stopped one.
-    const PipeCalculator calculator(settings_,
-                                    build == PipeBuild::open ? PipeBuild::open : PipeBuild::stopped);
+    std::string line(prefix);
+    std::size_t columns = columnsOf(prefix);
+    bool lineHasWord = false;
+    while (!text.empty()) {
+        const std::size_t blank = text.find(' ');
+        const std::string_view word = text.substr(0, blank);
+        text = blank == std::string_view::npos ? std::string_view() : text.substr(blank + 1);
+        const std::size_t wordColumns = columnsOf(word);
+        // A section's selector stays with its file's name.
+        const bool breakable = !word.starts_with('[');
+        if (lineHasWord && breakable && columns + 1 + wordColumns > lineColumns) {
+            line += '\n';
+            out.append(line);
+            line.assign(indent, ' ');
+            columns = indent;
+            lineHasWord = false;
+        }
+        if (lineHasWord) {
+            line += ' ';
+            ++columns;
+        }
+        line += word;
+        columns += wordColumns;
+        lineHasWord = true;
+    }
+    line += '\n';
+    out.append(line);
+}
+
+PipeReport::PipeReport()
+    : top_(frameLine(frameGlyphs.topLeft, frameGlyphs.outerHorizontal, frameGlyphs.topJoin,
+                     frameGlyphs.topRight)),
+      head_(headLine(&PipeColumn::heading)),
+      woodHead_(headLine(&PipeColumn::woodHeading)),
+      units_(headLine(&PipeColumn::unit)),
+      separator_(frameLine(frameGlyphs.leftJoin, frameGlyphs.innerHorizontal, frameGlyphs.cross,
+                           frameGlyphs.rightJoin)),
+      bottom_(frameLine(frameGlyphs.bottomLeft, frameGlyphs.outerHorizontal, frameGlyphs.bottomJoin,
+                        frameGlyphs.bottomRight))
+{
+}
+
+void PipeReport::append(TextBuffer& out, const StoredList& list, std::string_view source,
+                        std::optional<double> givenFootage, const PipeSettings& settings) const
+{
+    const TitleParts& title = list.title;
+    const std::string stop = utf8(title.stop);
+    const StopBuild build = settings.build.value_or(buildByStopName(stop));
+    const PipeMaterial material = settings.material.value_or(materialByStopName(stop));
+    std::string head = "Pfeifenmaße aus ";
+    head += source;
+    head += ", Zeile " + std::to_string(list.line) + "\n";
+    out.append(head);
+    appendWrapped(out, "  Orgel:     ", utf8(title.organ), 13);
+    appendWrapped(out, "  Werk:      ", utf8(title.division), 13);
+    appendWrapped(out, "  Register:  ", stop, 13);
+    appendWrapped(out, "  Fußzahl:   ", footageWithMark(title.footage), 13);
+    appendWrapped(out, "  Datum:     ", utf8(title.date), 13);
+    appendWrapped(out, "  Bauart:    ", buildLine(build, material, settings), 13);
+    appendWrapped(out, "  Einstellungen: ", joined(settings.origins), 17);
+    if (const auto note = buildNote(build)) {
+        appendWrapped(out, "  ", *note, 2);
+        out.append('\n');
+        return;
+    }
+    appendSettingLines(out, build, material, settings);
+    const std::optional<double> footage = givenFootage ? givenFootage : readFootage(title.footage);
+    if (!footage) {
+        appendWrapped(out, "  ",
+                      "Fußzahl \"" + utf8(title.footage) +
+                          "\" nicht lesbar: keine Pfeifenmaße (Fußzahl mit --footage angeben)",
+                      4);
+        out.append('\n');
+        return;
+    }
+    const PipeCalculator calculator(settings, build, material);
     out.append(top_);
-    out.append(head_);
+    out.append(material == PipeMaterial::wood ? woodHead_ : head_);
     out.append(units_);
     out.append(separator_);
     TableMarks marks;
@@ -178,115 +320,37 @@ void PipeReport::appendTable(TextBuffer& out, const StoredList& list, double foo
         if (tone != list.firstTone && (tone - 1) % 12 == 0) {
             out.append(separator_);
         }
-        PipeRow row{tone, list.cell(tone), toneFrequency(tone, footage, settings_.pitch.value), std::nullopt};
-        row.pipe = calculator.figures(row.cell->figure, row.frequency);
-        marks.noFigure = marks.noFigure || !row.pipe;
-        marks.noLength = marks.noLength || (row.pipe && !row.pipe->length);
-        appendRow(out, row, marks);
+        const StoredCell& cell = *list.cell(tone);
+        const double frequency = toneFrequency(tone, *footage, settings.pitch.value);
+        const std::optional<PipeFigures> pipe =
+            calculator.figures(cell.figure, frequency, calculator.toneSettings(tone));
+        marks.noFigure = marks.noFigure || !pipe;
+        if (pipe && pipe->flueTooWide) {
+            marks.flueTooWide.push_back(tone);
+        }
+        if (pipe && !pipe->length) {
+            marks.noLength.push_back(tone);
+        }
+        appendRow(out, tone, cell, frequency, pipe, marks);
     }
     out.append(bottom_);
-    noFigure = marks.noFigure;
-    noLength = marks.noLength;
-    tooWide = marks.tooWide;
-}
-
-namespace {
-
-std::string kindText(const PipeKind& kind, const PipeSettings& settings)
-{
-    std::string text = kind.build == PipeBuild::open      ? "offen"
-                       : kind.build == PipeBuild::stopped ? "gedackt"
-                                                          : "halbgedackt (Rohrflöte), gerechnet wie gedackt";
-    if (kind.byName) {
-        text += ", nach dem Registernamen";
-    } else {
-        text += kind.build == PipeBuild::open ? ", nach --open" : ", nach --stopped";
-    }
-    if (settings.wood) {
-        text += "; Holz, quadratisch (--wood)";
-    }
-    return text;
-}
-
-// A part of the title, code page 437, as UTF-8.
-void appendTitleLine(TextBuffer& out, std::string_view label, std::string_view cp437)
-{
-    out.append(label);
-    appendUtf8(out, cp437);
-    out.append('\n');
-}
-
-}  // namespace
-
-PipeReport::PipeReport(const PipeSettings& settings)
-    : settings_(settings),
-      top_(frameLine(frameGlyphs.topLeft, frameGlyphs.outerHorizontal, frameGlyphs.topJoin,
-                     frameGlyphs.topRight)),
-      head_(headLine(settings.wood ? &PipeColumn::woodHeading : &PipeColumn::heading)),
-      units_(headLine(&PipeColumn::unit)),
-      separator_(frameLine(frameGlyphs.leftJoin, frameGlyphs.innerHorizontal, frameGlyphs.cross,
-                           frameGlyphs.rightJoin)),
-      bottom_(frameLine(frameGlyphs.bottomLeft, frameGlyphs.outerHorizontal, frameGlyphs.bottomJoin,
-                        frameGlyphs.bottomRight))
-{
-    const PipeSettings& run = settings_;
-    settingLines_ = "  Stimmton:  a1 = " + run.pitch.text + " Hz bei " + run.temperature.text + " °C\n";
-    settingLines_ +=
-        "  Wind:      " + run.wind.text + " mm WS, Intonationszahl " + run.intonation.text + "\n";
-    if (run.wood) {
-        settingLines_ +=
-            "  Labium:    so breit wie die Pfeife, Aufschnitt " + run.cutup.text + " der Labienbreite\n";
-    } else {
-        settingLines_ += "  Labium:    " + run.mouth.text + " des Umfangs, Aufschnitt " + run.cutup.text +
-                         " der Labienbreite\n";
-        settingLines_ +=
-            "  Platte:    Wandstärke " + run.wall.text + " mm, Lötzugabe " + run.seam.text + " mm\n";
-    }
-}
-
-void PipeReport::append(TextBuffer& out, const StoredList& list, std::string_view source,
-                        std::optional<double> givenFootage) const
-{
-    const TitleParts& title = list.title;
-    const PipeKind kind = pipeKind(title.stop, settings_);
-    out.append("Pfeifenmaße aus ");
-    out.append(source);
-    out.append(", Zeile ");
-    out.append(std::to_string(list.line));
-    out.append('\n');
-    appendTitleLine(out, "  Orgel:     ", title.organ);
-    appendTitleLine(out, "  Werk:      ", title.division);
-    appendTitleLine(out, "  Register:  ", title.stop);
-    out.append("  Fußzahl:   ");
-    out.append(footageWithMark(title.footage));
-    out.append('\n');
-    appendTitleLine(out, "  Datum:     ", title.date);
-    out.append("  Bauart:    ");
-    out.append(kindText(kind, settings_));
-    out.append('\n');
-    out.append(settingLines_);
-    const std::optional<double> footage = givenFootage ? givenFootage : readFootage(title.footage);
-    if (!footage) {
-        out.append("  Fußzahl \"");
-        out.append(utf8(title.footage));
-        out.append("\" nicht lesbar: keine Pfeifenmaße (Fußzahl mit --footage angeben)\n\n");
-        return;
-    }
-    bool noFigure = false;
-    bool noLength = false;
-    bool tooWide = false;
-    appendTable(out, list, *footage, kind.build, noFigure, noLength, tooWide);
     if (givenFootage) {
         out.append("  gerechnet mit der Fußzahl von --footage\n");
     }
-    if (noFigure) {
+    if (marks.noFigure) {
         out.append("  \"-\": Mensurangabe 0 oder weniger, keine Maße\n");
     }
-    if (noLength) {
-        out.append(
-            "  Länge \"-\": die Rechnung ergibt keine Länge über 0 (Mensur und Einstellungen prüfen)\n");
+    if (!marks.flueTooWide.empty()) {
+        appendWrapped(out, "  ! ", "Kernspalte über 1/3 des Aufschnitts: " + toneRuns(marks.flueTooWide), 4);
     }
-    if (tooWide) {
+    if (!marks.noLength.empty()) {
+        appendWrapped(out, "  ! ",
+                      "Körperlänge \"-\": die Rechnung ergibt keine Länge über 0 (Mensur und Einstellungen "
+                      "prüfen): " +
+                          toneRuns(marks.noLength),
+                      4);
+    }
+    if (marks.tooWide) {
         out.append("  \"###\": zu breit für die Spalte (mit --csv steht die Zahl da)\n");
     }
     out.append('\n');

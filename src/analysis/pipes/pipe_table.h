@@ -1,6 +1,5 @@
 #pragma once
 
-#include "analysis/pipes/calculator.h"
 #include "analysis/pipes/pipe_settings.h"
 #include "analysis/stored/stored_list.h"
 #include "analysis/text/text_buffer.h"
@@ -11,28 +10,29 @@
 
 namespace scalelist {
 
-// One list as text for the terminal and the text printer (UTF-8, 79
-// columns): its title parts and the settings used, then a row per tone
-// with frequency, figure, circumference, plate, mouth width, cut-up, flue
-// and body length. Ends with an empty line. With the settings of a run.
+// One list as text for the terminal and the text printer (UTF-8, at most 79
+// columns but where a line names a file): its title parts, its build, where
+// its settings came from and the settings, then a row per tone with
+// frequency, figure, circumference, plate, mouth width, cut-up, flue and
+// body length from the languid, and the notes under it. Ends with an empty
+// line.
 class PipeReport {
 public:
-    explicit PipeReport(const PipeSettings& settings);
+    PipeReport();
 
-    // givenFootage is --footage.
+    // givenFootage is --footage; settings are the list's.
     void append(TextBuffer& out, const StoredList& list, std::string_view source,
-                std::optional<double> givenFootage) const;
+                std::optional<double> givenFootage, const PipeSettings& settings) const;
 
 private:
-    // The table, and which of the notes under it it needs.
-    void appendTable(TextBuffer& out, const StoredList& list, double footage, PipeBuild build, bool& noFigure,
-                     bool& noLength, bool& tooWide) const;
-
-    PipeSettings settings_;
-    // The lines of the settings and of the table's frame and head, the same
-    // for every list of a run.
-    std::string settingLines_;
-    std::string top_, head_, units_, separator_, bottom_;
+    // The lines of the table's frame and head, the same for every list.
+    std::string top_, head_, woodHead_, units_, separator_, bottom_;
 };
+
+// Appends text after the first line's prefix, broken at blanks so that no
+// line runs past 79 columns; the following lines begin with indent blanks.
+// A word longer than a line stands alone, and a section's "[...]" stays
+// with its file's name (such a line names a file and may run longer).
+void appendWrapped(TextBuffer& out, std::string_view prefix, std::string_view text, std::size_t indent);
 
 }  // namespace scalelist

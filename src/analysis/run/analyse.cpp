@@ -35,13 +35,47 @@ namespace {
 // never sits in memory whole.
 constexpr std::size_t flushSize = 1 << 18;
 
-// The pipe settings from the files and the options; the message of one
-// that cannot be used.
-std::optional<std::string> resolvePipes(Options& options, const PipeConfiguration& configuration)
+// A configuration file as the tables name it: "~" for the home directory.
+std::string shownFile(const std::filesystem::path& file, const std::filesystem::path& home)
+{
+    const std::string text = file.string();
+    const std::string base = home.string();
+    if (!base.empty() && base != "/" && text.size() > base.size() && text.starts_with(base) &&
+        text[base.size()] == '/') {
+        return "~" + text.substr(base.size());
+    }
+    return text;
+}
+
+// The pipe settings from the files, the plan and the options; the message
+// of one that cannot be used.
+std::optional<std::string> resolvePipes(const Options& options, const AnalyseSetup& setup, PipePlan& plan,
+                                        bool& withPlan)
 {
     try {
-        const std::vector<SettingsEntry> entries = configuration();
-        return resolvePipeSettings(entries, options.pipeOptions, options.pipeSettings);
+        const std::vector<std::string_view> keys = pipeSettingKeys();
+        std::vector<PipeSettingsFile> files = setup.pipeConfiguration(keys);
+        std::vector<std::string> labels;
+        for (const PipeSettingsFile& file : files) {
+            labels.push_back(shownFile(file.file, setup.home));
+        }
+        if (options.plan) {
+            const SettingsSource source = setup.readPlan(*options.plan);
+            if (!source.exists()) {
+                return *options.plan + ": nicht lesbar (" + systemErrorWords(ENOENT) + ")";
+            }
+            files.push_back(readPipePlan(*options.plan, source, setup.home, keys));
+            labels.push_back(*options.plan);
+        }
+        std::vector<PipeSettingsSource> sources(files.size());
+        for (std::size_t k = 0; k < files.size(); ++k) {
+            if (auto wrong = readPipeSettingsSource(files[k], labels[k], sources[k])) {
+                return wrong;
+            }
+        }
+        withPlan = options.plan.has_value();
+        plan = PipePlan(std::move(sources), options.pipeOptions);
+        return std::nullopt;
     } catch (const SettingsError& error) {
         return std::string(error.what());
     }
@@ -124,14 +158,14 @@ void printProblem(std::FILE* err, const std::string& file, const ReadProblem& pr
 // kept: they go out when every file is read.
 class ListPrinter : public StoredListConsumer {
 public:
-    ListPrinter(const Options& options, OutputText& output, std::FILE* err, std::optional<SvgPages>& picture)
+    ListPrinter(const Options& options, OutputText& output, std::FILE* err, std::optional<SvgPages>& picture,
+                PipePlan& plan)
         : options_(options),
           output_(output),
           err_(err),
           picture_(picture),
           csv_(options.reference.has_value()),
-          pipeCsv_(options.pipeSettings),
-          pipeReport_(options.pipeSettings)
+          plan_(plan)
     {
     }
 
@@ -144,10 +178,17 @@ public:
             return;
         }
         if (options_.pipes) {
+            const TitleParts& title = list.title;
+            const std::string organ = utf8(title.organ);
+            const std::string division = utf8(title.division);
+            const std::string stop = utf8(title.stop);
+            const std::string footage = utf8(title.footage);
+            const std::string date = utf8(title.date);
+            const PipeSettings settings = plan_.settingsFor(ListNames{organ, division, stop, footage, date});
             if (options_.csv) {
-                pipeCsv_.appendRows(output_.text(), list, options_.footage);
+                pipeCsv_.appendRows(output_.text(), list, options_.footage, settings);
             } else {
-                pipeReport_.append(output_.text(), list, file, options_.footage);
+                pipeReport_.append(output_.text(), list, file, options_.footage, settings);
             }
             output_.flushIfFull();
             return;
@@ -189,6 +230,7 @@ private:
     std::FILE* err_;
     std::optional<SvgPages>& picture_;  // made once the basis of the picture is known
     AnalysisCsv csv_;
+    PipePlan& plan_;
     PipeCsv pipeCsv_;
     PipeReport pipeReport_;
     std::deque<KeptList> kept_;
@@ -198,7 +240,8 @@ private:
 
 int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std::FILE* err)
 {
-    return runAnalyse(arguments, out, err, AnalyseSetup{pipeSettingEntriesFromConfiguration});
+    return runAnalyse(arguments, out, err,
+                      AnalyseSetup{pipeSettingFilesFromConfiguration, readSettingsFile, userHomeDirectory()});
 }
 
 int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std::FILE* err,
@@ -223,8 +266,10 @@ int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std:
         return 0;
     }
 
+    PipePlan plan;
+    bool withPlan = false;
     if (options.pipes) {
-        if (const auto wrong = resolvePipes(options, setup.pipeConfiguration)) {
+        if (const auto wrong = resolvePipes(options, setup, plan, withPlan)) {
             std::fprintf(err, "%s: %s\n", programName, wrong->c_str());
             return 2;
         }
@@ -247,7 +292,7 @@ int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std:
     if (options.csv && options.pipes) {
         PipeCsv::appendHeader(output.text());
     }
-    ListPrinter printer(options, output, err, picture);
+    ListPrinter printer(options, output, err, picture, plan);
     if (options.csv && !options.reference && !options.pipes) {
         printer.startCsv();
     }
@@ -312,6 +357,13 @@ int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std:
 
     int status = printer.allRead ? 0 : 1;
     output.flush();
+    // A section of the plan that names no list is likely a slip of the pen.
+    if (withPlan) {
+        for (const PipeSettingsSource::Section* section : plan.unmatched(plan.sources().size() - 1)) {
+            std::fprintf(err, "%s: %s, Zeile %d: [%s] passt auf keine Liste\n", programName,
+                         options.plan->c_str(), section->line, section->text.c_str());
+        }
+    }
     if (std::fflush(out) != 0 || output.failed()) {
         std::fprintf(err, "%s: Ausgabe nicht geschrieben: %s\n", programName,
                      systemErrorWords(errno).c_str());

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <span>
 #include <string_view>
@@ -17,13 +18,19 @@ namespace scalelist {
 // was not, 2 for a wrong argument.
 int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std::FILE* err);
 
-// The lines of the pipe keys of the configuration files; throws SettingsError.
-using PipeConfiguration = std::function<std::vector<SettingsEntry>()>;
+// The pipe keys and sections of the configuration files, given the keys
+// to accept; throws SettingsError.
+using PipeConfiguration =
+    std::function<std::vector<PipeSettingsFile>(std::span<const std::string_view> keys)>;
 
 // What the program takes from the machine it runs on.
 struct AnalyseSetup {
     // The pipe settings of --pipes: this machine's and user's files.
     PipeConfiguration pipeConfiguration;
+    // The plan of --plan, a line at a time (system_settings.h).
+    SettingsFileReader readPlan;
+    // Shown as "~" in the files' names.
+    std::filesystem::path home;
 };
 
 // The same, with the machine's part given.

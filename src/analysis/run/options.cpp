@@ -14,7 +14,7 @@ void printHelp(std::FILE* out)
                  "\n"
                  "Aufruf: %s [--csv] [--svg BILD.svg] [--footage FUSSZAHL]\n"
                  "        [--reference LISTE] [--] DATEI...\n"
-                 "        %s --pipes [--csv] [PFEIFEN-OPTIONEN]\n"
+                 "        %s --pipes [--csv] [--plan PLAN] [PFEIFEN-OPTIONEN]\n"
                  "        [--footage FUSSZAHL] [--] DATEI...\n"
                  "        %s -h | --help | --version\n"
                  "\n"
@@ -39,7 +39,8 @@ void printHelp(std::FILE* out)
                  "  --version           Name und Version\n"
                  "  --                  was folgt, sind Dateien; \"-\" liest die Standardeingabe\n"
                  "\n"
-                 "Pfeifen-Optionen (mit --pipes; die Zahlen auch in scalelist.conf):\n"
+                 "Pfeifen-Optionen (mit --pipes; dieselben Schlüssel auch in scalelist.conf\n"
+                 "und im Plan, dort auch in Abschnitten [REGISTER], [WERK/*] ...):\n"
                  "%s"
                  "\n"
                  "Rückgabewert: 0 alles gelesen, 1 eine Datei oder Liste nicht lesbar, eine\n"
@@ -70,8 +71,8 @@ std::optional<std::string> parseOptions(std::span<const std::string_view> argume
             name = argument.substr(0, equals);
             value = argument.substr(equals + 1);
         }
-        const bool takesValue =
-            name == "--svg" || name == "--footage" || name == "--reference" || pipeOptionTakesValue(name);
+        const bool takesValue = name == "--svg" || name == "--footage" || name == "--reference" ||
+                                name == "--plan" || pipeOptionTakesValue(name);
         if (!takesValue && value) {
             return quotedValue(name) + " nimmt keinen Wert";
         }
@@ -93,6 +94,15 @@ std::optional<std::string> parseOptions(std::span<const std::string_view> argume
             if (auto wrong = takePipeOption(name, value, options.pipeOptions)) {
                 return wrong;
             }
+        } else if (name == "--plan") {
+            if (value->empty()) {
+                return std::string("zu \"--plan\" fehlt der Dateiname");
+            }
+            if (options.plan) {
+                return std::string("\"--plan\" zweimal angegeben");
+            }
+            options.plan = std::string(*value);
+            options.pipeOptions.any = true;
         } else if (name == "--svg") {
             if (value->empty()) {
                 return std::string("zu \"--svg\" fehlt der Dateiname");

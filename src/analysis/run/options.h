@@ -24,7 +24,7 @@ struct Options {
     bool csv = false;
     bool pipes = false;
     PipeOptions pipeOptions;
-    PipeSettings pipeSettings;  // resolved with the files once the arguments are right
+    std::optional<std::string> plan;  // --plan, as given
     bool help = false;
     bool version = false;
 };
