@@ -775,8 +775,8 @@ TEST(SettingsFileWithPipeKeys, TakenByTheProgramsAndHandedToTheAnalysis)
 
 class PipesRun : public ScratchDirectoryTest {
 protected:
-    // The program in-process with the configuration lines given here in
-    // place of the machine's files.
+    // The program in-process with the configuration files given here in
+    // place of the machine's.
     Outcome run(const std::vector<std::string>& arguments)
     {
         const PipeConfiguration configured = [this](std::span<const std::string_view>) {
@@ -793,15 +793,51 @@ protected:
     const TypedList gedackt{"Dom", "SW", "Gedackt", "8", {{1, 155.5F}, {2, 150.0F}}};
     const TypedList prinzipal{"Dom", "HW", "Prinzipal", "8", {{1, 155.5F}, {49, 19.4F}}};
     const TypedList mixtur{"Dom", "HW", "Mixtur", "4-5f", {{1, 100}, {2, 95}}};
+    const TypedList untersatz{"Dom", "Pedal", "Untersatz", "32", {{1, 500}, {2, 480}}};
+    const TypedList rohrfloete{"Dom", "OW", "Rohrflöte", "8", {{1, 155.5F}, {2, 150}}};
+    const TypedList trompete{"Dom", "HW", "Trompete", "8", {{1, 150}, {2, 145}}};
+    const TypedList spitzfloete{"Dom", "OW", "Spitzflöte", "4", {{1, 90}, {2, 87}}};
 };
 
 const std::string_view tableHead =
-    "╔═════╤══════════╤══════╤════════╤════════╤════════╤══════════╤══════╤════════╗\n"
-    "║ Ton │ Frequenz │    ⌀ │ Umfang │ Platte │ Labium │ Aufschn. │ Kern │  Länge ║\n"
-    "║     │       Hz │   mm │     mm │     mm │     mm │       mm │   mm │     mm ║\n"
-    "╟─────┼──────────┼──────┼────────┼────────┼────────┼──────────┼──────┼────────╢\n";
+    "╔══════╤════════╤══════╤═══════╤═══════╤═════════╤═════════╤════════╤═════════╗\n"
+    "║ Ton  │  Freq. │    ⌀ │Umfang │Platte │Lab.-Br. │Aufschn. │Kernsp. │Körperl. ║\n"
+    "║      │     Hz │   mm │    mm │    mm │      mm │      mm │     mm │      mm ║\n"
+    "╟──────┼────────┼──────┼───────┼───────┼─────────┼─────────┼────────┼─────────╢\n";
 const std::string_view tableEnd =
-    "╚═════╧══════════╧══════╧════════╧════════╧════════╧══════════╧══════╧════════╝\n";
+    "╚══════╧════════╧══════╧═══════╧═══════╧═════════╧═════════╧════════╧═════════╝\n";
+
+// The columns of a line of UTF-8 text.
+std::size_t columnsOf(std::string_view line)
+{
+    return static_cast<std::size_t>(std::count_if(
+        line.begin(), line.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// The lines broken before column 80 joined again, so that a check does
+// not depend on the length of a scratch directory's name.
+std::string unwrapped(std::string text)
+{
+    for (std::size_t at = text.find("\n    "); at != std::string::npos; at = text.find("\n    ", at)) {
+        const std::size_t word = text.find_first_not_of(' ', at + 1);
+        text.replace(at, word - at, " ");
+    }
+    return text;
+}
+
+// Every line at most 79 columns, but those that name the file.
+void expectNarrow(const std::string& out, const std::string& file)
+{
+    std::size_t start = 0;
+    while (start < out.size()) {
+        const std::size_t end = out.find('\n', start);
+        const std::string line = out.substr(start, end - start);
+        if (line.find(file) == std::string::npos) {
+            EXPECT_LE(columnsOf(line), 79U) << line;
+        }
+        start = end + 1;
+    }
+}
 
 TEST_F(PipesRun, TableOfAStoppedStopByItsName)
 {
@@ -809,8 +845,9 @@ TEST_F(PipesRun, TableOfAStoppedStopByItsName)
     const Outcome r = run({"--pipes", dom});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    // Cs stopped, D = 150: 69,2957 Hz, 471,2389, 117,8097, 29,4524,
-    // 0,6702, 1014,9945 mm (Python, as above).
+    // C stopped, D = 155,5: L 1080,3416 + H 30,5324 = 1110,8740; Cs, D =
+    // 150: 69,2957 Hz, 471,2389, 117,8097, 29,4524, 0,6771 and 1014,9945 +
+    // 29,4524 = 1044,4469 mm (Python, as above).
     EXPECT_EQ(r.out, "Pfeifenmaße aus " + dom +
                          ", Zeile 1\n"
                          "  Orgel:     Dom\n"
@@ -819,13 +856,14 @@ TEST_F(PipesRun, TableOfAStoppedStopByItsName)
                          "  Fußzahl:   8'\n"
                          "  Datum:     03.07.00\n"
                          "  Bauart:    gedackt, nach dem Registernamen\n"
+                         "  Einstellungen: Vorgaben\n"
                          "  Stimmton:  a1 = 440 Hz bei 18 °C\n"
                          "  Wind:      70 mm WS, Intonationszahl 2,5\n"
                          "  Labium:    1/4 des Umfangs, Aufschnitt 1/4 der Labienbreite\n"
                          "  Platte:    Wandstärke 0 mm, Lötzugabe 0 mm\n" +
                          std::string(tableHead) +
-                         "║ C   │     65,4 │155,5 │  488,5 │  488,5 │  122,1 │     30,5 │ 0,67 │ 1080,3 ║\n"
-                         "║ Cs  │     69,3 │150,0 │  471,2 │  471,2 │  117,8 │     29,5 │ 0,67 │ 1015,0 ║\n" +
+                         "║ C    │   65,4 │155,5 │ 488,5 │ 488,5 │   122,1 │    30,5 │   0,67 │  1110,9 ║\n"
+                         "║ Cs   │   69,3 │150,0 │ 471,2 │ 471,2 │   117,8 │    29,5 │   0,68 │  1044,4 ║\n" +
                          std::string(tableEnd) + "\n");
 }
 
@@ -835,52 +873,43 @@ TEST_F(PipesRun, OctavesRuledAndTheCheckValuesAtC3)
     const Outcome r = run({"--pipes", dom});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("  Bauart:    offen, nach dem Registernamen\n"), std::string::npos);
-    EXPECT_NE(r.out.find("║ C   │     65,4 │155,5 │  488,5 │  488,5 │  122,1 │     30,5 │ 0,67 │ 2340,9 ║\n"),
+    // 2340,8584 + 30,5324; c3: 129,2519 + 3,8092, flue 0,3341 (Python).
+    EXPECT_NE(r.out.find("║ C    │   65,4 │155,5 │ 488,5 │ 488,5 │   122,1 │    30,5 │   0,67 │  2371,4 ║\n"),
               std::string::npos)
         << r.out;
     const std::string c3 =
         "║\n"
-        "╟─────┼──────────┼──────┼────────┼────────┼────────┼──────────┼──────┼────────╢\n"
-        "║ c3  │   1046,5 │ 19,4 │   60,9 │   60,9 │   15,2 │      3,8 │ 0,33 │  129,3 ║\n";
+        "╟──────┼────────┼──────┼───────┼───────┼─────────┼─────────┼────────┼─────────╢\n"
+        "║ c3   │ 1046,5 │ 19,4 │  60,9 │  60,9 │    15,2 │     3,8 │   0,33 │   133,1 ║\n";
     EXPECT_NE(r.out.find(c3), std::string::npos) << r.out;
-    // Four rules between five octaves, and the one under the heading.
     std::size_t rules = 0;
     for (std::size_t at = r.out.find("╟"); at != std::string::npos; at = r.out.find("╟", at + 1)) {
         ++rules;
     }
     EXPECT_EQ(rules, 5U);
-    // At most 79 columns: every box line is 79 characters.
-    std::size_t start = 0;
-    while (start < r.out.size()) {
-        const std::size_t end = r.out.find('\n', start);
-        const std::string line = r.out.substr(start, end - start);
-        std::size_t columns = 0;
-        for (const char c : line) {
-            columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-        }
-        EXPECT_LE(columns, 79U) << line;
-        start = end + 1;
-    }
+    expectNarrow(r.out, dom);
 }
 
 TEST_F(PipesRun, SettingsFromTheFilesAndTheOptionsAreShown)
 {
     const std::string dom = file("dom.txt", storedFile({gedackt}));
-    configuration = {
-        settingsFile("/etc/scalelist.conf", "pitch = 443\ntemperature = 15\nwall = 0,8\nseam = 8\n")};
+    configuration = {settingsFile("/home/orgel/.config/scalelist/scalelist.conf",
+                                  "pitch = 443\ntemperature = 15\nwall = 0,8\nseam = 8\n")};
     const Outcome r = run({"--pipes", "--open", "--mouth=2/9", "--cutup", "0,2", "--wind", "90", dom});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("  Bauart:    offen, nach --open\n"
+    EXPECT_NE(r.out.find("  Bauart:    offen, aus --open\n"
+                         "  Einstellungen: Vorgaben, /home/orgel/.config/scalelist/scalelist.conf,\n"
+                         "                 Optionen\n"
                          "  Stimmton:  a1 = 443 Hz bei 15 °C\n"
                          "  Wind:      90 mm WS, Intonationszahl 2,5\n"
                          "  Labium:    2/9 des Umfangs, Aufschnitt 0,2 der Labienbreite\n"
                          "  Platte:    Wandstärke 0,8 mm, Lötzugabe 8 mm\n"),
               std::string::npos)
         << r.out;
-    // C open at 443 Hz, 15 °C, D = 155,5, m = 2/9, k = 0,2, 90 mm WS, plate
-    // pi * (155,5 + 0,8) + 8: 65,8523 Hz, 488,5177, 499,0309, 108,5595,
-    // 21,7119, 0,1886, 2251,2111 mm (Python, as above).
-    EXPECT_NE(r.out.find("║ C   │     65,9 │155,5 │  488,5 │  499,0 │  108,6 │     21,7 │ 0,19 │ 2251,2 ║\n"),
+    // C open at 443 Hz, 15 °C, m = 2/9, k = 0,2, 90 mm WS, plate
+    // pi * (155,5 + 0,8) + 8: 65,8523 Hz, 499,0309, 108,5595, 21,7119,
+    // 0,1925 and 2251,2111 + 21,7119 = 2272,9230 mm (Python).
+    EXPECT_NE(r.out.find("║ C    │   65,9 │155,5 │ 488,5 │ 499,0 │   108,6 │    21,7 │   0,19 │  2272,9 ║\n"),
               std::string::npos)
         << r.out;
 }
@@ -890,18 +919,19 @@ TEST_F(PipesRun, WoodenPipes)
     const std::string dom = file("dom.txt", storedFile({gedackt}));
     const Outcome r = run({"--pipes", "--wood", dom});
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("  Bauart:    gedackt, nach dem Registernamen; Holz, quadratisch (--wood)\n"
+    EXPECT_NE(r.out.find("  Bauart:    gedackt (nach dem Registernamen), Holz (aus --wood)\n"
+                         "  Einstellungen: Vorgaben, Optionen\n"
                          "  Stimmton:  a1 = 440 Hz bei 18 °C\n"
                          "  Wind:      70 mm WS, Intonationszahl 2,5\n"
                          "  Labium:    so breit wie die Pfeife, Aufschnitt 1/4 der Labienbreite\n"
+                         "  Tiefe:     1 der inneren Weite\n"
                          "╔"),
               std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("║ Ton │ Frequenz │Weite │ Umfang │ Platte │"), std::string::npos);
-    // Square, a = 155,5, stopped: 622,0, 155,5, 38,8750, 1,3730 and
-    // 1080,3416 mm (Python, as above): S / sqrt(S_M) is 2a, as 2D is for
-    // the round pipe at the default fractions.
-    EXPECT_NE(r.out.find("║ C   │     65,4 │155,5 │  622,0 │      - │  155,5 │     38,9 │ 1,37 │ 1080,3 ║\n"),
+    EXPECT_NE(r.out.find("║ Ton  │  Freq. │Weite │Umfang │Platte │"), std::string::npos);
+    // Square, b = 155,5, stopped: 622,0, 155,5, 38,8750, 1,3872 and
+    // 1080,3416 + 38,8750 = 1119,2166 mm (Python).
+    EXPECT_NE(r.out.find("║ C    │   65,4 │155,5 │ 622,0 │     - │   155,5 │    38,9 │   1,39 │  1119,2 ║\n"),
               std::string::npos)
         << r.out;
 }
@@ -911,52 +941,252 @@ TEST_F(PipesRun, AMixtureNeedsAFootage)
     const std::string dom = file("dom.txt", storedFile({mixtur}));
     const Outcome without = run({"--pipes", dom});
     EXPECT_EQ(without.status, 0);
-    EXPECT_TRUE(without.out.ends_with(
-        "  Platte:    Wandstärke 0 mm, Lötzugabe 0 mm\n"
-        "  Fußzahl \"4-5f\" nicht lesbar: keine Pfeifenmaße (Fußzahl mit --footage angeben)\n\n"))
+    EXPECT_TRUE(
+        without.out.ends_with("  Platte:    Wandstärke 0 mm, Lötzugabe 0 mm\n"
+                              "  Fußzahl \"4-5f\" nicht lesbar: keine Pfeifenmaße (Fußzahl mit --footage\n"
+                              "    angeben)\n\n"))
         << without.out;
     EXPECT_EQ(without.out.find("╔"), std::string::npos);
 
     // 2' C open with D = 100: 261,6256 Hz, 314,1593, 78,5398, 19,6350,
-    // 2,8305 and 477,5541 mm (Python, as above).
+    // 2,8597 and 477,5541 + 19,6350 = 497,1890 mm (Python).
     const Outcome given = run({"--pipes", "--footage", "2", dom});
     EXPECT_NE(
-        given.out.find("║ C   │    261,6 │100,0 │  314,2 │  314,2 │   78,5 │     19,6 │ 2,83 │  477,6 ║\n"),
+        given.out.find("║ C    │  261,6 │100,0 │ 314,2 │ 314,2 │    78,5 │    19,6 │   2,86 │   497,2 ║\n"),
         std::string::npos)
         << given.out;
     EXPECT_TRUE(given.out.ends_with(std::string(tableEnd) + "  gerechnet mit der Fußzahl von --footage\n\n"));
 }
 
-TEST_F(PipesRun, NoFigureAndNoLengthAreDashesWithANote)
+TEST_F(PipesRun, NoFigureAndNoLengthAreDashesWithMarksAndNotes)
 {
     // The program takes no figure of 0: it is written into its file.
     const TypedList wide{"Dom", "HW", "Blockflöte", "1", {{59, 160}, {60, 150}}};
     std::string bytes = storedFile({wide});
-    bytes.replace(bytes.find("160.0"), 5, "  0.0");
+    const std::size_t at = bytes.find("160.0");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 5, "  0.0");
     const std::string dom = file("dom.txt", bytes);
     const Outcome r = run({"--pipes", dom});
     EXPECT_EQ(r.status, 0);
-    // 1' b3 at 14917,2404 Hz, h3 at 15804,2656 Hz (Python, as above).
-    EXPECT_NE(r.out.find("║ b3  │  14917,2 │  0,0 │      - │      - │      - │        - │    - │      - ║\n"),
+    // 1' b3 at 14917,2404 Hz; h3 at 15804,2656 Hz, L = -253,4 mm, the flue
+    // 35219,70 mm (Python).
+    EXPECT_NE(r.out.find("║ b3   │14917,2 │  0,0 │     - │     - │       - │       - │      - │       - ║\n"),
               std::string::npos)
         << r.out;
-    // The flue of 34859,78 mm does not fit its column.
-    EXPECT_NE(r.out.find("║ h3  │  15804,3 │150,0 │  471,2 │  471,2 │  117,8 │     29,5 │  ### │      - ║\n"),
+    EXPECT_NE(r.out.find("║ h3 ! │15804,3 │150,0 │ 471,2 │ 471,2 │   117,8 │    29,5 │    ### │       - ║\n"),
               std::string::npos)
         << r.out;
-    EXPECT_TRUE(r.out.ends_with(
-        std::string(tableEnd) +
-        "  \"-\": Mensurangabe 0 oder weniger, keine Maße\n"
-        "  Länge \"-\": die Rechnung ergibt keine Länge über 0 (Mensur und Einstellungen prüfen)\n"
-        "  \"###\": zu breit für die Spalte (mit --csv steht die Zahl da)\n\n"))
+    EXPECT_TRUE(r.out.ends_with(std::string(tableEnd) +
+                                "  \"-\": Mensurangabe 0 oder weniger, keine Maße\n"
+                                "  ! Kernspalte über 1/3 des Aufschnitts: h3\n"
+                                "  ! Körperlänge \"-\": die Rechnung ergibt keine Länge über 0 (Mensur und\n"
+                                "    Einstellungen prüfen): h3\n"
+                                "  \"###\": zu breit für die Spalte (mit --csv steht die Zahl da)\n\n"))
+        << r.out;
+}
+
+// A Blockflöte 2' at a wide treble: the flue over a third of the cut-up is
+// marked, the tones named as runs.
+TEST_F(PipesRun, AFlueTooWideIsMarked)
+{
+    const TypedList block{"Dom", "OW", "Blockflöte", "2", {{1, 90}, {60, 12}}};
+    const std::string dom = file("dom.txt", storedFile({block}));
+    const Outcome r = run({"--pipes", "--intonation", "C 2,5; c3 2,5; h3 5", dom});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("  Wind:      70 mm WS, Intonationszahl 2,5 (C), 2,5 (c3), 5 (h3)\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("║ h3 ! │"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  ! Kernspalte über 1/3 des Aufschnitts: "), std::string::npos) << r.out;
+}
+
+// The stops the name reckons wrong as open otherwise: a Untersatz is
+// stopped, a Rohrflöte half-stopped and longer than the stopped pipe, a
+// Trompete and a Spitzflöte get a note instead of figures.
+TEST_F(PipesRun, BuildsByTheName)
+{
+    const std::string dom = file("dom.txt", storedFile({untersatz, rohrfloete, trompete, spitzfloete}));
+    const Outcome r = run({"--pipes", dom});
+    EXPECT_EQ(r.status, 0) << r.err;
+    // 32' C stopped, D = 500: 4597,6612 mm from the languid; the Rohrflöte
+    // 8' C at the default chimney: 1210,4053 + 30,5324 = 1240,9376 mm
+    // against 1110,8740 stopped (Python).
+    EXPECT_NE(r.out.find("  Bauart:    gedackt, nach dem Registernamen\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("║ C    │   16,4 │500,0 │1570,8 │1570,8 │   392,7 │    98,2 │   1,40 │  4597,7 ║\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("  Bauart:    halbgedackt, nach dem Registernamen\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  Röhrchen:  1/4 des Durchmessers weit, 1/4 der Körperlänge lang\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("║ C    │   65,4 │155,5 │ 488,5 │ 488,5 │   122,1 │    30,5 │   0,67 │  1240,9 ║\n"),
+              std::string::npos)
+        << r.out;
+    const std::size_t reed = r.out.find("  Register:  Trompete\n");
+    ASSERT_NE(reed, std::string::npos);
+    EXPECT_EQ(r.out.substr(reed),
+              "  Register:  Trompete\n"
+              "  Fußzahl:   8'\n"
+              "  Datum:     03.07.00\n"
+              "  Bauart:    Zungenstimme, nach dem Registernamen\n"
+              "  Einstellungen: Vorgaben\n"
+              "  Zungenstimme: keine Maße für Labialpfeifen\n"
+              "\n"
+              "Pfeifenmaße aus " +
+                  dom + ", Zeile 22" +
+                  "\n"
+                  "  Orgel:     Dom\n"
+                  "  Werk:      OW\n"
+                  "  Register:  Spitzflöte\n"
+                  "  Fußzahl:   4'\n"
+                  "  Datum:     03.07.00\n"
+                  "  Bauart:    konisch, nach dem Registernamen\n"
+                  "  Einstellungen: Vorgaben\n"
+                  "  konisch: nur zylindrische Pfeifen werden gerechnet\n"
+                  "\n");
+
+    const Outcome csv = run({"--pipes", "--csv", dom});
+    EXPECT_NE(csv.out.find(
+                  "\r\nDom;HW;Trompete;8';03.07.00;C;65,41;150,0;;;;;;;Zungenstimme;440;18;70;;;;;;;;\r\n"),
+              std::string::npos)
+        << csv.out;
+    EXPECT_NE(
+        csv.out.find("\r\nDom;OW;Spitzflöte;4';03.07.00;Cs;138,59;87,0;;;;;;;konisch;440;18;70;;;;;;;;\r\n"),
+        std::string::npos)
+        << csv.out;
+    EXPECT_NE(
+        csv.out.find("\r\nDom;OW;Rohrflöte;8';03.07.00;C;65,41;155,5;488,5;488,5;122,1;30,5;0,67;1240,9;"
+                     "halbgedackt;440;18;70;0,25;0,25;2,5;0;0;;0,25;0,25\r\n"),
+        std::string::npos)
+        << csv.out;
+}
+
+// Builds and materials from a plan, by section or top key, and from the
+// options, each with its reason.
+TEST_F(PipesRun, BuildsFromThePlanAndTheOptions)
+{
+    const std::string dom = file("dom.txt", storedFile({gedackt, prinzipal}));
+    const std::string plan = file("dom.plan", "build = gedackt\n[Prinzipal]\nmaterial = holz\ndepth = 5/4\n");
+    Outcome r = run({"--pipes", "--plan", plan, dom});
+    EXPECT_EQ(r.status, 0) << r.err;
+    r.out = unwrapped(r.out);
+    EXPECT_NE(r.out.find("  Bauart:    gedackt, aus " + plan + "\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  Bauart:    gedackt (aus " + plan + "), Holz (aus " + plan + " [Prinzipal])\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("  Tiefe:     5/4 der inneren Weite\n"), std::string::npos) << r.out;
+    const Outcome options =
+        run({"--pipes", "--plan", plan, "--half-stopped", "--chimney", "1/5", "--chimneylength", "1/3", dom});
+    EXPECT_EQ(options.status, 0) << options.err;
+    EXPECT_NE(options.out.find("  Bauart:    halbgedackt, aus --half-stopped\n"), std::string::npos)
+        << options.out;
+    // The check value: 1145,7271 + 30,5324 (Python).
+    EXPECT_NE(options.out.find("  Röhrchen:  1/5 des Durchmessers weit, 1/3 der Körperlänge lang\n"),
+              std::string::npos);
+    EXPECT_NE(
+        options.out.find("║ C    │   65,4 │155,5 │ 488,5 │ 488,5 │   122,1 │    30,5 │   0,67 │  1176,3 ║\n"),
+        std::string::npos)
+        << options.out;
+}
+
+TEST_F(PipesRun, ValuesAlongTheCompassInTableAndCsv)
+{
+    const std::string dom = file("dom.txt", storedFile({prinzipal}));
+    const Outcome r = run({"--pipes", "--cutup", "C 1/4; c3 2/7", "--wall", "C 1; c1 0,8; h3 0,5", dom});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("  Labium:    1/4 des Umfangs, Aufschnitt 1/4 (C) bis 2/7 (c3) der Labienbreite\n"
+                         "  Platte:    Wandstärke 1 (C), 0,8 (c1), 0,5 (h3) mm, Lötzugabe 0 mm\n"),
+              std::string::npos)
+        << r.out;
+    const Outcome csv = run({"--pipes", "--csv", "--cutup", "C 1/4; c3 2/7", dom});
+    // At c3 the cut-up is 2/7 of W = 15,2367: 4,3533 mm (Python).
+    EXPECT_NE(csv.out.find(";c3;1046,50;19,4;60,9;60,9;15,2;4,4;"), std::string::npos) << csv.out;
+    EXPECT_NE(csv.out.find(";offen;440;18;70;0,25;0,2857142857142857;2,5;0;0;;;\r\n"), std::string::npos)
+        << csv.out;
+    EXPECT_NE(
+        csv.out.find(
+            ";C;65,41;155,5;488,5;488,5;122,1;30,5;0,67;2371,4;offen;440;18;70;0,25;0,25;2,5;0;0;;;\r\n"),
+        std::string::npos)
+        << csv.out;
+}
+
+// The example plan of docs/ for the example lists: the Gedackt and the
+// Subbass cut up 1/3, the Subbass of wood with a depth of 5/4, the Pedal on
+// 80 mm WS.
+TEST_F(PipesRun, TheExamplePlanOfTheStadtkirche)
+{
+    const std::string lists = std::string(SCALELIST_SOURCE_DIR) + "/docs/Stadtkir.TXT";
+    const std::string plan = std::string(SCALELIST_SOURCE_DIR) + "/docs/Stadtkirche.plan";
+    Outcome r = run({"--pipes", "--plan", plan, lists});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    expectNarrow(r.out, plan);
+    r.out = unwrapped(r.out);
+    const std::size_t subbass = r.out.find("  Register:  Subbass\n");
+    ASSERT_NE(subbass, std::string::npos);
+    const std::string tail = r.out.substr(subbass);
+    EXPECT_TRUE(
+        tail.starts_with("  Register:  Subbass\n"
+                         "  Fußzahl:   16'\n"
+                         "  Datum:     03.07.00\n"
+                         "  Bauart:    gedackt (nach dem Registernamen), Holz (aus " +
+                         plan + " [Subbass])\n"))
+        << tail;
+    EXPECT_NE(tail.find("  Wind:      80 mm WS, Intonationszahl 2,5\n"
+                        "  Labium:    so breit wie die Pfeife, Aufschnitt 1/3 der Labienbreite\n"
+                        "  Tiefe:     5/4 der inneren Weite\n"),
+              std::string::npos)
+        << tail;
+    const std::size_t gedacktAt = r.out.find("  Register:  Gedackt\n");
+    ASSERT_NE(gedacktAt, std::string::npos);
+    EXPECT_NE(r.out.find("Aufschnitt 1/3 der Labienbreite", gedacktAt), std::string::npos);
+    EXPECT_NE(r.out.find("Aufschnitt 1/4 (C) bis 2/7 (c3) der Labienbreite"), std::string::npos);
+}
+
+TEST_F(PipesRun, APlanSectionThatNamesNoListIsReported)
+{
+    const std::string dom = file("dom.txt", storedFile({gedackt}));
+    const std::string plan = file("dom.plan", "wind = 80\n\n[Rohrflöte]\ncutup = 1/3\n[SW/*]\n[HW/*]\n");
+    const Outcome r = run({"--pipes", "--plan", plan, dom});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "scalelist-analyse: " + plan + ", Zeile 3: [Rohrflöte] passt auf keine Liste\n" +
+                         "scalelist-analyse: " + plan + ", Zeile 6: [HW/*] passt auf keine Liste\n");
+    // Sections of scalelist.conf are the workshop's rules: never reported.
+    configuration = {settingsFile("/etc/scalelist.conf", "[Rohrflöte]\ncutup = 1/3\n")};
+    EXPECT_EQ(run({"--pipes", dom}).err, "");
+}
+
+// Order, lowest first: defaults, the system's file, the user's, the plan,
+// the options: a plan's top key over a section of scalelist.conf.
+TEST_F(PipesRun, SettingsInTheirOrderWithTheirOrigins)
+{
+    const std::string dom = file("dom.txt", storedFile({gedackt}));
+    configuration = {
+        settingsFile("/etc/scalelist.conf", "wind = 65\n[Gedackt]\ncutup = 1/3\nwind = 72\n"),
+        settingsFile(userHomeDirectory() / ".config/scalelist/scalelist.conf", "[SW/*]\npitch = 442\n")};
+    const std::string plan = file("dom.plan", "wind = 80\n[Dom/SW/Gedackt]\nintonation = 3\n");
+    Outcome r = run({"--pipes", "--plan", plan, "--temperature", "20", dom});
+    EXPECT_EQ(r.status, 0) << r.err;
+    r.out = unwrapped(r.out);
+    EXPECT_NE(r.out.find("  Einstellungen: Vorgaben, /etc/scalelist.conf, /etc/scalelist.conf [Gedackt], "
+                         "~/.config/scalelist/scalelist.conf [SW/*], " +
+                         plan + ", " + plan + " [Dom/SW/Gedackt], Optionen\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("  Stimmton:  a1 = 442 Hz bei 20 °C\n"
+                         "  Wind:      80 mm WS, Intonationszahl 3\n"
+                         "  Labium:    1/4 des Umfangs, Aufschnitt 1/3 der Labienbreite\n"),
+              std::string::npos)
         << r.out;
 }
 
 const std::string csvHeader =
-    "\xEF\xBB\xBFOrgel;Werk;Register;Fußzahl;Datum;Ton;Frequenz (Hz);Durchmesser (mm);Umfang (mm);"
+    "\xEF\xBB\xBFOrgel;Werk;Register;Fußzahl;Datum;Ton;Frequenz (Hz);Durchmesser/Weite (mm);Umfang (mm);"
     "Plattenbreite (mm);Labienbreite (mm);Aufschnitt (mm);Kernspalte (mm);Körperlänge (mm);Bauart;"
-    "Stimmton (Hz);Temperatur (°C);Winddruck (mm WS);Labium;Aufschnittverhältnis;Intonationszahl;"
-    "Wandstärke (mm);Lötzugabe (mm)\r\n";
+    "Stimmton (Hz);Temperatur (°C);Winddruck (mm WS);Labium (Teil des Umfangs);Aufschnittverhältnis;"
+    "Intonationszahl;Wandstärke (mm);Lötzugabe (mm);Tiefe (Teil der Weite);Röhrchen (Teil des "
+    "Durchmessers);Röhrchenlänge (Teil der Körperlänge)\r\n";
 
 TEST_F(PipesRun, CsvOneRowPerTone)
 {
@@ -965,12 +1195,12 @@ TEST_F(PipesRun, CsvOneRowPerTone)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out,
               csvHeader +
-                  "Dom;SW;Gedackt;8';03.07.00;C;65,41;155,5;488,5;488,5;122,1;30,5;0,67;1080,3;gedackt;"
-                  "440;18;70;0,25;0,25;2,5;0;0\r\n"
-                  "Dom;SW;Gedackt;8';03.07.00;Cs;69,30;150,0;471,2;471,2;117,8;29,5;0,67;1015,0;gedackt;"
-                  "440;18;70;0,25;0,25;2,5;0;0\r\n"
-                  "Dom;HW;Mixtur;4-5f';03.07.00;C;;100,0;;;;;;;offen;440;18;70;0,25;0,25;2,5;0;0\r\n"
-                  "Dom;HW;Mixtur;4-5f';03.07.00;Cs;;95,0;;;;;;;offen;440;18;70;0,25;0,25;2,5;0;0\r\n");
+                  "Dom;SW;Gedackt;8';03.07.00;C;65,41;155,5;488,5;488,5;122,1;30,5;0,67;1110,9;gedackt;"
+                  "440;18;70;0,25;0,25;2,5;0;0;;;\r\n"
+                  "Dom;SW;Gedackt;8';03.07.00;Cs;69,30;150,0;471,2;471,2;117,8;29,5;0,68;1044,4;gedackt;"
+                  "440;18;70;0,25;0,25;2,5;0;0;;;\r\n"
+                  "Dom;HW;Mixtur;4-5f';03.07.00;C;;100,0;;;;;;;offen;440;18;70;0,25;0,25;2,5;0;0;;;\r\n"
+                  "Dom;HW;Mixtur;4-5f';03.07.00;Cs;;95,0;;;;;;;offen;440;18;70;0,25;0,25;2,5;0;0;;;\r\n");
 }
 
 TEST_F(PipesRun, CsvOfWoodAndOfOtherSettings)
@@ -979,24 +1209,24 @@ TEST_F(PipesRun, CsvOfWoodAndOfOtherSettings)
     configuration = {settingsFile("/etc/scalelist.conf", "pitch = 442,5\ntemperature = -5\ncutup = 2/9\n")};
     const Outcome r = run({"--pipes", "--csv", "--wood", "--open", "--intonation", "3", dom});
     EXPECT_EQ(r.status, 0) << r.err;
-    // Square, a = 155,5, open, at 442,5 Hz and -5 °C, k = 2/9, I = 3: C at
-    // 65,7780 Hz, 622,0, 155,5, 34,5556, 1,4044 and 2201,4915 mm (Python).
+    // Square, b = 155,5, open, at 442,5 Hz and -5 °C, k = 2/9, I = 3: C at
+    // 65,7780 Hz, 622,0, 155,5, 34,5556, 1,5406 and 2201,4915 + 34,5556 =
+    // 2236,0470 mm (Python).
     EXPECT_NE(
-        r.out.find("\r\nDom;SW;Gedackt;8';03.07.00;C;65,78;155,5;622,0;;155,5;34,6;1,40;2201,5;offen Holz;"
-                   "442,5;-5;70;;0,2222222222222222;3;0;0\r\n"),
+        r.out.find("\r\nDom;SW;Gedackt;8';03.07.00;C;65,78;155,5;622,0;;155,5;34,6;1,54;2236,0;offen, Holz;"
+                   "442,5;-5;70;;0,2222222222222222;3;0;0;1;;\r\n"),
         std::string::npos)
         << r.out;
 }
 
-// A fraction as small as its digits allow is written whole, not cut to
-// the room of a short field.
+// A fraction as small as its digits allow is written whole.
 TEST_F(PipesRun, CsvSettingOfManyDigitsIsWrittenWhole)
 {
     const std::string dom = file("dom.txt", storedFile({gedackt}));
     const Outcome r = run({"--pipes", "--csv", "--mouth", "1/999999999999", dom});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("Cs;69,30;150,0;471,2;471,2;0,0;0,0;0,00;;gedackt;440;18;70;0,"
-                         "000000000001000000000001;0,25;2,5;0;0\r\n"),
+                         "000000000001000000000001;0,25;2,5;0;0;;;\r\n"),
               std::string::npos)
         << r.out;
 }
@@ -1004,6 +1234,11 @@ TEST_F(PipesRun, CsvSettingOfManyDigitsIsWrittenWhole)
 TEST_F(PipesRun, WrongCallsAndSettingsEndWithStatusTwo)
 {
     const std::string dom = file("dom.txt", storedFile({gedackt}));
+    const std::string twice = file("twice.plan", "[Gedackt]\ncutup = 1/3\n\n[ Gedackt ]\n");
+    const std::string printer = file("printer.plan", "printer = /dev/lp0\n");
+    const std::string falling = file("falling.plan", "cutup = c3 2/7; C 1/4\n");
+    const std::string badSection = file("section.plan", "[Gedackt@1.2.3]\n");
+    const std::string missing = (dir / "fehlt.plan").string();
     struct Case {
         std::vector<std::string> arguments;
         std::string err;
@@ -1013,6 +1248,7 @@ TEST_F(PipesRun, WrongCallsAndSettingsEndWithStatusTwo)
          "\"--pipes\" und \"--svg\" gehen nicht zusammen (Hilfe mit --help)"},
         {{"--pitch", "443", dom}, "die Pfeifen-Optionen gelten nur mit \"--pipes\" (Hilfe mit --help)"},
         {{"--wood", dom}, "die Pfeifen-Optionen gelten nur mit \"--pipes\" (Hilfe mit --help)"},
+        {{"--plan", twice, dom}, "die Pfeifen-Optionen gelten nur mit \"--pipes\" (Hilfe mit --help)"},
         {{"--pipes", "--pitch", "500", dom},
          "--pitch: Stimmton a1 \"500\" außerhalb des Bereichs 380 bis 480 Hz (Hilfe mit --help)"},
         {{"--pipes", "--temperature=-11", dom},
@@ -1020,7 +1256,25 @@ TEST_F(PipesRun, WrongCallsAndSettingsEndWithStatusTwo)
         {{"--pipes", dom, "--wind"}, "zu \"--wind\" fehlt der Wert (Hilfe mit --help)"},
         {{"--pipes", "--wood=ja", dom}, "\"--wood\" nimmt keinen Wert (Hilfe mit --help)"},
         {{"--pipes", "--open", "--stopped", dom},
-         "\"--stopped\" und \"--open\" schließen sich aus (Hilfe mit --help)"},
+         "\"--open\" und \"--stopped\" schließen sich aus (Hilfe mit --help)"},
+        {{"--pipes", "--cutup", "C 1/4; C 1/3", dom}, "--cutup: Töne nicht steigend (Hilfe mit --help)"},
+        {{"--pipes", "--build", "holz", dom},
+         "--build: Bauart \"holz\" gibt es nicht, erwartet offen, gedackt, halbgedackt, zunge oder konisch "
+         "(Hilfe mit --help)"},
+        {{"--pipes", "--material", "stein", dom},
+         "--material: Material \"stein\" gibt es nicht, erwartet metall oder holz (Hilfe mit --help)"},
+        {{"--pipes", "--depth", "1/4", dom},
+         "--depth: Tiefe \"1/4\" außerhalb des Bereichs 1/2 bis 3 (Hilfe mit --help)"},
+        {{"--pipes", "--plan", twice, "--plan", twice, dom},
+         "\"--plan\" zweimal angegeben (Hilfe mit --help)"},
+        {{"--pipes", "--plan=", dom}, "zu \"--plan\" fehlt der Dateiname (Hilfe mit --help)"},
+        {{"--pipes", "--plan", twice, dom}, twice + ", Zeile 4: [Gedackt] steht schon in Zeile 1"},
+        {{"--pipes", "--plan", printer, dom},
+         printer + ", Zeile 1: \"printer\" gilt nur in scalelist.conf, nicht in einem Plan"},
+        {{"--pipes", "--plan", falling, dom}, falling + ", Zeile 1: Töne nicht steigend"},
+        {{"--pipes", "--plan", badSection, dom},
+         badSection + ", Zeile 1: [Gedackt@1.2.3]: Datum \"1.2.3\" nicht in der Form TT.MM.JJ"},
+        {{"--pipes", "--plan", missing, dom}, missing + ": nicht lesbar (nicht vorhanden)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.err);
@@ -1041,6 +1295,9 @@ TEST_F(PipesRun, ABadConfigurationEndsWithStatusTwo)
     EXPECT_EQ(bad.err,
               "scalelist-analyse: /etc/scalelist.conf, Zeile 3: Labium \"3/4\" außerhalb des Bereichs "
               "über 0 bis 1/2\n");
+    configuration = {settingsFile("/etc/scalelist.conf", "[Gedackt]\n[Gedackt]\n")};
+    EXPECT_EQ(run({"--pipes", dom}).err,
+              "scalelist-analyse: /etc/scalelist.conf, Zeile 2: [Gedackt] steht schon in Zeile 1\n");
 
     // Without --pipes the files are not read.
     EXPECT_EQ(run({dom}).status, 0);
@@ -1073,7 +1330,6 @@ TEST_F(PipesRun, HelpNamesEveryOptionWithItsDefault)
     const Outcome r = run({"--help"});
     EXPECT_EQ(r.status, 0);
     for (const char* line : {
-             "  --pipes             statt des Vergleichs die Maße jeder Pfeife: Frequenz,\n",
              "  --pitch HZ          Stimmton a1, 380 bis 480 Hz (Vorgabe 440)\n",
              "  --temperature GRAD  Temperatur der Luft, -10 bis 40 °C (Vorgabe 18)\n",
              "  --wind MM           Winddruck, 20 bis 300 mm WS (Vorgabe 70)\n",
@@ -1082,12 +1338,18 @@ TEST_F(PipesRun, HelpNamesEveryOptionWithItsDefault)
              "  --intonation ZAHL   Intonationszahl nach Ising, 1 bis 5 (Vorgabe 2,5)\n",
              "  --wall MM           Wandstärke des Metalls, 0 bis 5 mm (Vorgabe 0)\n",
              "  --seam MM           Lötzugabe der Platte, 0 bis 20 mm (Vorgabe 0)\n",
-             "  --stopped           jede Liste als gedackt rechnen\n",
-             "  --open              jede Liste als offen rechnen (ohne beide: nach dem Namen)\n",
-             "  --wood              quadratische Holzpfeifen: die Mensur als innere Breite\n",
+             "  --depth TEIL        Tiefe der Holzpfeife je Weite, 1/2 bis 3 (Vorgabe 1)\n",
+             "  --chimney TEIL      Röhrchenweite je Mensur, über 0 bis 1/2 (Vorgabe 1/4)\n",
+             "  --chimneylength TEIL Röhrchenlänge je Körperlänge, über 0 bis 1 (Vorgabe 1/4)\n",
+             "  --build BAUART      offen, gedackt, halbgedackt, zunge oder konisch\n",
+             "  --stopped           wie --build gedackt\n",
+             "  --half-stopped      wie --build halbgedackt\n",
+             "  --wood              wie --material holz\n",
+             "  --plan PLAN         Einstellungen je Register aus dieser Datei\n",
          }) {
         EXPECT_NE(r.out.find(line), std::string::npos) << line;
     }
+    expectNarrow(r.out, "\x01");
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ constexpr std::array<NumericSetting, 11> numericSettings{{
      &PipeSettings::seam, nullptr},
     {"depth", "Tiefe", "TEIL", "Tiefe der Holzpfeife je Weite", 0.5, 3, false, true, "1/2 bis 3",
      &PipeSettings::depth, nullptr},
-    {"chimney", "Röhrchen", "TEIL", "Röhrchenweite je Durchmesser", 0, 0.5, true, true, "über 0 bis 1/2",
+    {"chimney", "Röhrchen", "TEIL", "Röhrchenweite je Mensur", 0, 0.5, true, true, "über 0 bis 1/2",
      &PipeSettings::chimney, nullptr},
     {"chimneylength", "Röhrchenlänge", "TEIL", "Röhrchenlänge je Körperlänge", 0, 1, true, true,
      "über 0 bis 1", &PipeSettings::chimneyLength, nullptr},
@@ -60,6 +60,13 @@ const NumericSetting* numericSetting(std::string_view key)
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The characters of UTF-8 text, each taking one column.
+std::size_t columnsOf(std::string_view text)
+{
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
 
 // Longer runs of digits are no setting and would only test the conversion.
 constexpr std::size_t maxDigits = 12;
@@ -417,14 +424,14 @@ std::string pipeOptionsHelp()
     std::string help;
     for (const NumericSetting& setting : numericSettings) {
         std::string option = "  --" + std::string(setting.key) + " " + std::string(setting.placeholder);
-        option.resize(22, ' ');
+        option.resize(std::max<std::size_t>(22, option.size() + 1), ' ');
         const std::string shown = setting.compass != nullptr ? compassValueText(defaults.*(setting.compass))
                                                              : (defaults.*(setting.single)).text;
         std::string line = option + std::string(setting.help) + ", " + std::string(setting.range);
         const std::string given = " (Vorgabe " + shown + ")";
         // Within 79 columns: the default on a line of its own where needed.
-        help += line.size() + given.size() > 80 ? line + "\n" + std::string(22, ' ') + given.substr(1) + "\n"
-                                                : line + given + "\n";
+        help += columnsOf(line + given) > 79 ? line + "\n" + std::string(22, ' ') + given.substr(1) + "\n"
+                                             : line + given + "\n";
     }
     help +=
         "  --build BAUART      offen, gedackt, halbgedackt, zunge oder konisch\n"

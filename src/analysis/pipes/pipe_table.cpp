@@ -29,8 +29,8 @@ struct PipeColumn {
 // The first column is the tone, left-aligned; the others are right-aligned.
 // The widths fill 79 columns with the borders.
 constexpr std::array<PipeColumn, 9> pipeColumns{{
-    {"Ton", "Ton", "", 5},
-    {"Frequenz", "Frequenz", "Hz", 9},
+    {"Ton", "Ton", "", 6},  // room for "cs3 !"
+    {"Freq.", "Freq.", "Hz", 8},
     {"⌀", "Weite", "mm", 6},
     {"Umfang", "Umfang", "mm", 7},
     {"Platte", "Platte", "mm", 7},
@@ -88,6 +88,13 @@ std::string headLine(std::string_view PipeColumn::*part)
             line += frameGlyphs.innerVertical;
         }
         const std::string_view text = pipeColumns[k].*part;
+        if (k == 0) {
+            // The tone's column is left-aligned.
+            line += ' ';
+            line += text;
+            line.append(pipeColumns[0].width - 1 - columnsOf(text), ' ');
+            continue;
+        }
         appendCell(line, text, columnsOf(text), pipeColumns[k].width, tooWide);
     }
     line += frameGlyphs.outerVertical;
@@ -151,7 +158,7 @@ void appendRow(TextBuffer& out, int tone, const StoredCell& cell, double frequen
         row += " !";
         used += 2;
     }
-    row.append(pipeColumns[0].width - 1 - used, ' ');
+    row.append(pipeColumns[0].width - 1 - std::min(used, pipeColumns[0].width - 1), ' ');
     const auto border = [&row] { row += frameGlyphs.innerVertical; };
     border();
     appendValue<1>(row, frequency, pipeColumns[1].width, marks.tooWide);
