@@ -34,10 +34,14 @@ status=0
 cat >"$E2E_DIR/check.py" <<'PY'
 import csv, re, sys
 
-header = ("Orgel;Werk;Register;Fußzahl;Datum;Ton;Frequenz (Hz);Durchmesser (mm);Umfang (mm);"
+header = ("Orgel;Werk;Register;Fußzahl;Datum;Ton;Frequenz (Hz);Durchmesser/Weite (mm);Umfang (mm);"
           "Plattenbreite (mm);Labienbreite (mm);Aufschnitt (mm);Kernspalte (mm);Körperlänge (mm);Bauart;"
-          "Stimmton (Hz);Temperatur (°C);Winddruck (mm WS);Labium;Aufschnittverhältnis;Intonationszahl;"
-          "Wandstärke (mm);Lötzugabe (mm)").split(";")
+          "Stimmton (Hz);Temperatur (°C);Winddruck (mm WS);Labium (Teil des Umfangs);Aufschnittverhältnis;"
+          "Intonationszahl;Wandstärke (mm);Lötzugabe (mm);Tiefe (Teil der Weite);"
+          "Röhrchen (Teil des Durchmessers);Röhrchenlänge (Teil der Körperlänge)").split(";")
+# Empty for the builds they do not belong to: metal, not half-stopped.
+optional_columns = {"Tiefe (Teil der Weite)", "Röhrchen (Teil des Durchmessers)",
+                    "Röhrchenlänge (Teil der Körperlänge)"}
 text_columns = {"Orgel", "Werk", "Register", "Fußzahl", "Datum", "Ton", "Bauart"}
 number = re.compile(r"-?\d+(,\d+)?")
 failed = False
@@ -62,6 +66,8 @@ def rows(path):
         if len(row) != len(header):
             fail(f"{path}: a row of {len(row)} fields")
         for name, value in row.items():
+            if name in optional_columns and value == "":
+                continue
             if name not in text_columns and not number.fullmatch(value):
                 fail(f"{path}: {row['Register']} {row['Ton']}: {name} {value!r} is no number")
     return found
@@ -84,14 +90,15 @@ by = {(row["Register"], row["Ton"]): row for row in conf}
 prinzipal, gedackt = by[("Prinzipal", "C")], by[("Gedackt", "C")]
 for row in (prinzipal, gedackt):
     for name, value in (("Orgel", "Dom"), ("Werk", "HW"), ("Fußzahl", "8'"), ("Frequenz (Hz)", "65,85"),
-                        ("Durchmesser (mm)", "155,5"), ("Umfang (mm)", "488,5"), ("Plattenbreite (mm)", "488,5"),
-                        ("Labienbreite (mm)", "122,1"), ("Aufschnitt (mm)", "30,5"), ("Kernspalte (mm)", "0,67"),
+                        ("Durchmesser/Weite (mm)", "155,5"), ("Umfang (mm)", "488,5"), ("Plattenbreite (mm)", "488,5"),
+                        ("Labienbreite (mm)", "122,1"), ("Aufschnitt (mm)", "30,5"), ("Kernspalte (mm)", "0,69"),
                         ("Stimmton (Hz)", "443"), ("Temperatur (°C)", "15"), ("Winddruck (mm WS)", "70"),
-                        ("Labium", "0,25"), ("Aufschnittverhältnis", "0,25"), ("Intonationszahl", "2,5")):
+                        ("Labium (Teil des Umfangs)", "0,25"), ("Aufschnittverhältnis", "0,25"), ("Intonationszahl", "2,5")):
         expect(row, name, value)
-expect(prinzipal, "Körperlänge (mm)", "2309,7")
+# From the languid: L 2309,7368 + H 30,5324 (Python, as the unit tests).
+expect(prinzipal, "Körperlänge (mm)", "2340,3")
 expect(prinzipal, "Bauart", "offen")
-expect(gedackt, "Körperlänge (mm)", "1064,8")
+expect(gedackt, "Körperlänge (mm)", "1095,3")
 expect(gedackt, "Bauart", "gedackt")
 # Up the compass the pipes grow shorter, an octave about halving them.
 for stop in ("Prinzipal", "Gedackt"):
@@ -102,7 +109,7 @@ for stop in ("Prinzipal", "Gedackt"):
         fail(f"{stop}: c is {lengths[12] / lengths[0]:.3f} of C")
 
 options = {(row["Register"], row["Ton"]): row for row in given}
-expect(options[("Prinzipal", "C")], "Körperlänge (mm)", "2340,9")
+expect(options[("Prinzipal", "C")], "Körperlänge (mm)", "2371,4")
 expect(options[("Prinzipal", "C")], "Frequenz (Hz)", "65,41")
 expect(options[("Prinzipal", "C")], "Stimmton (Hz)", "440")
 sys.exit(1 if failed else 0)

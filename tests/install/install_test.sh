@@ -169,8 +169,9 @@ for key in $keys; do
     [ -n "$entry" ] || fail "scalelist.conf(5) has no entry for the key $key"
     help_line=$(grep -E -- "^  --$key " <<<"$analyse_help" || true)
     [ -n "$help_line" ] || continue # printer, temp
-    range=$(grep -oE '(über )?-?[0-9][0-9,/]* bis [0-9][0-9,/]*' <<<"$help_line")
-    default=$(grep -oE '\(Vorgabe [^)]*\)' <<<"$help_line")
+    # A key of words (build, material) has neither.
+    range=$(grep -oE '(über )?-?[0-9][0-9,/]* bis [0-9][0-9,/]*' <<<"$help_line" || true)
+    default=$(grep -oE '\(Vorgabe [^)]*\)' <<<"$help_line" || true)
     entry=$(tr -s ' \n' '  ' <<<"$entry")
     grep -qF -- "$range" <<<"$entry" || fail "scalelist.conf(5), $key: not the range $range of --help: $entry"
     grep -qF -- "$default" <<<"$entry" || fail "scalelist.conf(5), $key: not the default $default of --help: $entry"
