@@ -245,13 +245,15 @@ void appendWrapped(TextBuffer& out, std::string_view prefix, std::string_view te
     std::size_t columns = columnsOf(prefix);
     bool lineHasWord = false;
     while (!text.empty()) {
-        const std::size_t blank = text.find(' ');
-        const std::string_view word = text.substr(0, blank);
-        text = blank == std::string_view::npos ? std::string_view() : text.substr(blank + 1);
+        // A section's "[...]" stays with its file's name.
+        std::size_t end = text.find(' ');
+        while (end != std::string_view::npos && end + 1 < text.size() && text[end + 1] == '[') {
+            end = text.find(' ', end + 1);
+        }
+        const std::string_view word = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         const std::size_t wordColumns = columnsOf(word);
-        // A section's selector stays with its file's name.
-        const bool breakable = !word.starts_with('[');
-        if (lineHasWord && breakable && columns + 1 + wordColumns > lineColumns) {
+        if (lineHasWord && columns + 1 + wordColumns > lineColumns) {
             line += '\n';
             out.append(line);
             line.assign(indent, ' ');
