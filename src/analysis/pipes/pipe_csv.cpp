@@ -102,7 +102,34 @@ void PipeCsv::appendRows(TextBuffer& out, const StoredList& list, std::optional<
     const auto given = [figures](double value) {
         return figures ? std::optional<double>(value) : std::nullopt;
     };
+    // The settings' fields: those of one value once for the list, those
+    // along the compass for each pipe. The mouth is as wide as a wooden
+    // pipe: its field stays empty.
+    std::string front;
+    appendSettingField(front, settings.pitch.value);
+    appendSettingField(front, settings.temperature.value);
+    appendSettingField(front, settings.wind.value);
+    const std::array<const CompassValue*, 4> alongCompass{&settings.mouth, &settings.cutup,
+                                                          &settings.intonation, &settings.wall};
+    std::array<bool, 4> compass{};
+    std::array<std::string, 4> fixed;
+    for (std::size_t k = 0; k < alongCompass.size(); ++k) {
+        compass[k] = alongCompass[k]->points.size() > 1 && figures && !(k == 0 && wood);
+        if (!compass[k]) {
+            const bool empty = !figures || (k == 0 && wood);
+            appendSettingField(fixed[k], empty
+                                             ? std::nullopt
+                                             : std::optional<double>(alongCompass[k]->points.front().value));
+        }
+    }
+    std::string back;
+    appendSettingField(back, given(settings.seam.value));
+    appendSettingField(back, wood ? given(settings.depth.value) : std::nullopt);
+    const bool chimney = build == StopBuild::halfStopped;
+    appendSettingField(back, chimney ? std::optional<double>(settings.chimney.value) : std::nullopt);
+    appendSettingField(back, chimney ? std::optional<double>(settings.chimneyLength.value) : std::nullopt);
     std::string row;
+    row.reserve(512);
     for (int tone = list.firstTone; tone <= list.lastTone(); ++tone) {
         const StoredCell& cell = *list.cell(tone);
         const PipeToneSettings pipeSettings = calculator.toneSettings(tone);
@@ -131,19 +158,18 @@ void PipeCsv::appendRows(TextBuffer& out, const StoredList& list, std::optional<
         appendFigureField<2>(row, figureOf(&PipeFigures::flue));
         appendFigureField<1>(row, pipe ? pipe->length : std::nullopt);
         row += bauart;
-        appendSettingField(row, settings.pitch.value);
-        appendSettingField(row, settings.temperature.value);
-        appendSettingField(row, settings.wind.value);
-        // The mouth is as wide as a wooden pipe: its field stays empty.
-        appendSettingField(row, wood ? std::nullopt : given(pipeSettings.mouth));
-        appendSettingField(row, given(pipeSettings.cutup));
-        appendSettingField(row, given(pipeSettings.intonation));
-        appendSettingField(row, given(pipeSettings.wall));
-        appendSettingField(row, given(settings.seam.value));
-        appendSettingField(row, wood ? given(settings.depth.value) : std::nullopt);
-        const bool chimney = build == StopBuild::halfStopped;
-        appendSettingField(row, chimney ? std::optional<double>(settings.chimney.value) : std::nullopt);
-        appendSettingField(row, chimney ? std::optional<double>(settings.chimneyLength.value) : std::nullopt);
+        row += front;
+        // Along the compass: each pipe's own value.
+        const std::array<double, 4> own{pipeSettings.mouth, pipeSettings.cutup, pipeSettings.intonation,
+                                        pipeSettings.wall};
+        for (std::size_t k = 0; k < own.size(); ++k) {
+            if (compass[k]) {
+                appendSettingField(row, given(own[k]));
+            } else {
+                row += fixed[k];
+            }
+        }
+        row += back;
         row += "\r\n";
         out.append(row);
     }

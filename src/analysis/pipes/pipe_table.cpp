@@ -102,9 +102,45 @@ std::string headLine(std::string_view PipeColumn::*part)
     return line;
 }
 
+// A row's blanks and borders, and where each column begins in its bytes:
+// each cell's text is copied into its place.
+struct RowFrame {
+    std::string blank;
+    std::array<std::size_t, pipeColumns.size()> start{};
+};
+
+RowFrame rowFrame()
+{
+    RowFrame frame;
+    frame.blank = frameGlyphs.outerVertical;
+    for (std::size_t k = 0; k < pipeColumns.size(); ++k) {
+        if (k != 0) {
+            frame.blank += frameGlyphs.innerVertical;
+        }
+        frame.start[k] = frame.blank.size();
+        frame.blank.append(pipeColumns[k].width, ' ');
+    }
+    frame.blank += frameGlyphs.outerVertical;
+    frame.blank += '\n';
+    return frame;
+}
+
+// The text right-aligned in column k with a blank before the border, "###"
+// where it is too wide (the CSV has the number).
+void putCell(std::string& row, const RowFrame& frame, std::size_t k, std::string_view text, bool& tooWide)
+{
+    const std::size_t width = pipeColumns[k].width;
+    if (text.size() + 1 > width) {
+        text = "###";
+        tooWide = true;
+    }
+    std::copy(text.begin(), text.end(), row.data() + frame.start[k] + width - 1 - text.size());
+}
+
 // A figure with its decimal places, "-" where there is none.
 template <int Places>
-void appendValue(std::string& row, std::optional<double> value, std::size_t width, bool& tooWide)
+void putValue(std::string& row, const RowFrame& frame, std::size_t k, std::optional<double> value,
+              bool& tooWide)
 {
     char text[decimalRoom];
     std::size_t size = 1;
@@ -113,8 +149,7 @@ void appendValue(std::string& row, std::optional<double> value, std::size_t widt
     } else {
         text[0] = '-';
     }
-    // Digits, a sign, a comma or a dash: a column each.
-    appendCell(row, std::string_view(text, size), size, width, tooWide);
+    putCell(row, frame, k, std::string_view(text, size), tooWide);
 }
 
 // What the notes under the table explain, and for which tones.
@@ -145,44 +180,28 @@ std::string toneRuns(const std::vector<int>& tones)
     return text;
 }
 
-void appendRow(TextBuffer& out, int tone, const StoredCell& cell, double frequency,
+void appendRow(TextBuffer& out, const RowFrame& frame, int tone, const StoredCell& cell, double frequency,
                const std::optional<PipeFigures>& pipe, TableMarks& marks)
 {
-    const bool marked = pipe && (pipe->flueTooWide || !pipe->length);
-    std::string row(frameGlyphs.outerVertical);
-    row += ' ';
-    const std::string_view name = toneName(tone);
-    row += name;
-    std::size_t used = name.size();
-    if (marked) {
-        row += " !";
-        used += 2;
+    std::string row = frame.blank;
+    std::string_view name = toneName(tone);
+    std::copy(name.begin(), name.end(), row.begin() + static_cast<std::ptrdiff_t>(frame.start[0] + 1));
+    if (pipe && (pipe->flueTooWide || !pipe->length)) {
+        row[frame.start[0] + 2 + name.size()] = '!';
     }
-    row.append(pipeColumns[0].width - 1 - std::min(used, pipeColumns[0].width - 1), ' ');
-    const auto border = [&row] { row += frameGlyphs.innerVertical; };
-    border();
-    appendValue<1>(row, frequency, pipeColumns[1].width, marks.tooWide);
-    border();
+    putValue<1>(row, frame, 1, frequency, marks.tooWide);
     std::string figure(cell.figureText());
     std::replace(figure.begin(), figure.end(), '.', ',');
-    appendCell(row, figure, figure.size(), pipeColumns[2].width, marks.tooWide);
+    putCell(row, frame, 2, figure, marks.tooWide);
     const auto figureOf = [&pipe](double PipeFigures::*field) {
         return pipe ? std::optional<double>((*pipe).*field) : std::nullopt;
     };
-    border();
-    appendValue<1>(row, figureOf(&PipeFigures::circumference), pipeColumns[3].width, marks.tooWide);
-    border();
-    appendValue<1>(row, pipe ? pipe->plate : std::nullopt, pipeColumns[4].width, marks.tooWide);
-    border();
-    appendValue<1>(row, figureOf(&PipeFigures::mouthWidth), pipeColumns[5].width, marks.tooWide);
-    border();
-    appendValue<1>(row, figureOf(&PipeFigures::cutup), pipeColumns[6].width, marks.tooWide);
-    border();
-    appendValue<2>(row, figureOf(&PipeFigures::flue), pipeColumns[7].width, marks.tooWide);
-    border();
-    appendValue<1>(row, pipe ? pipe->length : std::nullopt, pipeColumns[8].width, marks.tooWide);
-    row += frameGlyphs.outerVertical;
-    row += '\n';
+    putValue<1>(row, frame, 3, figureOf(&PipeFigures::circumference), marks.tooWide);
+    putValue<1>(row, frame, 4, pipe ? pipe->plate : std::nullopt, marks.tooWide);
+    putValue<1>(row, frame, 5, figureOf(&PipeFigures::mouthWidth), marks.tooWide);
+    putValue<1>(row, frame, 6, figureOf(&PipeFigures::cutup), marks.tooWide);
+    putValue<2>(row, frame, 7, figureOf(&PipeFigures::flue), marks.tooWide);
+    putValue<1>(row, frame, 8, pipe ? pipe->length : std::nullopt, marks.tooWide);
     out.append(row);
 }
 
@@ -319,6 +338,7 @@ void PipeReport::append(TextBuffer& out, const StoredList& list, std::string_vie
         return;
     }
     const PipeCalculator calculator(settings, build, material);
+    const RowFrame frame = rowFrame();
     out.append(top_);
     out.append(material == PipeMaterial::wood ? woodHead_ : head_);
     out.append(units_);
@@ -340,7 +360,7 @@ void PipeReport::append(TextBuffer& out, const StoredList& list, std::string_vie
         if (pipe && !pipe->length) {
             marks.noLength.push_back(tone);
         }
-        appendRow(out, tone, cell, frequency, pipe, marks);
+        appendRow(out, frame, tone, cell, frequency, pipe, marks);
     }
     out.append(bottom_);
     if (givenFootage) {
