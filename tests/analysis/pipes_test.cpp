@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace scalelist::testing {
@@ -1323,6 +1325,73 @@ TEST_F(PipesRun, UnreadableFilesAsInTheAnalysis)
                          ":5: die Zelle C \"1OO.0\" ist keine Mensurangabe\n");
     EXPECT_NE(r.out.find("\r\nDom;SW;Gedackt;8';03.07.00;C;65,41;"), std::string::npos);
     EXPECT_EQ(r.out.find("Mixtur"), std::string::npos);
+}
+
+// Every line the table can write, for every build and material, every
+// note and settings line with points along the compass, with title fields
+// of 60 characters: at most 79 columns, but the lines that name a file.
+TEST(PipeReportLines, AtMost79ColumnsWithLongTitles)
+{
+    const std::string sixty(60, 'W');
+    const auto cellOf = [](double figure, std::string_view text) {
+        StoredCell cell;
+        cell.figure = figure;
+        std::copy(text.begin(), text.end(), cell.text.end() - static_cast<std::ptrdiff_t>(text.size()));
+        cell.figureSize = static_cast<std::uint8_t>(text.size());
+        return cell;
+    };
+    PipeSettings settings;
+    const auto readNumber = [](std::string_view key) {
+        return [key](std::string_view text, double& value, std::string& shown) {
+            SettingValue one;
+            auto wrong = readSettingValue(key, text, one);
+            value = one.value;
+            shown = one.text;
+            return wrong;
+        };
+    };
+    for (const auto& [key, field] :
+         std::vector<std::pair<std::string_view, CompassValue*>>{{"mouth", &settings.mouth},
+                                                                 {"cutup", &settings.cutup},
+                                                                 {"intonation", &settings.intonation},
+                                                                 {"wall", &settings.wall}}) {
+        const std::string text = key == "intonation" ? "C 2,25; c1 2,75; c2 3,25; h3 4,75"
+                                 : key == "wall"     ? "C 1,25; c1 0,75; c2 0,55; h3 0,35"
+                                                     : "C 2/9; c1 1/4; c2 7/27; h3 2/7";
+        ASSERT_FALSE(readCompassValue(text, readNumber(key), *field)) << key;
+    }
+    settings.pitch = SettingValue{442.5, "442,5"};
+    settings.temperature = SettingValue{-7.5, "-7,5"};
+    settings.seam = SettingValue{12.5, "12,5"};
+    settings.depth = SettingValue{1.25, "5/4"};
+    const std::string source = "dateiname.txt";
+    settings.origins = {"Vorgaben", source + " [" + sixty + "/" + sixty + "/*]", "Optionen"};
+    for (const StopBuild build :
+         {StopBuild::open, StopBuild::stopped, StopBuild::halfStopped, StopBuild::reed, StopBuild::conical}) {
+        for (const PipeMaterial material : {PipeMaterial::metal, PipeMaterial::wood}) {
+            for (const char* footage :
+                 {"8", "4-5f 60 Zeichen WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"}) {
+                settings.build = build;
+                settings.buildOrigin = "aus " + source + " [" + sixty + "]";
+                settings.material = material;
+                settings.materialOrigin = "aus --material";
+                StoredList list;
+                list.line = 1;
+                list.title = TitleParts{sixty, sixty, footage, sixty, "03.07.00"};
+                list.firstTone = 57;
+                list.cells = {cellOf(0, "0.0"), cellOf(150, "150.0"), cellOf(1, "1.0"), cellOf(160, "160.0")};
+                TextBuffer out;
+                PipeReport().append(out, list, source, std::nullopt, settings);
+                PipeReport().append(out, list, source, 1.0, settings);
+                const std::string text(out.view());
+                expectNarrow(text, source);
+                if (hasPipeFigures(build) && footage[0] == '8') {
+                    EXPECT_NE(text.find("  ! Kernspalte über 1/3 des Aufschnitts: "), std::string::npos)
+                        << text;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(PipesRun, HelpNamesEveryOptionWithItsDefault)
