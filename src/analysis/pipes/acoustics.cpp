@@ -122,22 +122,38 @@ std::optional<double> halfStoppedLength(double frequency, const Bore& bore, cons
             return high > 0 ? std::optional<double>(high) : std::nullopt;
         }
         if (lowValue != 0 && (lowValue < 0) != (highValue < 0)) {
+            // Regula falsi, Illinois variant: the bracket shrinks to the
+            // root in a few steps; a side that stays is halved in weight.
             double from = low;
             double to = high;
-            for (int halving = 0; halving < 200; ++halving) {
-                const double middle = from + (to - from) / 2;
-                if (middle <= from || middle >= to) {
-                    break;
+            double fromValue = lowValue;
+            double toValue = highValue;
+            int side = 0;
+            const double precision = wave * 1e-12;
+            for (int iteration = 0; iteration < 100 && to - from > precision; ++iteration) {
+                double middle = (from * toValue - to * fromValue) / (toValue - fromValue);
+                if (!(middle > from && middle < to)) {
+                    middle = from + (to - from) / 2;
                 }
                 const double value = condition(middle);
                 if (value == 0) {
                     from = to = middle;
                     break;
                 }
-                if ((value < 0) == (lowValue < 0)) {
+                if ((value < 0) == (fromValue < 0)) {
                     from = middle;
+                    fromValue = value;
+                    if (side == -1) {
+                        toValue /= 2;
+                    }
+                    side = -1;
                 } else {
                     to = middle;
+                    toValue = value;
+                    if (side == 1) {
+                        fromValue /= 2;
+                    }
+                    side = 1;
                 }
             }
             const double root = from + (to - from) / 2;
