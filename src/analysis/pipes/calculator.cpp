@@ -60,10 +60,32 @@ PipeCalculator::PipeCalculator(const PipeSettings& settings, StopBuild build, Pi
       wood_(material == PipeMaterial::wood),
       depth_(settings.depth.value)
 {
+    for (const CompassValue* value :
+         {&settings.mouth, &settings.cutup, &settings.intonation, &settings.wall}) {
+        alongCompass_ = alongCompass_ || value->points.size() > 1;
+    }
+    tone_ = PipeToneSettings{compassValueAt(settings.mouth, 1), compassValueAt(settings.cutup, 1),
+                             compassValueAt(settings.intonation, 1), compassValueAt(settings.wall, 1)};
+    unit_ = unitBore(tone_);
+}
+
+PipeCalculator::UnitBore PipeCalculator::unitBore(const PipeToneSettings& tone) const
+{
+    UnitBore unit;
+    unit.bore = wood_ ? acoustics::rectangularBore(1, depth_, tone.cutup)
+                      : acoustics::roundBore(1, tone.mouth, tone.cutup);
+    unit.correction = acoustics::mouthCorrection(unit.bore);
+    if (resonator_ == acoustics::Resonator::open) {
+        unit.correction += acoustics::endCorrection(unit.bore.section);
+    }
+    return unit;
 }
 
 PipeToneSettings PipeCalculator::toneSettings(int toneNo) const
 {
+    if (!alongCompass_) {
+        return tone_;
+    }
     return PipeToneSettings{compassValueAt(settings_.mouth, toneNo), compassValueAt(settings_.cutup, toneNo),
                             compassValueAt(settings_.intonation, toneNo),
                             compassValueAt(settings_.wall, toneNo)};
@@ -75,8 +97,9 @@ std::optional<PipeFigures> PipeCalculator::figures(double figure, double frequen
     if (!(figure > 0) || !std::isfinite(figure)) {
         return std::nullopt;
     }
-    const acoustics::Bore bore = wood_ ? acoustics::rectangularBore(figure, depth_, tone.cutup)
-                                       : acoustics::roundBore(figure, tone.mouth, tone.cutup);
+    const UnitBore unit = alongCompass_ ? unitBore(tone) : unit_;
+    const acoustics::Bore bore{figure, unit.bore.section * figure * figure, unit.bore.mouthWidth * figure,
+                               unit.bore.cutup * figure};
     PipeFigures pipe;
     pipe.circumference = wood_ ? 2 * (figure + depth_ * figure) : std::numbers::pi * figure;
     if (!wood_) {
@@ -86,7 +109,20 @@ std::optional<PipeFigures> PipeCalculator::figures(double figure, double frequen
     pipe.cutup = bore.cutup;
     pipe.flue = acoustics::flue(frequency, bore.cutup, settings_.wind.value, tone.intonation, air_);
     pipe.flueTooWide = pipe.flue > bore.cutup / 3;
-    if (const auto length = acoustics::formulaLength(resonator_, frequency, bore, air_, chimney_)) {
+    // Open and stopped: the wave's half or quarter less the corrections,
+    // which grow with the figure (acoustics::formulaLength).
+    std::optional<double> length;
+    if (resonator_ == acoustics::Resonator::halfStopped) {
+        length = acoustics::halfStoppedLength(frequency, bore, air_, chimney_);
+    } else {
+        const double wave = air_.soundSpeed * 1000 / frequency;
+        const double formula =
+            wave / (resonator_ == acoustics::Resonator::open ? 2 : 4) - unit.correction * figure;
+        if (formula > 0 && std::isfinite(formula)) {
+            length = formula;
+        }
+    }
+    if (length) {
         pipe.length = acoustics::lengthFromLanguid(*length, bore);
     }
     return pipe;

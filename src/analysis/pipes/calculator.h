@@ -49,12 +49,25 @@ public:
     std::optional<PipeFigures> figures(double figure, double frequency, const PipeToneSettings& tone) const;
 
 private:
+    // The bore of a figure of 1 mm: every length of it grows with the
+    // figure, the cross-section with its square.
+    struct UnitBore {
+        acoustics::Bore bore;
+        double correction = 0;  // the mouth correction, and the end correction of an open pipe
+    };
+    UnitBore unitBore(const PipeToneSettings& tone) const;
+
     const PipeSettings& settings_;
     acoustics::Resonator resonator_ = acoustics::Resonator::open;
     acoustics::Chimney chimney_;
     acoustics::Air air_;
     bool wood_ = false;
     double depth_ = 1;
+    // Without values along the compass the settings and the unit bore are
+    // the same for every tone of the list.
+    bool alongCompass_ = false;
+    PipeToneSettings tone_;
+    UnitBore unit_;
 };
 
 }  // namespace scalelist
