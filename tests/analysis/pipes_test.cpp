@@ -1144,6 +1144,24 @@ TEST_F(PipesRun, TheExamplePlanOfTheStadtkirche)
     ASSERT_NE(gedacktAt, std::string::npos);
     EXPECT_NE(r.out.find("Aufschnitt 1/3 der Labienbreite", gedacktAt), std::string::npos);
     EXPECT_NE(r.out.find("Aufschnitt 1/4 (C) bis 2/7 (c3) der Labienbreite"), std::string::npos);
+
+    // Read back from the CSV. The Subbass: wood, b = 324,8, depth 5/4, cut
+    // up 1/3, 80 mm WS, stopped: 1461,6, 108,2667, 6,5546 and 2101,3980 +
+    // 108,2667 = 2209,6647 mm; the Gedackt, D = 177,1, 1/3: 2,3533 and
+    // 1129,8116 mm (Python, as above).
+    const Outcome csv = run({"--pipes", "--csv", "--plan", plan, lists});
+    EXPECT_EQ(csv.status, 0) << csv.err;
+    for (const char* row : {
+             "\r\nStadtkirche;Pedal;Subbass;16';03.07.00;C;32,70;324,8;1461,6;;324,8;108,3;6,55;2209,7;"
+             "gedackt, Holz;440;18;80;;0,3333333333333333;2,5;0;0;1,25;;\r\n",
+             "\r\nStadtkirche;SW;Gedackt;8';03.07.00;C;65,41;177,1;556,4;556,4;139,1;46,4;2,35;1129,8;"
+             "gedackt;"
+             "440;18;70;0,25;0,3333333333333333;2,5;0;0;;;\r\n",
+             ";c3;1046,50;18,9;59,4;59,4;14,8;4,2;0,46;136,2;offen;440;18;70;0,25;0,2857142857142857;2,5;0;0;"
+             ";;\r\n",
+         }) {
+        EXPECT_NE(csv.out.find(row), std::string::npos) << row;
+    }
 }
 
 TEST_F(PipesRun, APlanSectionThatNamesNoListIsReported)
@@ -1241,6 +1259,7 @@ TEST_F(PipesRun, WrongCallsAndSettingsEndWithStatusTwo)
     const std::string falling = file("falling.plan", "cutup = c3 2/7; C 1/4\n");
     const std::string badSection = file("section.plan", "[Gedackt@1.2.3]\n");
     const std::string missing = (dir / "fehlt.plan").string();
+    const std::string longLine = file("long.plan", "wind = 80\n# " + std::string(4095, '-') + "\n");
     struct Case {
         std::vector<std::string> arguments;
         std::string err;
@@ -1277,6 +1296,7 @@ TEST_F(PipesRun, WrongCallsAndSettingsEndWithStatusTwo)
         {{"--pipes", "--plan", badSection, dom},
          badSection + ", Zeile 1: [Gedackt@1.2.3]: Datum \"1.2.3\" nicht in der Form TT.MM.JJ"},
         {{"--pipes", "--plan", missing, dom}, missing + ": nicht lesbar (nicht vorhanden)"},
+        {{"--pipes", "--plan", longLine, dom}, longLine + ", Zeile 2: Zeile länger als 4096 Bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.err);
