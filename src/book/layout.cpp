@@ -9,15 +9,18 @@ namespace scalelist::book {
 namespace {
 
 constexpr Font bodyFont{10, false};
-constexpr Font cellFont{9, false};
-constexpr Font columnHeadingFont{9, true};
+constexpr Font normalCellFont{9, false};
+constexpr Font normalColumnHeadingFont{9, true};
+constexpr Font compactCellFont{8, false};
+constexpr Font compactColumnHeadingFont{8, true};
 constexpr Font marginFont{8.5, false};
 constexpr double paragraphGap = 6;
 constexpr double blockGap = 12;
 constexpr double headingGap = 4;
 // Between running text and a table or figure under it.
 constexpr double tableGap = 4;
-constexpr double cellPadding = 6;
+constexpr double normalCellPadding = 6;
+constexpr double compactCellPadding = 3;
 constexpr double cellTop = 1.5;
 constexpr double ruleGap = 2;
 // A column squeezed to make room for the others keeps at least this.
@@ -38,6 +41,19 @@ Font headingFont(int level)
 }
 
 double headingSpace(int level) { return level <= 1 ? 16 : 10; }
+
+// The look of a table's cells: a compact table is smaller and closer.
+struct CellStyle {
+    Font cellFont;
+    Font columnHeadingFont;
+    double cellPadding;
+};
+
+CellStyle cellStyle(const Table& table)
+{
+    return table.compact ? CellStyle{compactCellFont, compactColumnHeadingFont, compactCellPadding}
+                         : CellStyle{normalCellFont, normalColumnHeadingFont, normalCellPadding};
+}
 
 std::string_view cell(const Table& table, std::size_t row, std::size_t column)
 {
@@ -71,6 +87,7 @@ BlockMetrics measureParagraph(const Paragraph& paragraph, Typesetter& typesetter
 // column squeezed to fit the text width: the cost grows with the cells.
 BlockMetrics measureTable(const Table& table, Typesetter& typesetter)
 {
+    const auto [cellFont, columnHeadingFont, cellPadding] = cellStyle(table);
     BlockMetrics metrics;
     const std::size_t count = table.columns.size();
     if (count == 0) {
@@ -392,6 +409,7 @@ public:
     void cellText(const Table& table, const BlockMetrics& metrics, std::size_t column,
                   std::string_view content, Font font, double y)
     {
+        const double cellPadding = cellStyle(table).cellPadding;
         const double left = marginLeft + metrics.columns[column];
         const double inner = metrics.columns[column + 1] - metrics.columns[column] - 2 * cellPadding;
         switch (table.columns[column].align) {
@@ -409,6 +427,7 @@ public:
 
     void table(const Table& table, const BlockMetrics& metrics, const Placement& placement)
     {
+        const auto [cellFont, columnHeadingFont, cellPadding] = cellStyle(table);
         const double left = marginLeft;
         const double right = marginLeft + metrics.columns.back();
         double y = placement.y;
