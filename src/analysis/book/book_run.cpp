@@ -9,9 +9,7 @@
 #include "analysis/text/utf8.h"
 #include "analysis/write/svg_output.h"
 #include "base/system_errors.h"
-#include "book/layout.h"
 #include "book/pdf_output.h"
-#include "book/typesetter.h"
 #include "system/system_settings.h"
 
 #include <fcntl.h>
@@ -338,23 +336,8 @@ int runBook(std::span<const std::string_view> arguments, std::FILE* out, std::FI
     facts.madeOn = setup.today ? setup.today() : todayText();
     // The plan's file name joins the facts here once the analysis reads plans.
 
-    // A first layout gives every stop its page for the contents; the
-    // numbers take no more room than the empty cells did lines.
-    std::vector<std::size_t> pages;
-    {
-        const OrganBook draft = organBook(lists, facts);
-        book::Typesetter typesetter;
-        const book::Layout layout = book::layOut(draft.document, typesetter);
-        std::vector<std::size_t> pageOfBlock(draft.document.blocks.size(), 0);
-        for (const book::HeadingPlace& place : layout.headings) {
-            pageOfBlock[place.block] = place.page;
-        }
-        for (const std::size_t block : draft.stopHeadings) {
-            pages.push_back(pageOfBlock[block]);
-        }
-    }
-    const OrganBook made = organBook(lists, facts, pages);
-    if (const auto problem = book::writePdf(made.document, options.target, ::fileno(out))) {
+    OrganBook made(lists, facts);
+    if (const auto problem = book::writePdf(made, options.target, ::fileno(out))) {
         std::fprintf(err, "%s: %s\n", name, problem->c_str());
         return 1;
     }

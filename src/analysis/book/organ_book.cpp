@@ -301,6 +301,16 @@ book::Figure plotFigure(plot::Plot picture, double plotHeight)
     return {height, [shared](cairo_t* cr, const book::Box& box) { book::drawPlot(cr, box, *shared); }};
 }
 
+// A stop's curve among its division's, made when the page is drawn: the
+// division's curves are held once for all its stops.
+book::Figure stopFigure(std::shared_ptr<const DivisionCurves> division, std::size_t shown)
+{
+    const double height = book::plotFigureHeight(stopPlot(*division, shown), book::textWidth, stopPlotHeight);
+    return {height, [division = std::move(division), shown](cairo_t* cr, const book::Box& box) {
+                book::drawPlot(cr, box, stopPlot(*division, shown));
+            }};
+}
+
 std::string zeroLabelOf(const std::vector<ListAnalysis>& lists)
 {
     for (const ListAnalysis& analysis : lists) {
@@ -367,81 +377,132 @@ std::string bookTitle(const std::vector<ListAnalysis>& lists)
     return "Mensuren \u2013 " + joined(organsOf(lists), ", ");
 }
 
-OrganBook organBook(const std::vector<ListAnalysis>& lists, const BookFacts& facts,
-                    const std::vector<std::size_t>& stopPages)
+struct OrganBook::Parts {
+    const std::vector<ListAnalysis>& lists;
+    BookFacts facts;
+    std::vector<Division> divisions;
+    bool severalOrgans = false;
+    std::string zeroLabel;
+    std::vector<std::shared_ptr<const DivisionCurves>> curves;  // per division
+    // Per stop section: its division and its place there.
+    std::vector<std::pair<std::size_t, std::size_t>> stops;
+    std::vector<std::size_t> order;  // the lists in the order of the book
+};
+
+namespace {
+
+// Two pictures of twelve lists make a page of the closing curves.
+constexpr std::size_t closingPictures = 2;
+
+}  // namespace
+
+OrganBook::OrganBook(const std::vector<ListAnalysis>& lists, BookFacts facts)
+    : parts_(
+          std::make_unique<Parts>(Parts{lists, std::move(facts), divisionsOf(lists), false, "", {}, {}, {}}))
 {
-    OrganBook made;
-    book::Document& document = made.document;
-    made.stopHeadings.assign(lists.size(), 0);
-    if (lists.empty()) {
-        return made;
-    }
-    const std::vector<Division> divisions = divisionsOf(lists);
-    const bool severalOrgans = organsOf(lists).size() > 1;
-    document.title = bookTitle(lists);
-    document.runningHeader = joined(organsOf(lists), ", ");
-    addTitlePage(document, lists, divisions, facts);
-
-    document.blocks.emplace_back(book::PageBreak{});
-    document.blocks.emplace_back(Heading{"Inhalt", 1});
-    for (const Division& division : divisions) {
-        document.blocks.emplace_back(Paragraph{divisionName(division, severalOrgans)});
-        Table contents;
-        contents.columns = {{"Register", "", Align::left},
-                            {"Fußzahl", "", Align::left},
-                            {"Bauart", "", Align::left},
-                            {"Seite", "", Align::right}};
-        for (const std::size_t i : division.lists) {
-            const TitleParts& title = lists[i].list->title;
-            contents.rows.push_back({utf8(title.stop), footageWithMark(title.footage), bauart(title),
-                                     i < stopPages.size() ? std::to_string(stopPages[i]) : ""});
-        }
-        document.blocks.emplace_back(std::move(contents));
-    }
-
-    const std::string zeroLabel = zeroLabelOf(lists);
-    std::vector<ListAnalysis> inOrder;
-    inOrder.reserve(lists.size());
-    for (const Division& division : divisions) {
+    Parts& p = *parts_;
+    p.severalOrgans = organsOf(lists).size() > 1;
+    p.zeroLabel = zeroLabelOf(lists);
+    for (std::size_t d = 0; d < p.divisions.size(); ++d) {
         std::vector<ListAnalysis> members;
-        for (const std::size_t i : division.lists) {
+        for (std::size_t k = 0; k < p.divisions[d].lists.size(); ++k) {
+            const std::size_t i = p.divisions[d].lists[k];
             members.push_back(lists[i]);
-            inOrder.push_back(lists[i]);
+            p.stops.emplace_back(d, k);
+            p.order.push_back(i);
         }
         auto curves = std::make_shared<DivisionCurves>();
-        curves->curves = picturePlot(members, {zeroLabel, ""}).curves;
-        curves->zeroLabel = zeroLabel;
-        document.blocks.emplace_back(book::PageBreak{});
-        document.blocks.emplace_back(Heading{divisionName(division, severalOrgans), 1});
-        for (std::size_t k = 0; k < division.lists.size(); ++k) {
-            const ListAnalysis& analysis = lists[division.lists[k]];
-            const StoredList& list = *analysis.list;
-            if (k > 0) {
-                document.blocks.emplace_back(book::PageBreak{});
-            }
-            made.stopHeadings[division.lists[k]] = document.blocks.size();
-            document.blocks.emplace_back(Heading{stopName(list.title), 2});
-            document.blocks.emplace_back(
-                Paragraph{"Werk: " + divisionName(division, severalOrgans) +
-                          "; Datum: " + utf8(list.title.date) + "; Bauart: " + bauart(list.title) + "; aus " +
-                          std::string(analysis.source) + ", Zeile " + std::to_string(list.line)});
-            document.blocks.emplace_back(scaleTable(analysis));
-            document.blocks.emplace_back(Paragraph{summaryText(analysis)});
-            document.blocks.emplace_back(plotFigure(stopPlot(*curves, k), stopPlotHeight));
-            document.blocks.emplace_back(Heading{"Pfeifenmaße", 3});
-            addPipeTable(document, analysis, facts);
-        }
+        curves->curves = picturePlot(members, {p.zeroLabel, ""}).curves;
+        curves->zeroLabel = p.zeroLabel;
+        p.curves.push_back(std::move(curves));
     }
+}
 
-    document.blocks.emplace_back(book::PageBreak{});
-    document.blocks.emplace_back(Heading{"Alle Register", 1});
-    for (std::size_t first = 0; first < inOrder.size(); first += curvesPerPage) {
-        const std::size_t count = std::min(curvesPerPage, inOrder.size() - first);
-        document.blocks.emplace_back(plotFigure(
-            picturePlot(std::span(inOrder).subspan(first, count), {zeroLabel, ""}), closingPlotHeight));
+OrganBook::~OrganBook() = default;
+
+std::string OrganBook::title() const { return bookTitle(parts_->lists); }
+
+std::size_t OrganBook::sectionCount() const
+{
+    const std::size_t pictures = (parts_->lists.size() + curvesPerPage - 1) / curvesPerPage;
+    return parts_->lists.empty()
+               ? 0
+               : 2 + parts_->stops.size() + (pictures + closingPictures - 1) / closingPictures;
+}
+
+book::Document OrganBook::section(std::size_t index,
+                                  const std::vector<std::vector<std::size_t>>& headingPages)
+{
+    const Parts& p = *parts_;
+    const std::vector<ListAnalysis>& lists = p.lists;
+    book::Document document;
+    document.title = title();
+    document.runningHeader = joined(organsOf(lists), ", ");
+    if (index == 0) {
+        addTitlePage(document, lists, p.divisions, p.facts);
+        return document;
+    }
+    if (index == 1) {
+        document.blocks.emplace_back(Heading{"Inhalt", 1});
+        std::size_t stop = 0;
+        for (const Division& division : p.divisions) {
+            document.blocks.emplace_back(Paragraph{divisionName(division, p.severalOrgans)});
+            Table contents;
+            contents.columns = {{"Register", "", Align::left},
+                                {"Fußzahl", "", Align::left},
+                                {"Bauart", "", Align::left},
+                                {"Seite", "", Align::right}};
+            for (std::size_t k = 0; k < division.lists.size(); ++k, ++stop) {
+                const TitleParts& title = lists[division.lists[k]].list->title;
+                // The stop's heading follows its division's in the first stop's section.
+                const std::size_t section = 2 + stop;
+                const std::size_t heading = k == 0 ? 1 : 0;
+                const bool known = section < headingPages.size() && heading < headingPages[section].size();
+                contents.rows.push_back({utf8(title.stop), footageWithMark(title.footage), bauart(title),
+                                         known ? std::to_string(headingPages[section][heading]) : ""});
+            }
+            document.blocks.emplace_back(std::move(contents));
+        }
+        return document;
+    }
+    if (index < 2 + p.stops.size()) {
+        const auto [d, k] = p.stops[index - 2];
+        const Division& division = p.divisions[d];
+        const ListAnalysis& analysis = lists[division.lists[k]];
+        const StoredList& list = *analysis.list;
+        if (k == 0) {
+            document.blocks.emplace_back(Heading{divisionName(division, p.severalOrgans), 1});
+        }
+        document.blocks.emplace_back(Heading{stopName(list.title), 2});
+        document.blocks.emplace_back(
+            Paragraph{"Werk: " + divisionName(division, p.severalOrgans) +
+                      "; Datum: " + utf8(list.title.date) + "; Bauart: " + bauart(list.title) + "; aus " +
+                      std::string(analysis.source) + ", Zeile " + std::to_string(list.line)});
+        document.blocks.emplace_back(scaleTable(analysis));
+        document.blocks.emplace_back(Paragraph{summaryText(analysis)});
+        document.blocks.emplace_back(stopFigure(p.curves[d], k));
+        document.blocks.emplace_back(Heading{"Pfeifenmaße", 3});
+        addPipeTable(document, analysis, p.facts);
+        return document;
+    }
+    const std::size_t closing = index - 2 - p.stops.size();
+    if (closing == 0) {
+        document.blocks.emplace_back(Heading{"Alle Register", 1});
+    }
+    for (std::size_t picture = closing * closingPictures; picture < (closing + 1) * closingPictures;
+         ++picture) {
+        const std::size_t first = picture * curvesPerPage;
+        if (first >= p.order.size()) {
+            break;
+        }
+        std::vector<ListAnalysis> shown;
+        for (std::size_t i = first; i < std::min(p.order.size(), first + curvesPerPage); ++i) {
+            shown.push_back(lists[p.order[i]]);
+        }
+        document.blocks.emplace_back(plotFigure(picturePlot(shown, {p.zeroLabel, ""}), closingPlotHeight));
     }
     // The metal and cost totals of the stops join here once they are reckoned.
-    return made;
+    return document;
 }
 
 }  // namespace scalelist

@@ -4,7 +4,10 @@
 #include "analysis/pipes/pipe_settings.h"
 #include "book/document.h"
 
+#include "book/pdf_output.h"
+
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,17 +27,29 @@ struct BookFacts {
     std::optional<double> givenFootage;   // --footage
 };
 
-struct OrganBook {
-    book::Document document;
-    std::vector<std::size_t> stopHeadings;  // per list: the block of its heading
-};
+// The book in sections for book/pdf_output: the title page, the contents,
+// a section per stop (the first of a division under the division's
+// heading), the closing curves. The lists are grouped by organ and
+// division in the order they first come; only the section being laid out
+// or drawn is held.
+class OrganBook : public book::SectionedBook {
+public:
+    // The lists in the order read, each analysed (against the normal scale
+    // or the reference); they must outlive the book.
+    OrganBook(const std::vector<ListAnalysis>& lists, BookFacts facts);
+    ~OrganBook() override;
+    OrganBook(const OrganBook&) = delete;
+    OrganBook& operator=(const OrganBook&) = delete;
 
-// The lists in the order read, each analysed (against the normal scale or
-// the reference), grouped by organ and division in the order they first
-// come. The page of every stop in the contents comes from `stopPages` (one
-// per list, from 1); without it the contents leave it open.
-OrganBook organBook(const std::vector<ListAnalysis>& lists, const BookFacts& facts,
-                    const std::vector<std::size_t>& stopPages = {});
+    std::string title() const override;
+    std::size_t sectionCount() const override;
+    book::Document section(std::size_t index,
+                           const std::vector<std::vector<std::size_t>>& headingPages) override;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
 
 // The PDF's Title: "Mensuren – ORGAN", several organs joined by ", ".
 std::string bookTitle(const std::vector<ListAnalysis>& lists);
