@@ -167,22 +167,19 @@ TEST_F(BookRun, EveryFigureAndDeviationStandsOnItsStopsPageInOrder)
     const std::vector<std::string> contentsPage = poppler::pageLines(pdf, 2);
     const std::vector<std::string> expectedContents{"Dom",
                                                     "Inhalt",
-                                                    "HW",
-                                                    "Register Fußzahl Bauart Seite",
-                                                    "Eng 8' offen 3",
-                                                    "Positiv",
-                                                    "Register Fußzahl Bauart Seite",
-                                                    "Quinte 2 2/3' offen 6",
-                                                    "Seite 2 von 8"};
+                                                    "Werk Register Fußzahl Bauart Seite",
+                                                    "HW Eng 8' offen 3",
+                                                    "Positiv Quinte 2 2/3' offen 5",
+                                                    "Seite 2 von 7"};
     EXPECT_EQ(contentsPage, expectedContents);
     const std::vector<double> feet{8, 2 + 2.0 / 3};
-    const std::vector<std::size_t> pages{3, 6};
+    const std::vector<std::size_t> pages{3, 5};
     for (std::size_t i = 0; i < lists.size(); ++i) {
         SCOPED_TRACE(lists[i].stop);
         const std::vector<std::string> expected = expectedTable(lists[i], feet[i]);
         EXPECT_EQ(tableLines(poppler::pageLines(pdf, pages[i]), expected.size()), expected);
     }
-    EXPECT_EQ(poppler::info(pdf, "Pages"), "8");
+    EXPECT_EQ(poppler::info(pdf, "Pages"), "7");
 }
 
 TEST_F(BookRun, TheStadtkircheAsABook)
@@ -192,9 +189,8 @@ TEST_F(BookRun, TheStadtkircheAsABook)
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(poppler::info(pdf, "Title"), "Mensuren – Stadtkirche");
     EXPECT_EQ(poppler::info(pdf, "Page size"), "595.276 x 841.89 pts (A4)");
-    // Three pages for a stop of 60 tones, two for the Subbass of 42, the
-    // title, the contents and the closing curves.
-    EXPECT_EQ(poppler::info(pdf, "Pages"), "17");
+    // Two pages for each stop, the title, the contents and the closing curves.
+    EXPECT_EQ(poppler::info(pdf, "Pages"), "13");
 
     const std::vector<std::string> title = poppler::pageLines(pdf, 1);
     const std::vector<std::string> expectedTitle{
@@ -208,7 +204,7 @@ TEST_F(BookRun, TheStadtkircheAsABook)
         "Pfeifenmaße: Stimmton a1 = 443 Hz bei 18 °C, Wind 70 mm WS, Intonationszahl 2,5, Labium",
         "1/4 des Umfangs, Aufschnitt 1/4 der Labienbreite, Wandstärke 0 mm, Lötzugabe 0 mm",
         "Erstellt am 04.01.2027",
-        "Seite 1 von 17"};
+        "Seite 1 von 13"};
     EXPECT_EQ(title, expectedTitle);
 
     // Every font embedded (a subset): a printer needs no font of its own.
@@ -233,25 +229,30 @@ TEST_F(BookRun, TheStadtkircheAsABook)
                                                  "HW 3",
                                                  "Prinzipal 8' 3",
                                                  "Pfeifenmaße 3",
-                                                 "Oktave 4' 6",
-                                                 "Pfeifenmaße 6",
-                                                 "Quinte 2 2/3' 9",
+                                                 "Oktave 4' 5",
+                                                 "Pfeifenmaße 5",
+                                                 "Quinte 2 2/3' 7",
+                                                 "Pfeifenmaße 7",
+                                                 "SW 9",
+                                                 "Gedackt 8' 9",
                                                  "Pfeifenmaße 9",
-                                                 "SW 12",
-                                                 "Gedackt 8' 12",
-                                                 "Pfeifenmaße 12",
-                                                 "Pedal 15",
-                                                 "Subbass 16' 15",
-                                                 "Pfeifenmaße 15",
-                                                 "Alle Register 17"};
+                                                 "Pedal 11",
+                                                 "Subbass 16' 11",
+                                                 "Pfeifenmaße 11",
+                                                 "Alle Register 13"};
     EXPECT_EQ(items, expectedItems);
 
-    // The contents give the same pages.
-    const std::vector<std::string> contentsPage = poppler::pageLines(pdf, 2);
-    for (const std::string line : {"Prinzipal 8' offen 3", "Oktave 4' offen 6", "Quinte 2 2/3' offen 9",
-                                   "Gedackt 8' gedackt 12", "Subbass 16' gedackt 15"}) {
-        EXPECT_NE(std::find(contentsPage.begin(), contentsPage.end(), line), contentsPage.end()) << line;
-    }
+    // The contents give the same pages, the divisions in the order of the file.
+    const std::vector<std::string> expectedContents{"Stadtkirche",
+                                                    "Inhalt",
+                                                    "Werk Register Fußzahl Bauart Seite",
+                                                    "HW Prinzipal 8' offen 3",
+                                                    "Oktave 4' offen 5",
+                                                    "Quinte 2 2/3' offen 7",
+                                                    "SW Gedackt 8' gedackt 9",
+                                                    "Pedal Subbass 16' gedackt 11",
+                                                    "Seite 2 von 13"};
+    EXPECT_EQ(poppler::pageLines(pdf, 2), expectedContents);
 }
 
 TEST_F(BookRun, AListThatCannotBeReadIsNamedAndLeftOut)
@@ -281,7 +282,7 @@ TEST_F(BookRun, AListThatCannotBeReadIsNamedAndLeftOut)
     ASSERT_EQ(leftOut.size(), 2u) << poppler::run("pdftotext -f 1 -l 1 " + poppler::quoted(pdf) + " -").text;
     EXPECT_TRUE(leftOut[0].starts_with("Nicht aufgenommen: " + bad + ", Zeile ")) << leftOut[0];
     EXPECT_EQ(leftOut[1], "Nicht aufgenommen: " + missing + ": nicht vorhanden");
-    EXPECT_EQ(poppler::info(pdf, "Pages"), "6");
+    EXPECT_EQ(poppler::info(pdf, "Pages"), "5");
 }
 
 TEST_F(BookRun, NoListAtAllMakesNoBook)
@@ -367,7 +368,7 @@ TEST_F(BookRun, OptionsAnywhereAndTheAnalysisOptionsThatApply)
                    "18 °C, Wind 80 mm WS,"),
         std::string::npos)
         << title;
-    const std::vector<std::string> stop = poppler::pageLines(pdf, 6);
+    const std::vector<std::string> stop = poppler::pageLines(pdf, 5);
     // Eng against Prinzipal: 16 log2(142,6 / 155,5) = -2,0 at C.
     EXPECT_NE(std::find_if(stop.begin(), stop.end(),
                            [](const std::string& l) { return l.starts_with("HT -2,0 -2,0"); }),

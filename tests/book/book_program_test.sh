@@ -24,7 +24,7 @@ cd "$scratch"
 "$book" - "$lists" >out.pdf 2>err.txt || fail "book to -: status $?, $(cat err.txt)"
 [ ! -s err.txt ] || fail "book to - wrote messages: $(cat err.txt)"
 [ "$(head -c 5 out.pdf)" = "%PDF-" ] || fail "book to -: no PDF"
-[ "$(pdfinfo out.pdf | sed -n 's/^Pages: *//p')" = 17 ] || fail "book to -: $(pdfinfo out.pdf)"
+[ "$(pdfinfo out.pdf | sed -n 's/^Pages: *//p')" = 13 ] || fail "book to -: $(pdfinfo out.pdf)"
 
 # The same book into a file, and the file written again with the same bytes
 # but its creation time.

@@ -228,6 +228,9 @@ void addPipeTable(book::Document& document, const ListAnalysis& analysis, const 
     const PipeCalculator calculator(settings,
                                     kind.build == PipeBuild::open ? PipeBuild::open : PipeBuild::stopped);
     Table table;
+    // Compact, so that the 60 pipes of a stop take the rest of its first
+    // page and one more.
+    table.compact = true;
     table.columns = {{"Ton", "", Align::left},
                      {"Frequenz", "Hz", Align::decimalComma},
                      {settings.wood ? "Weite" : "\u2300", "mm", Align::decimalComma},
@@ -444,25 +447,28 @@ book::Document OrganBook::section(std::size_t index,
     }
     if (index == 1) {
         document.blocks.emplace_back(Heading{"Inhalt", 1});
+        // One table, so that the columns of all divisions stand in line; a
+        // division's name on its first stop's row.
+        Table contents;
+        contents.columns = {{"Werk", "", Align::left},
+                            {"Register", "", Align::left},
+                            {"Fußzahl", "", Align::left},
+                            {"Bauart", "", Align::left},
+                            {"Seite", "", Align::right}};
         std::size_t stop = 0;
         for (const Division& division : p.divisions) {
-            document.blocks.emplace_back(Paragraph{divisionName(division, p.severalOrgans)});
-            Table contents;
-            contents.columns = {{"Register", "", Align::left},
-                                {"Fußzahl", "", Align::left},
-                                {"Bauart", "", Align::left},
-                                {"Seite", "", Align::right}};
             for (std::size_t k = 0; k < division.lists.size(); ++k, ++stop) {
                 const TitleParts& title = lists[division.lists[k]].list->title;
                 // The stop's heading follows its division's in the first stop's section.
                 const std::size_t section = 2 + stop;
                 const std::size_t heading = k == 0 ? 1 : 0;
                 const bool known = section < headingPages.size() && heading < headingPages[section].size();
-                contents.rows.push_back({utf8(title.stop), footageWithMark(title.footage), bauart(title),
+                contents.rows.push_back({k == 0 ? divisionName(division, p.severalOrgans) : "",
+                                         utf8(title.stop), footageWithMark(title.footage), bauart(title),
                                          known ? std::to_string(headingPages[section][heading]) : ""});
             }
-            document.blocks.emplace_back(std::move(contents));
         }
+        document.blocks.emplace_back(std::move(contents));
         return document;
     }
     if (index < 2 + p.stops.size()) {
