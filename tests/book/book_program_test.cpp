@@ -87,7 +87,7 @@ double typedFigure(const TypedList& list, int tone)
 {
     const StoredPoint& a = list.points.front();
     const StoredPoint& b = list.points.back();
-    const double low = a.figure;
+    const auto low = static_cast<double>(a.figure);
     const double f = low * std::pow(static_cast<double>(b.figure) / low,
                                     static_cast<double>(tone - a.tone) / (b.tone - a.tone));
     return std::round(f * 10) / 10;
