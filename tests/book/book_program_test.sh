@@ -18,7 +18,12 @@ command -v pdfinfo >/dev/null || { echo "SKIP: pdfinfo is missing (Debian: poppl
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/scalelist-book.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
-cd "$scratch"
+mkdir "$scratch/book"
+cd "$scratch/book"
+# Under LeakSanitizer: fontconfig keeps its font set for the life of the
+# process (pango's font map holds it); our own allocations stay checked.
+echo "leak:libfontconfig.so" >"$scratch/lsan.supp"
+export LSAN_OPTIONS="suppressions=$scratch/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 # Standard output: the PDF alone, nothing else on it.
 "$book" - "$lists" >out.pdf 2>err.txt || fail "book to -: status $?, $(cat err.txt)"
