@@ -31,6 +31,11 @@ export LSAN_OPTIONS="suppressions=$scratch/lsan.supp:print_suppressions=0${LSAN_
 [ "$(head -c 5 out.pdf)" = "%PDF-" ] || fail "book to -: no PDF"
 [ "$(pdfinfo out.pdf | sed -n 's/^Pages: *//p')" = 13 ] || fail "book to -: $(pdfinfo out.pdf)"
 
+# Standard input as the list beside standard output as the book.
+"$book" - - <"$lists" >in.pdf 2>err.txt || fail "book - -: status $?, $(cat err.txt)"
+[ "$(pdfinfo in.pdf | sed -n 's/^Pages: *//p')" = 13 ] || fail "book - -: $(pdfinfo in.pdf)"
+rm in.pdf
+
 # The same book into a file, and the file written again with the same bytes
 # but its creation time.
 "$book" buch.pdf "$lists" || fail "book to buch.pdf: status $?"

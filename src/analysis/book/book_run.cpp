@@ -103,9 +103,27 @@ std::optional<std::string> parseBookOptions(std::span<const std::string_view> ar
     std::vector<std::string_view> forwarded{"--pipes"};
     std::optional<std::string> reference;
     bool onlyFiles = false;
+    // A book on standard output ("-") beside standard input ("-") as a list
+    // is no input given twice: the first name is the book's.
+    bool named = false;
+    bool toStandardOutput = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
         const std::string_view name = argument.substr(0, argument.find('='));
+        if (!named && (onlyFiles || argument == "-" || !argument.starts_with("-"))) {
+            named = true;
+            if (argument == "-") {
+                toStandardOutput = true;
+                continue;
+            }
+        }
+        if (!onlyFiles && name == argument &&
+            (name == "--footage" || name == "--reference" || pipeOptionTakesValue(name)) &&
+            i + 1 < arguments.size() && name != "--reference") {
+            forwarded.push_back(argument);
+            forwarded.push_back(arguments[++i]);
+            continue;
+        }
         if (!onlyFiles && (name == "--csv" || name == "--svg" || name == "--pipes")) {
             return quotedValue(name) + " gilt nicht für das Buch";
         }
@@ -138,8 +156,8 @@ std::optional<std::string> parseBookOptions(std::span<const std::string_view> ar
         return std::nullopt;
     }
     std::vector<std::string>& files = options.analysis.files;
-    options.target = files.front();
-    options.inputs.assign(files.begin() + 1, files.end());
+    options.target = toStandardOutput ? "-" : files.front();
+    options.inputs.assign(files.begin() + (toStandardOutput ? 0 : 1), files.end());
     if (options.inputs.empty()) {
         return std::string("keine Datei mit Mensurlisten angegeben");
     }
