@@ -170,6 +170,7 @@ TEST_F(BookRun, EveryFigureAndDeviationStandsOnItsStopsPageInOrder)
                                                     "Werk Register Fußzahl Bauart Seite",
                                                     "HW Eng 8' offen 3",
                                                     "Positiv Quinte 2 2/3' offen 5",
+                                                    "Alle Register 7",
                                                     "Seite 2 von 7"};
     EXPECT_EQ(contentsPage, expectedContents);
     const std::vector<double> feet{8, 2 + 2.0 / 3};
@@ -251,6 +252,7 @@ TEST_F(BookRun, TheStadtkircheAsABook)
                                                     "Quinte 2 2/3' offen 7",
                                                     "SW Gedackt 8' gedackt 9",
                                                     "Pedal Subbass 16' gedackt 11",
+                                                    "Alle Register 13",
                                                     "Seite 2 von 13"};
     EXPECT_EQ(poppler::pageLines(pdf, 2), expectedContents);
 }

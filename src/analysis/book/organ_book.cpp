@@ -468,6 +468,10 @@ book::Document OrganBook::section(std::size_t index,
                                          known ? std::to_string(headingPages[section][heading]) : ""});
             }
         }
+        const std::size_t closing = 2 + p.stops.size();
+        const bool known = closing < headingPages.size() && !headingPages[closing].empty();
+        contents.rows.push_back(
+            {"Alle Register", "", "", "", known ? std::to_string(headingPages[closing][0]) : ""});
         document.blocks.emplace_back(std::move(contents));
         return document;
     }
