@@ -257,6 +257,24 @@ TEST_F(BookRun, TheStadtkircheAsABook)
     EXPECT_EQ(poppler::pageLines(pdf, 2), expectedContents);
 }
 
+TEST_F(BookRun, SeveralOrgansInOneBook)
+{
+    const std::string txt = scratch.file("zwei.txt");
+    writeFile(txt, testing::storedFile({{"Dom", "HW", "Eng", "8", {{1, 142.6F}, {60, 11.04F}}},
+                                        {"St. Marien", "HW", "Gedackt", "8", {{1, 160}, {60, 14}}}}));
+    const std::string pdf = scratch.file("zwei.pdf");
+    ASSERT_EQ(runBookWith({pdf, txt}).status, 0);
+    EXPECT_EQ(poppler::info(pdf, "Title"), "Mensuren – Dom, St. Marien");
+    const std::vector<std::string> expectedContents{"Dom, St. Marien",
+                                                    "Inhalt",
+                                                    "Werk Register Fußzahl Bauart Seite",
+                                                    "Dom, HW Eng 8' offen 3",
+                                                    "St. Marien, HW Gedackt 8' gedackt 5",
+                                                    "Alle Register 7",
+                                                    "Seite 2 von 7"};
+    EXPECT_EQ(poppler::pageLines(pdf, 2), expectedContents);
+}
+
 TEST_F(BookRun, AListThatCannotBeReadIsNamedAndLeftOut)
 {
     const std::string good = scratch.file("gut.txt");

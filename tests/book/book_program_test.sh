@@ -36,6 +36,19 @@ export LSAN_OPTIONS="suppressions=$scratch/lsan.supp:print_suppressions=0${LSAN_
 [ "$(pdfinfo in.pdf | sed -n 's/^Pages: *//p')" = 13 ] || fail "book - -: $(pdfinfo in.pdf)"
 rm in.pdf
 
+# Standard output that is one of the inputs is refused before anything is
+# written to it.
+cp "$lists" liste.txt
+set +e
+"$book" - liste.txt >>liste.txt 2>err.txt
+status=$?
+set -e
+[ "$status" = 2 ] || fail "book to - appended to its input: status $status"
+cmp -s liste.txt "$lists" || fail "book to - appended to its input changed it"
+grep -qx 'scalelist-book: die Standardausgabe wäre die Eingabedatei "liste.txt"; keine Datei gelesen oder geschrieben' err.txt ||
+    fail "book to - appended to its input: $(cat err.txt)"
+rm liste.txt
+
 # The same book into a file, and the file written again with the same bytes
 # but its creation time.
 "$book" buch.pdf "$lists" || fail "book to buch.pdf: status $?"
