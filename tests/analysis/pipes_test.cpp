@@ -645,7 +645,11 @@ TEST(PipeSettingsResolved, SectionsByTheirRank)
                                "[Gedackt 4']\npitch = 442\n"
                                "[Rohrflöte]\nbuild = gedackt\n"));
     PipePlan plan(std::move(sources), PipeOptions{});
-    const PipeSettings gedackt = plan.settingsFor(ListNames{"Dom", "SW", "Gedackt", "8'", "03.07.00"});
+    const ListNames sw{"Dom", "SW", "Gedackt", "8'", "03.07.00"};
+    const ListNames hw{"Dom", "HW", "Gedackt", "4'", "03.07.00"};
+    plan.noteNamed(sw);
+    plan.noteNamed(hw);
+    const PipeSettings gedackt = plan.settingsFor(sw);
     EXPECT_EQ(compassValueText(gedackt.cutup), "1/3");
     EXPECT_EQ(gedackt.wind.text, "60");  // a plan's top key over a section of scalelist.conf
     EXPECT_EQ(compassValueText(gedackt.intonation), "3");
@@ -655,7 +659,7 @@ TEST(PipeSettingsResolved, SectionsByTheirRank)
     EXPECT_EQ(gedackt.origins, (std::vector<std::string>{"Vorgaben", "/etc/scalelist.conf [Gedackt]", "plan",
                                                          "plan [SW/*]", "plan [Gedackt]", "plan [SW/Gedackt]",
                                                          "plan [Dom/SW/*]", "plan [Dom/SW/Gedackt]"}));
-    const PipeSettings four = plan.settingsFor(ListNames{"Dom", "HW", "Gedackt", "4'", "03.07.00"});
+    const PipeSettings four = plan.settingsFor(hw);
     EXPECT_EQ(four.pitch.text, "442");
     EXPECT_EQ(four.seam.text, "4");
     const auto unmatched = plan.unmatched(1);

@@ -362,7 +362,18 @@ PipePlan::PipePlan(std::vector<PipeSettingsSource> sources, PipeOptions options)
     }
 }
 
-PipeSettings PipePlan::settingsFor(const ListNames& list)
+void PipePlan::noteNamed(const ListNames& list)
+{
+    for (std::size_t k = 0; k < sources_.size(); ++k) {
+        for (std::size_t s = 0; s < sources_[k].sections.size(); ++s) {
+            if (selects(sources_[k].sections[s].selector, list)) {
+                matched_[k][s] = true;
+            }
+        }
+    }
+}
+
+PipeSettings PipePlan::settingsFor(const ListNames& list) const
 {
     PipeSettings settings;
     struct Applied {
@@ -375,9 +386,6 @@ PipeSettings PipePlan::settingsFor(const ListNames& list)
         std::vector<bool> selected(source.sections.size(), false);
         for (std::size_t s = 0; s < source.sections.size(); ++s) {
             selected[s] = selects(source.sections[s].selector, list);
-            if (selected[s]) {
-                matched_[k][s] = true;
-            }
         }
         applied.clear();
         for (const PipeSettingsSource::Value& value : source.values) {

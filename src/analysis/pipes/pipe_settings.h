@@ -117,9 +117,10 @@ public:
     PipePlan() = default;
     PipePlan(std::vector<PipeSettingsSource> sources, PipeOptions options);
 
-    // The settings of one list by its title fields (UTF-8). Notes which
-    // sections named a list.
-    PipeSettings settingsFor(const ListNames& list);
+    // The settings of one list by its title fields (UTF-8).
+    PipeSettings settingsFor(const ListNames& list) const;
+    // Notes which sections name the list.
+    void noteNamed(const ListNames& list);
 
     // The sections of the source that named no list so far.
     std::vector<const PipeSettingsSource::Section*> unmatched(std::size_t source) const;

@@ -47,10 +47,9 @@ std::string shownFile(const std::filesystem::path& file, const std::filesystem::
     return text;
 }
 
-// The pipe settings from the files, the plan and the options; the message
-// of one that cannot be used.
-std::optional<std::string> resolvePipes(const Options& options, const AnalyseSetup& setup, PipePlan& plan,
-                                        bool& withPlan)
+}  // namespace
+
+std::optional<std::string> resolvePipePlan(const Options& options, const AnalyseSetup& setup, PipePlan& plan)
 {
     try {
         const std::vector<std::string_view> keys = pipeSettingKeys();
@@ -73,13 +72,14 @@ std::optional<std::string> resolvePipes(const Options& options, const AnalyseSet
                 return wrong;
             }
         }
-        withPlan = options.plan.has_value();
         plan = PipePlan(std::move(sources), options.pipeOptions);
         return std::nullopt;
     } catch (const SettingsError& error) {
         return std::string(error.what());
     }
 }
+
+namespace {
 
 // Reads a file (or standard input for "-") into the reader in pieces;
 // false with the reason when it cannot be read.
@@ -184,7 +184,9 @@ public:
             const std::string stop = utf8(title.stop);
             const std::string footage = utf8(title.footage);
             const std::string date = utf8(title.date);
-            const PipeSettings settings = plan_.settingsFor(ListNames{organ, division, stop, footage, date});
+            const ListNames names{organ, division, stop, footage, date};
+            plan_.noteNamed(names);
+            const PipeSettings settings = plan_.settingsFor(names);
             if (options_.csv) {
                 pipeCsv_.appendRows(output_.text(), list, options_.footage, settings);
             } else {
@@ -267,9 +269,9 @@ int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std:
     }
 
     PipePlan plan;
-    bool withPlan = false;
+    const bool withPlan = options.plan.has_value();
     if (options.pipes) {
-        if (const auto wrong = resolvePipes(options, setup, plan, withPlan)) {
+        if (const auto wrong = resolvePipePlan(options, setup, plan)) {
             std::fprintf(err, "%s: %s\n", programName, wrong->c_str());
             return 2;
         }

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "analysis/pipes/pipe_settings.h"
+#include "analysis/run/options.h"
 #include "system/settings_file.h"
 
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +36,11 @@ struct AnalyseSetup {
     // Shown as "~" in the files' names.
     std::filesystem::path home;
 };
+
+// The pipe settings of a run: the configuration files, the plan of
+// --plan and the options; the message (file and line) of one that cannot
+// be used.
+std::optional<std::string> resolvePipePlan(const Options& options, const AnalyseSetup& setup, PipePlan& plan);
 
 // The same, with the machine's part given.
 int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std::FILE* err,

@@ -205,7 +205,9 @@ void appendHalving(TextBuffer& out, const StoredList& list)
     }
 }
 
-void appendSummary(TextBuffer& out, const ListAnalysis& analysis)
+}  // namespace
+
+void appendReportSummary(TextBuffer& out, const ListAnalysis& analysis)
 {
     const StoredList& list = *analysis.list;
     if (!analysis.footage) {
@@ -221,8 +223,6 @@ void appendSummary(TextBuffer& out, const ListAnalysis& analysis)
     }
     appendHalving(out, list);
 }
-
-}  // namespace
 
 std::string deviationCell(double ht) { return deviationText(ht); }
 
@@ -258,7 +258,7 @@ void appendReport(TextBuffer& out, const ListAnalysis& analysis)
         out.append(")\n");
     }
     appendTable(out, analysis);
-    appendSummary(out, analysis);
+    appendReportSummary(out, analysis);
     out.append('\n');
 }
 
