@@ -450,20 +450,8 @@ TEST(CutListForms, TheZuschnittRowFitsSeventyNineColumns)
     EXPECT_GE(cutTableColumns[4].width, 6u);
 }
 
-TEST(CutListForms, KeysAndCsvColumns)
+TEST(CutListForms, CsvColumns)
 {
-    std::string keys;
-    for (const CutListKey& key : cutListKeys) {
-        keys += std::string(key.key) + " " + std::string(key.range) + ";";
-    }
-    EXPECT_EQ(
-        keys,
-        "allowance 0 bis 500 mm;foot 10 bis 2000 mm;toe 1 bis 200 mm;footpressure über 0 bis 1;"
-        "footwall 0 bis 10 mm;tin 0 bis 100 %;tinprice 0 bis 10000 € je kg;leadprice 0 bis 10000 € je kg;");
-    EXPECT_FALSE(cutListKeys[3].leastIncluded);
-    EXPECT_EQ(cutListKeys[3].defaultValue, 1.0);
-    EXPECT_EQ(cutListKeys[0].defaultValue, 0.0);
-
     std::string header;
     for (const CutCsvColumn& column : cutCsvColumns) {
         header += ";" + std::string(column.heading);

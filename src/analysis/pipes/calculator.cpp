@@ -60,13 +60,33 @@ PipeCalculator::PipeCalculator(const PipeSettings& settings, StopBuild build, Pi
       wood_(material == PipeMaterial::wood),
       depth_(settings.depth.value)
 {
-    for (const CompassValue* value :
-         {&settings.mouth, &settings.cutup, &settings.intonation, &settings.wall}) {
+    for (const CompassValue* value : {&settings.mouth, &settings.cutup, &settings.intonation, &settings.wall,
+                                      &settings.footPressure, &settings.allowance}) {
         alongCompass_ = alongCompass_ || value->points.size() > 1;
     }
-    tone_ = PipeToneSettings{compassValueAt(settings.mouth, 1), compassValueAt(settings.cutup, 1),
-                             compassValueAt(settings.intonation, 1), compassValueAt(settings.wall, 1)};
+    for (const std::optional<CompassValue>* value : {&settings.foot, &settings.toe, &settings.footWall}) {
+        alongCompass_ = alongCompass_ || (*value && (*value)->points.size() > 1);
+    }
+    tone_ = settingsAt(1);
     unit_ = unitBore(tone_);
+}
+
+PipeToneSettings PipeCalculator::settingsAt(int toneNo) const
+{
+    const auto at = [toneNo](const std::optional<CompassValue>& value) {
+        return value ? std::optional<double>(compassValueAt(*value, toneNo)) : std::nullopt;
+    };
+    PipeToneSettings tone;
+    tone.mouth = compassValueAt(settings_.mouth, toneNo);
+    tone.cutup = compassValueAt(settings_.cutup, toneNo);
+    tone.intonation = compassValueAt(settings_.intonation, toneNo);
+    tone.wall = compassValueAt(settings_.wall, toneNo);
+    tone.footPressure = compassValueAt(settings_.footPressure, toneNo);
+    tone.allowance = compassValueAt(settings_.allowance, toneNo);
+    tone.foot = at(settings_.foot);
+    tone.toe = at(settings_.toe);
+    tone.footWall = at(settings_.footWall).value_or(tone.wall);
+    return tone;
 }
 
 PipeCalculator::UnitBore PipeCalculator::unitBore(const PipeToneSettings& tone) const
@@ -86,9 +106,7 @@ PipeToneSettings PipeCalculator::toneSettings(int toneNo) const
     if (!alongCompass_) {
         return tone_;
     }
-    return PipeToneSettings{compassValueAt(settings_.mouth, toneNo), compassValueAt(settings_.cutup, toneNo),
-                            compassValueAt(settings_.intonation, toneNo),
-                            compassValueAt(settings_.wall, toneNo)};
+    return settingsAt(toneNo);
 }
 
 std::optional<PipeFigures> PipeCalculator::figures(double figure, double frequency,
@@ -107,7 +125,9 @@ std::optional<PipeFigures> PipeCalculator::figures(double figure, double frequen
     }
     pipe.mouthWidth = bore.mouthWidth;
     pipe.cutup = bore.cutup;
-    pipe.flue = acoustics::flue(frequency, bore.cutup, settings_.wind.value, tone.intonation, air_);
+    // The flue sees the foot's pressure, not the chest's.
+    pipe.flue = acoustics::flue(frequency, bore.cutup, footWind(settings_.wind.value, tone.footPressure),
+                                tone.intonation, air_);
     pipe.flueTooWide = pipe.flue > bore.cutup / 3;
     // Open and stopped: the wave's half or quarter less the corrections,
     // which grow with the figure (acoustics::formulaLength).
@@ -126,6 +146,36 @@ std::optional<PipeFigures> PipeCalculator::figures(double figure, double frequen
         pipe.length = acoustics::lengthFromLanguid(*length, bore);
     }
     return pipe;
+}
+
+PipeCut PipeCalculator::cut(double figure, const PipeFigures& pipe, const PipeToneSettings& tone) const
+{
+    PipeCut cut;
+    if (wood_) {
+        if (pipe.length) {
+            cut.plate.length = *pipe.length + tone.allowance;
+        }
+        return cut;
+    }
+    cut.plate = bodyPlate(figure, tone.wall, settings_.seam.value, pipe.length, tone.allowance);
+    cut.foot =
+        footCut(figure, settings_.seam.value,
+                FootInput{tone.foot, tone.toe, tone.footPressure, tone.footWall, pipe.mouthWidth, pipe.flue});
+    const std::optional<double> tin =
+        settings_.tin ? std::optional<double>(settings_.tin->value) : std::nullopt;
+    cut.weight = pipeWeight(cut.plate, tone.wall, cut.foot, tone.footWall, tin);
+    if (tin && (cut.weight.body || cut.weight.foot)) {
+        cut.cost = metalCost(cut.weight.body.value_or(0) + cut.weight.foot.value_or(0), *tin, prices());
+    }
+    return cut;
+}
+
+MetalPrices PipeCalculator::prices() const
+{
+    const auto price = [](const std::optional<SettingValue>& value) {
+        return value ? std::optional<double>(value->value) : std::nullopt;
+    };
+    return MetalPrices{price(settings_.tinPrice), price(settings_.leadPrice)};
 }
 
 }  // namespace scalelist

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/pipes/acoustics.h"
+#include "analysis/pipes/cut_list.h"
 #include "analysis/pipes/pipe_build.h"
 #include "analysis/pipes/pipe_settings.h"
 
@@ -26,6 +27,11 @@ struct PipeToneSettings {
     double cutup = 0;
     double intonation = 0;
     double wall = 0;
+    double footPressure = 1;
+    double allowance = 0;
+    std::optional<double> foot;
+    std::optional<double> toe;
+    double footWall = 0;
 };
 
 // The figures of one pipe, in mm.
@@ -39,6 +45,15 @@ struct PipeFigures {
     bool flueTooWide = false;      // over a third of the cut-up: no pipe can have it
 };
 
+// What the pipe shop cuts and the metal of one pipe. Wood: the plate's
+// length only (the body with its allowance), no foot and no weight.
+struct PipeCut {
+    Plate plate;
+    FootCut foot;
+    PipeWeight weight;
+    std::optional<double> cost;  // of body and foot
+};
+
 // The formulas with a list's settings and build put together once.
 class PipeCalculator {
 public:
@@ -47,6 +62,9 @@ public:
     PipeToneSettings toneSettings(int toneNo) const;
     // Nothing for a figure of 0 or less.
     std::optional<PipeFigures> figures(double figure, double frequency, const PipeToneSettings& tone) const;
+    PipeCut cut(double figure, const PipeFigures& pipe, const PipeToneSettings& tone) const;
+    bool wood() const { return wood_; }
+    MetalPrices prices() const;
 
 private:
     // The bore of a figure of 1 mm: every length of it grows with the
@@ -56,6 +74,7 @@ private:
         double correction = 0;  // the mouth correction, and the end correction of an open pipe
     };
     UnitBore unitBore(const PipeToneSettings& tone) const;
+    PipeToneSettings settingsAt(int toneNo) const;
 
     const PipeSettings& settings_;
     acoustics::Resonator resonator_ = acoustics::Resonator::open;

@@ -166,32 +166,6 @@ std::vector<std::string> summaryLines(const MetalSummary& summary);
 
 // --- For the settings and the forms ------------------------------------------
 
-struct CutListKey {
-    std::string_view key;    // in plans and scalelist.conf; the option with "--"
-    std::string_view label;  // in the messages
-    double least = 0;
-    double most = 0;
-    bool leastIncluded = true;
-    std::optional<double> defaultValue;  // none: no default, or defaultText's
-    std::string_view defaultText;        // as --help shows it; empty: none
-    std::string_view unit;
-    std::string_view range;    // in the messages
-    bool alongCompass = true;  // one value or tone points
-    bool fraction = false;     // may be written as "1/2"
-};
-
-inline constexpr std::array<CutListKey, 8> cutListKeys{{
-    {"allowance", "Stimmzugabe", 0, 500, true, 0.0, "0", "mm", "0 bis 500 mm", true, false},
-    {"foot", "Fußlänge", 10, 2000, true, std::nullopt, "", "mm", "10 bis 2000 mm", true, false},
-    {"toe", "Fußloch", 1, 200, true, std::nullopt, "", "mm", "1 bis 200 mm", true, false},
-    {"footpressure", "Fußdruck", 0, 1, false, 1.0, "1", "", "über 0 bis 1", true, true},
-    {"footwall", "Wandstärke des Fußes", 0, 10, true, std::nullopt, "wie die Wandstärke", "mm", "0 bis 10 mm",
-     true, false},
-    {"tin", "Zinngehalt", 0, 100, true, std::nullopt, "", "%", "0 bis 100 %", false, false},
-    {"tinprice", "Zinnpreis", 0, 10000, true, std::nullopt, "", "€/kg", "0 bis 10000 € je kg", false, false},
-    {"leadprice", "Bleipreis", 0, 10000, true, std::nullopt, "", "€/kg", "0 bis 10000 € je kg", false, false},
-}};
-
 struct CutTableColumn {
     std::string_view head;     // first head row
     std::string_view subhead;  // second head row

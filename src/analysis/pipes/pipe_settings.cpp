@@ -25,9 +25,13 @@ struct NumericSetting {
     std::string_view range;
     SettingValue PipeSettings::*single;   // a key of one value
     CompassValue PipeSettings::*compass;  // or one of values along the compass
+    // Keys without a default: of one value or along the compass.
+    std::optional<SettingValue> PipeSettings::*optionalSingle = nullptr;
+    std::optional<CompassValue> PipeSettings::*optionalCompass = nullptr;
+    std::string_view noDefault = {};  // in --help instead of the default
 };
 
-constexpr std::array<NumericSetting, 11> numericSettings{{
+constexpr std::array<NumericSetting, 19> numericSettings{{
     {"pitch", "Stimmton a1", "HZ", "Stimmton a1", 380, 480, false, false, "380 bis 480 Hz",
      &PipeSettings::pitch, nullptr},
     {"temperature", "Temperatur", "GRAD", "Temperatur der Luft", -10, 40, false, false, "-10 bis 40 °C",
@@ -50,7 +54,28 @@ constexpr std::array<NumericSetting, 11> numericSettings{{
      &PipeSettings::chimney, nullptr},
     {"chimneylength", "Röhrchenlänge", "TEIL", "Röhrchenlänge je Körperlänge", 0, 1, true, true,
      "über 0 bis 1", &PipeSettings::chimneyLength, nullptr},
+    {"allowance", "Stimmzugabe", "MM", "Stimmzugabe der Plattenlänge", 0, 500, false, false, "0 bis 500 mm",
+     nullptr, &PipeSettings::allowance},
+    {"foot", "Fußlänge", "MM", "Fußlänge vom Fußloch bis zum Kern", 10, 2000, false, false, "10 bis 2000 mm",
+     nullptr, nullptr, nullptr, &PipeSettings::foot, "ohne Vorgabe"},
+    {"toe", "Fußloch", "MM", "Weite des Fußlochs", 1, 200, false, false, "1 bis 200 mm", nullptr, nullptr,
+     nullptr, &PipeSettings::toe, "ohne Vorgabe"},
+    {"footpressure", "Fußdruck", "TEIL", "Druck im Fuß je Winddruck", 0, 1, true, true, "über 0 bis 1",
+     nullptr, &PipeSettings::footPressure},
+    {"footwall", "Wandstärke des Fußes", "MM", "Wandstärke des Fußes", 0, 10, false, false, "0 bis 10 mm",
+     nullptr, nullptr, nullptr, &PipeSettings::footWall, "Vorgabe wie --wall"},
+    {"tin", "Zinngehalt", "PROZENT", "Zinngehalt der Legierung", 0, 100, false, false, "0 bis 100 %", nullptr,
+     nullptr, &PipeSettings::tin, nullptr, "ohne Vorgabe"},
+    {"tinprice", "Zinnpreis", "EURO", "Zinnpreis je kg", 0, 10000, false, false, "0 bis 10000 € je kg",
+     nullptr, nullptr, &PipeSettings::tinPrice, nullptr, "ohne Vorgabe"},
+    {"leadprice", "Bleipreis", "EURO", "Bleipreis je kg", 0, 10000, false, false, "0 bis 10000 € je kg",
+     nullptr, nullptr, &PipeSettings::leadPrice, nullptr, "ohne Vorgabe"},
 }};
+
+bool takesCompass(const NumericSetting& setting)
+{
+    return setting.compass != nullptr || setting.optionalCompass != nullptr;
+}
 
 const NumericSetting* numericSetting(std::string_view key)
 {
@@ -213,7 +238,7 @@ std::optional<std::string> readPipeSetting(std::string_view key, std::string_vie
             shown = std::move(one.text);
             return std::optional<std::string>();
         };
-        if (setting->compass) {
+        if (takesCompass(*setting)) {
             if (auto wrong = readCompassValue(text, readNumber, read.number)) {
                 return wrong;
             }
@@ -257,6 +282,21 @@ bool sameChoice(const PipeSettingValue& a, const PipeSettingValue& b)
     return a.key != b.key || (a.build == b.build && a.material == b.material);
 }
 
+// The foot's pressure below 1 somewhere along the compass.
+bool footPressureBelowOne(const CompassValue& value)
+{
+    return std::any_of(value.points.begin(), value.points.end(),
+                       [](const CompassPoint& point) { return point.value < 1; });
+}
+
+bool toeBesideFootPressure(const PipeSettingValue& a, const PipeSettingValue& b)
+{
+    const auto oneWay = [](const PipeSettingValue& toe, const PipeSettingValue& pressure) {
+        return toe.key == "toe" && pressure.key == "footpressure" && footPressureBelowOne(pressure.number);
+    };
+    return oneWay(a, b) || oneWay(b, a);
+}
+
 }  // namespace
 
 bool isPipeOption(std::string_view name) { return buildFlag(name) != nullptr || pipeOptionTakesValue(name); }
@@ -281,9 +321,13 @@ std::optional<std::string> takePipeOption(std::string_view name, std::optional<s
         return std::string(name) + ": " + *wrong;
     }
     // Two builds or two materials for every list: one of them is a mistake.
+    // So is a toe hole beside a foot pressure that would give it.
     for (const PipeOptions::Given& given : options.given) {
         if (!sameChoice(given.value, read)) {
             return quotedValue(given.option) + " und " + quotedValue(name) + " schließen sich aus";
+        }
+        if (toeBesideFootPressure(given.value, read)) {
+            return "--toe und --footpressure schließen sich aus";
         }
     }
     options.given.push_back(PipeOptions::Given{std::string(name), std::move(read)});
@@ -295,6 +339,7 @@ std::optional<std::string> readPipeSettingsSource(const PipeSettingsFile& file, 
 {
     PipeSettingsSource read;
     read.label = std::move(label);
+    read.file = file.file.string();
     const auto where = [&file](int line) {
         return file.file.string() + ", Zeile " + std::to_string(line) + ": ";
     };
@@ -315,7 +360,7 @@ std::optional<std::string> readPipeSettingsSource(const PipeSettingsFile& file, 
         read.sections.push_back(std::move(readSection));
     }
     for (const SettingsEntry& entry : file.entries) {
-        PipeSettingsSource::Value value{entry.section, {}};
+        PipeSettingsSource::Value value{entry.section, {}, entry.line};
         if (auto wrong = readPipeSetting(entry.key, entry.value, value.value)) {
             return where(entry.line) + *wrong;
         }
@@ -336,12 +381,35 @@ void apply(const PipeSettingValue& value, const std::string& origin, PipeSetting
         settings.material = value.material;
         settings.materialOrigin = "aus " + origin;
     } else if (const NumericSetting* setting = numericSetting(value.key); setting != nullptr) {
+        const CompassPoint& first = value.number.points.front();
         if (setting->compass != nullptr) {
             settings.*(setting->compass) = value.number;
+        } else if (setting->optionalCompass != nullptr) {
+            settings.*(setting->optionalCompass) = value.number;
+        } else if (setting->optionalSingle != nullptr) {
+            settings.*(setting->optionalSingle) = SettingValue{first.value, first.text};
         } else {
             const CompassPoint& point = value.number.points.front();
             settings.*(setting->single) = SettingValue{point.value, point.text};
         }
+    }
+}
+
+// Where toe and footpressure were last set, for the message of both.
+struct FootPlaces {
+    std::string toe;
+    std::string footPressure;
+    bool toeLast = false;
+};
+
+void notePlace(const PipeSettingValue& value, const std::string& place, FootPlaces& places)
+{
+    if (value.key == "toe") {
+        places.toe = place;
+        places.toeLast = true;
+    } else if (value.key == "footpressure") {
+        places.footPressure = place;
+        places.toeLast = false;
     }
 }
 
@@ -376,6 +444,7 @@ void PipePlan::noteNamed(const ListNames& list)
 PipeSettings PipePlan::settingsFor(const ListNames& list) const
 {
     PipeSettings settings;
+    FootPlaces places;
     struct Applied {
         int rank;
         const PipeSettingsSource::Value* value;
@@ -405,12 +474,20 @@ PipeSettings PipePlan::settingsFor(const ListNames& list) const
                 origin += " [" + source.sections[static_cast<std::size_t>(one.value->section)].text + "]";
             }
             apply(one.value->value, origin, settings);
+            notePlace(one.value->value, source.file + ", Zeile " + std::to_string(one.value->line) + ": ",
+                      places);
             noteOrigin(std::move(origin), settings);
         }
     }
     for (const PipeOptions::Given& given : options_.given) {
         apply(given.value, given.option, settings);
+        notePlace(given.value, "", places);
         noteOrigin("Optionen", settings);
+    }
+    if (settings.toe && footPressureBelowOne(settings.footPressure)) {
+        const std::string& place = places.toeLast ? places.toe : places.footPressure;
+        settings.conflict = place.empty() ? "--toe und --footpressure schließen sich aus"
+                                          : place + "toe und footpressure schließen sich aus";
     }
     return settings;
 }
@@ -433,10 +510,16 @@ std::string pipeOptionsHelp()
     for (const NumericSetting& setting : numericSettings) {
         std::string option = "  --" + std::string(setting.key) + " " + std::string(setting.placeholder);
         option.resize(std::max<std::size_t>(22, option.size() + 1), ' ');
-        const std::string shown = setting.compass != nullptr ? compassValueText(defaults.*(setting.compass))
-                                                             : (defaults.*(setting.single)).text;
         std::string line = option + std::string(setting.help) + ", " + std::string(setting.range);
-        const std::string given = " (Vorgabe " + shown + ")";
+        std::string given;
+        if (!setting.noDefault.empty()) {
+            given = " (" + std::string(setting.noDefault) + ")";
+        } else {
+            given = " (Vorgabe " +
+                    (setting.compass != nullptr ? compassValueText(defaults.*(setting.compass))
+                                                : (defaults.*(setting.single)).text) +
+                    ")";
+        }
         // Within 79 columns: the default on a line of its own where needed.
         help += columnsOf(line + given) > 79 ? line + "\n" + std::string(22, ' ') + given.substr(1) + "\n"
                                              : line + given + "\n";
@@ -449,7 +532,8 @@ std::string pipeOptionsHelp()
         "  --half-stopped      wie --build halbgedackt\n"
         "  --wood              wie --material holz\n"
         "  --plan PLAN         Einstellungen je Register aus dieser Datei\n"
-        "mouth, cutup, intonation und wall auch als Tonpunkte: --cutup \"C 1/4; c3 2/7\"\n";
+        "mouth, cutup, intonation, wall, allowance, foot, toe, footpressure und footwall\n"
+        "auch als Tonpunkte: --cutup \"C 1/4; c3 2/7\"\n";
     return help;
 }
 

@@ -40,6 +40,20 @@ struct PipeSettings {
     SettingValue depth{1, "1"};                // inner depth over inner width, wood
     SettingValue chimney{0.25, "1/4"};         // chimney diameter over D
     SettingValue chimneyLength{0.25, "1/4"};   // chimney length over L
+    // The cut list and the metal. Without a foot length no foot, without a
+    // toe hole the foot's pressure gives it, without tin no weights, and
+    // without both prices no cost.
+    CompassValue allowance = compassValue(0, "0");     // mm added to the plate's length
+    std::optional<CompassValue> foot;                  // mm, toe to languid
+    std::optional<CompassValue> toe;                   // mm, the toe hole's diameter
+    CompassValue footPressure = compassValue(1, "1");  // the foot's pressure over the wind
+    std::optional<CompassValue> footWall;              // mm; without it the body's wall
+    std::optional<SettingValue> tin;                   // % by mass
+    std::optional<SettingValue> tinPrice;              // € per kg
+    std::optional<SettingValue> leadPrice;             // € per kg
+    // toe and a foot pressure below 1 both holding: the message, with the
+    // place of the later of them.
+    std::optional<std::string> conflict;
     // Without them, the stop's name decides.
     std::optional<StopBuild> build;
     std::string buildOrigin;  // "aus docs/Stadtkirche.plan [Subbass]", "aus --stopped"
@@ -100,8 +114,10 @@ struct PipeSettingsSource {
     struct Value {
         int section = -1;  // -1 for a top key
         PipeSettingValue value;
+        int line = 0;
     };
     std::string label;  // "docs/Stadtkirche.plan", "~/.config/scalelist/scalelist.conf"
+    std::string file;   // as the messages name it
     std::vector<Section> sections;
     std::vector<Value> values;  // in the order of the file
 };
