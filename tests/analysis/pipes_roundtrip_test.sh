@@ -39,9 +39,13 @@ header = ("Orgel;Werk;Register;Fußzahl;Datum;Ton;Frequenz (Hz);Durchmesser/Weit
           "Stimmton (Hz);Temperatur (°C);Winddruck (mm WS);Labium (Teil des Umfangs);Aufschnittverhältnis;"
           "Intonationszahl;Wandstärke (mm);Lötzugabe (mm);Tiefe (Teil der Weite);"
           "Röhrchen (Teil des Durchmessers);Röhrchenlänge (Teil der Körperlänge)").split(";")
-# Empty for the builds they do not belong to: metal, not half-stopped.
+cut_columns = ["Plattenlänge (mm)", "Fußlänge (mm)", "Fußloch (mm)", "Fußplatte R (mm)", "Fußplatte r (mm)",
+               "Fußplatte Winkel (°)", "Zinn (%)", "Gewicht Körper (g)", "Gewicht Fuß (g)", "Kosten (€)"]
+header += cut_columns
+# Empty for the builds they do not belong to: metal, not half-stopped; the
+# cut list's where its settings are not given.
 optional_columns = {"Tiefe (Teil der Weite)", "Röhrchen (Teil des Durchmessers)",
-                    "Röhrchenlänge (Teil der Körperlänge)"}
+                    "Röhrchenlänge (Teil der Körperlänge)"} | set(cut_columns)
 text_columns = {"Orgel", "Werk", "Register", "Fußzahl", "Datum", "Ton", "Bauart"}
 number = re.compile(r"-?\d+(,\d+)?")
 failed = False

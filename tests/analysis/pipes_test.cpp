@@ -1,5 +1,6 @@
 #include "analysis/pipes/calculator.h"
 #include "analysis/pipes/compass_value.h"
+#include "analysis/pipes/cut_table.h"
 #include "analysis/pipes/pipe_csv.h"
 #include "analysis/pipes/pipe_settings.h"
 #include "analysis/pipes/pipe_table.h"
@@ -580,8 +581,9 @@ PipeSettingsSource sourceOf(const fs::path& file, std::string_view text)
 TEST(PipeSettingKeys, EveryDocumentedKeyIsAccepted)
 {
     const std::vector<std::string_view> documented{
-        "pitch", "temperature", "wind",  "mouth",    "cutup",   "intonation",   "wall",
-        "seam",  "depth",       "build", "material", "chimney", "chimneylength"};
+        "pitch", "temperature", "wind",         "mouth",    "cutup",   "intonation",    "wall",
+        "seam",  "depth",       "build",        "material", "chimney", "chimneylength", "allowance",
+        "foot",  "toe",         "footpressure", "footwall", "tin",     "tinprice",      "leadprice"};
     std::vector<std::string_view> keys = pipeSettingKeys();
     std::sort(keys.begin(), keys.end());
     std::vector<std::string_view> expected = documented;
@@ -812,6 +814,21 @@ const std::string_view tableHead =
     "╟──────┼────────┼──────┼───────┼───────┼─────────┼─────────┼────────┼─────────╢\n";
 const std::string_view tableEnd =
     "╚══════╧════════╧══════╧═══════╧═══════╧═════════╧═════════╧════════╧═════════╝\n";
+// The Zuschnitt under every table of metal pipes, at the defaults.
+const std::string_view cutDefaults =
+    "  Zuschnitt: Stimmzugabe 0 mm, Fußlänge nicht angegeben, Fußdruck 1 des\n"
+    "             Winddrucks, Wandstärke des Fußes wie die des Körpers\n";
+const std::string_view cutHead =
+    "╔═════╤════════╤════════╤═══════╤═════════╤════════╤═══════╤════════╤═════════╗\n"
+    "║ Ton │ Platte │ Platte │   Fuß │ Fußloch │      R │     r │ Winkel │ Gewicht ║\n"
+    "║     │ Breite │  Länge │       │         │        │       │        │         ║\n"
+    "║     │     mm │     mm │    mm │      mm │     mm │    mm │      ° │       g ║\n"
+    "╟─────┼────────┼────────┼───────┼─────────┼────────┼───────┼────────┼─────────╢\n";
+const std::string_view cutEnd =
+    "╚═════╧════════╧════════╧═══════╧═════════╧════════╧═══════╧════════╧═════════╝\n";
+const std::string_view metalDefaults =
+    "  Fuß nicht gerechnet: kein --foot\n"
+    "  Gewicht nicht gerechnet: kein --tin\n";
 
 // The columns of a line of UTF-8 text.
 std::size_t columnsOf(std::string_view line)
@@ -870,7 +887,10 @@ TEST_F(PipesRun, TableOfAStoppedStopByItsName)
                          std::string(tableHead) +
                          "║ C    │   65,4 │155,5 │ 488,5 │ 488,5 │   122,1 │    30,5 │   0,67 │  1110,9 ║\n"
                          "║ Cs   │   69,3 │150,0 │ 471,2 │ 471,2 │   117,8 │    29,5 │   0,68 │  1044,4 ║\n" +
-                         std::string(tableEnd) + "\n");
+                         std::string(tableEnd) + std::string(cutDefaults) + std::string(cutHead) +
+                         "║ C   │  488,5 │ 1110,9 │     - │       - │      - │     - │      - │       - ║\n"
+                         "║ Cs  │  471,2 │ 1044,4 │     - │       - │      - │     - │      - │       - ║\n" +
+                         std::string(cutEnd) + std::string(metalDefaults) + "\n");
 }
 
 TEST_F(PipesRun, OctavesRuledAndTheCheckValuesAtC3)
@@ -892,7 +912,8 @@ TEST_F(PipesRun, OctavesRuledAndTheCheckValuesAtC3)
     for (std::size_t at = r.out.find("╟"); at != std::string::npos; at = r.out.find("╟", at + 1)) {
         ++rules;
     }
-    EXPECT_EQ(rules, 5U);
+    // Five in the pipe table, five in the Zuschnitt.
+    EXPECT_EQ(rules, 10U);
     expectNarrow(r.out, dom);
 }
 
@@ -961,7 +982,12 @@ TEST_F(PipesRun, AMixtureNeedsAFootage)
         given.out.find("║ C    │  261,6 │100,0 │ 314,2 │ 314,2 │    78,5 │    19,6 │   2,86 │   497,2 ║\n"),
         std::string::npos)
         << given.out;
-    EXPECT_TRUE(given.out.ends_with(std::string(tableEnd) + "  gerechnet mit der Fußzahl von --footage\n\n"));
+    EXPECT_TRUE(given.out.ends_with(
+        "  gerechnet mit der Fußzahl von --footage\n" + std::string(cutDefaults) + std::string(cutHead) +
+        "║ C   │  314,2 │  497,2 │     - │       - │      - │     - │      - │       - ║\n"
+        "║ Cs  │  298,5 │  468,3 │     - │       - │      - │     - │      - │       - ║\n" +
+        std::string(cutEnd) + std::string(metalDefaults) + "\n"))
+        << given.out;
 }
 
 TEST_F(PipesRun, NoFigureAndNoLengthAreDashesWithMarksAndNotes)
@@ -983,12 +1009,18 @@ TEST_F(PipesRun, NoFigureAndNoLengthAreDashesWithMarksAndNotes)
     EXPECT_NE(r.out.find("║ h3 ! │15804,3 │150,0 │ 471,2 │ 471,2 │   117,8 │    29,5 │    ### │       - ║\n"),
               std::string::npos)
         << r.out;
-    EXPECT_TRUE(r.out.ends_with(std::string(tableEnd) +
-                                "  \"-\": Mensurangabe 0 oder weniger, keine Maße\n"
-                                "  ! Kernspalte über 1/3 des Aufschnitts: h3\n"
-                                "  ! Körperlänge \"-\": die Rechnung ergibt keine Länge über 0 (Mensur und\n"
-                                "    Einstellungen prüfen): h3\n"
-                                "  \"###\": zu breit für die Spalte (mit --csv steht die Zahl da)\n\n"))
+    EXPECT_TRUE(
+        r.out.ends_with(std::string(tableEnd) +
+                        "  \"-\": Mensurangabe 0 oder weniger, keine Maße\n"
+                        "  ! Kernspalte über 1/3 des Aufschnitts: h3\n"
+                        "  ! Körperlänge \"-\": die Rechnung ergibt keine Länge über 0 (Mensur und\n"
+                        "    Einstellungen prüfen): h3\n"
+                        "  \"###\": zu breit für die Spalte (mit --csv steht die Zahl da)\n" +
+                        std::string(cutDefaults) + std::string(cutHead) +
+                        "║ b3  │      - │      - │     - │       - │      - │     - │      - │       - ║\n"
+                        "║ h3  │  471,2 │      - │     - │       - │      - │     - │      - │       - ║\n" +
+                        std::string(cutEnd) + "  \"-\": Mensurangabe 0 oder weniger, keine Maße\n" +
+                        std::string(metalDefaults) + "\n"))
         << r.out;
 }
 
@@ -1053,17 +1085,18 @@ TEST_F(PipesRun, BuildsByTheName)
                   "\n");
 
     const Outcome csv = run({"--pipes", "--csv", dom});
-    EXPECT_NE(csv.out.find(
-                  "\r\nDom;HW;Trompete;8';03.07.00;C;65,41;150,0;;;;;;;Zungenstimme;440;18;70;;;;;;;;\r\n"),
+    EXPECT_NE(csv.out.find("\r\nDom;HW;Trompete;8';03.07.00;C;65,41;150,0;;;;;;;Zungenstimme;440;18;70;;;;;;;"
+                           ";;;;;;;;;;;\r\n"),
               std::string::npos)
         << csv.out;
     EXPECT_NE(
-        csv.out.find("\r\nDom;OW;Spitzflöte;4';03.07.00;Cs;138,59;87,0;;;;;;;konisch;440;18;70;;;;;;;;\r\n"),
+        csv.out.find(
+            "\r\nDom;OW;Spitzflöte;4';03.07.00;Cs;138,59;87,0;;;;;;;konisch;440;18;70;;;;;;;;;;;;;;;;;;\r\n"),
         std::string::npos)
         << csv.out;
     EXPECT_NE(
         csv.out.find("\r\nDom;OW;Rohrflöte;8';03.07.00;C;65,41;155,5;488,5;488,5;122,1;30,5;0,67;1240,9;"
-                     "halbgedackt;440;18;70;0,25;0,25;2,5;0;0;;0,25;0,25\r\n"),
+                     "halbgedackt;440;18;70;0,25;0,25;2,5;0;0;;0,25;0,25;1240,9;;;;;;;;;\r\n"),
         std::string::npos)
         << csv.out;
 }
@@ -1108,12 +1141,12 @@ TEST_F(PipesRun, ValuesAlongTheCompassInTableAndCsv)
     const Outcome csv = run({"--pipes", "--csv", "--cutup", "C 1/4; c3 2/7", dom});
     // At c3 the cut-up is 2/7 of W = 15,2367: 4,3533 mm (Python).
     EXPECT_NE(csv.out.find(";c3;1046,50;19,4;60,9;60,9;15,2;4,4;"), std::string::npos) << csv.out;
-    EXPECT_NE(csv.out.find(";offen;440;18;70;0,25;0,2857142857142857;2,5;0;0;;;\r\n"), std::string::npos)
+    EXPECT_NE(csv.out.find(";offen;440;18;70;0,25;0,2857142857142857;2,5;0;0;;;;135,4;;;;;;;;;\r\n"),
+              std::string::npos)
         << csv.out;
-    EXPECT_NE(
-        csv.out.find(
-            ";C;65,41;155,5;488,5;488,5;122,1;30,5;0,67;2371,4;offen;440;18;70;0,25;0,25;2,5;0;0;;;\r\n"),
-        std::string::npos)
+    EXPECT_NE(csv.out.find(";C;65,41;155,5;488,5;488,5;122,1;30,5;0,67;2371,4;offen;440;18;70;0,25;0,25;2,5;"
+                           "0;0;;;;2371,4;;;;;;;;;\r\n"),
+              std::string::npos)
         << csv.out;
 }
 
@@ -1157,12 +1190,12 @@ TEST_F(PipesRun, TheExamplePlanOfTheStadtkirche)
     EXPECT_EQ(csv.status, 0) << csv.err;
     for (const char* row : {
              "\r\nStadtkirche;Pedal;Subbass;16';03.07.00;C;32,70;324,8;1461,6;;324,8;108,3;6,55;2209,7;"
-             "gedackt, Holz;440;18;80;;0,3333333333333333;2,5;0;0;1,25;;\r\n",
+             "gedackt, Holz;440;18;80;;0,3333333333333333;2,5;0;0;1,25;;;2209,7;;;;;;;;;\r\n",
              "\r\nStadtkirche;SW;Gedackt;8';03.07.00;C;65,41;177,1;556,4;556,4;139,1;46,4;2,35;1129,8;"
              "gedackt;"
-             "440;18;70;0,25;0,3333333333333333;2,5;0;0;;;\r\n",
+             "440;18;70;0,25;0,3333333333333333;2,5;0;0;;;;1129,8;;;;;;;;;\r\n",
              ";c3;1046,50;18,9;59,4;59,4;14,8;4,2;0,46;136,2;offen;440;18;70;0,25;0,2857142857142857;2,5;0;0;"
-             ";;\r\n",
+             ";;;136,2;;;;;;;;;\r\n",
          }) {
         EXPECT_NE(csv.out.find(row), std::string::npos) << row;
     }
@@ -1210,21 +1243,24 @@ const std::string csvHeader =
     "Plattenbreite (mm);Labienbreite (mm);Aufschnitt (mm);Kernspalte (mm);Körperlänge (mm);Bauart;"
     "Stimmton (Hz);Temperatur (°C);Winddruck (mm WS);Labium (Teil des Umfangs);Aufschnittverhältnis;"
     "Intonationszahl;Wandstärke (mm);Lötzugabe (mm);Tiefe (Teil der Weite);Röhrchen (Teil des "
-    "Durchmessers);Röhrchenlänge (Teil der Körperlänge)\r\n";
+    "Durchmessers);Röhrchenlänge (Teil der Körperlänge);Plattenlänge (mm);Fußlänge (mm);Fußloch (mm);"
+    "Fußplatte R (mm);Fußplatte r (mm);Fußplatte Winkel (°);Zinn (%);Gewicht Körper (g);Gewicht Fuß (g);"
+    "Kosten (€)\r\n";
 
 TEST_F(PipesRun, CsvOneRowPerTone)
 {
     const std::string dom = file("dom.txt", storedFile({gedackt, mixtur}));
     const Outcome r = run({"--pipes", "--csv", dom});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out,
-              csvHeader +
-                  "Dom;SW;Gedackt;8';03.07.00;C;65,41;155,5;488,5;488,5;122,1;30,5;0,67;1110,9;gedackt;"
-                  "440;18;70;0,25;0,25;2,5;0;0;;;\r\n"
-                  "Dom;SW;Gedackt;8';03.07.00;Cs;69,30;150,0;471,2;471,2;117,8;29,5;0,68;1044,4;gedackt;"
-                  "440;18;70;0,25;0,25;2,5;0;0;;;\r\n"
-                  "Dom;HW;Mixtur;4-5f';03.07.00;C;;100,0;;;;;;;offen;440;18;70;0,25;0,25;2,5;0;0;;;\r\n"
-                  "Dom;HW;Mixtur;4-5f';03.07.00;Cs;;95,0;;;;;;;offen;440;18;70;0,25;0,25;2,5;0;0;;;\r\n");
+    EXPECT_EQ(
+        r.out,
+        csvHeader +
+            "Dom;SW;Gedackt;8';03.07.00;C;65,41;155,5;488,5;488,5;122,1;30,5;0,67;1110,9;gedackt;"
+            "440;18;70;0,25;0,25;2,5;0;0;;;;1110,9;;;;;;;;;\r\n"
+            "Dom;SW;Gedackt;8';03.07.00;Cs;69,30;150,0;471,2;471,2;117,8;29,5;0,68;1044,4;gedackt;"
+            "440;18;70;0,25;0,25;2,5;0;0;;;;1044,4;;;;;;;;;\r\n"
+            "Dom;HW;Mixtur;4-5f';03.07.00;C;;100,0;;;;;;;offen;440;18;70;0,25;0,25;2,5;0;0;;;;;;;;;;;;;\r\n"
+            "Dom;HW;Mixtur;4-5f';03.07.00;Cs;;95,0;;;;;;;offen;440;18;70;0,25;0,25;2,5;0;0;;;;;;;;;;;;;\r\n");
 }
 
 TEST_F(PipesRun, CsvOfWoodAndOfOtherSettings)
@@ -1238,7 +1274,7 @@ TEST_F(PipesRun, CsvOfWoodAndOfOtherSettings)
     // 2236,0470 mm (Python).
     EXPECT_NE(
         r.out.find("\r\nDom;SW;Gedackt;8';03.07.00;C;65,78;155,5;622,0;;155,5;34,6;1,54;2236,0;offen, Holz;"
-                   "442,5;-5;70;;0,2222222222222222;3;0;0;1;;\r\n"),
+                   "442,5;-5;70;;0,2222222222222222;3;0;0;1;;;2236,0;;;;;;;;;\r\n"),
         std::string::npos)
         << r.out;
 }
@@ -1250,7 +1286,7 @@ TEST_F(PipesRun, CsvSettingOfManyDigitsIsWrittenWhole)
     const Outcome r = run({"--pipes", "--csv", "--mouth", "1/999999999999", dom});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("Cs;69,30;150,0;471,2;471,2;0,0;0,0;0,00;;gedackt;440;18;70;0,"
-                         "000000000001000000000001;0,25;2,5;0;0;;;\r\n"),
+                         "000000000001000000000001;0,25;2,5;0;0;;;;;;;;;;;;;\r\n"),
               std::string::npos)
         << r.out;
 }
@@ -1378,12 +1414,28 @@ TEST(PipeReportLines, AtMost79ColumnsWithLongTitles)
          std::vector<std::pair<std::string_view, CompassValue*>>{{"mouth", &settings.mouth},
                                                                  {"cutup", &settings.cutup},
                                                                  {"intonation", &settings.intonation},
-                                                                 {"wall", &settings.wall}}) {
-        const std::string text = key == "intonation" ? "C 2,25; c1 2,75; c2 3,25; h3 4,75"
-                                 : key == "wall"     ? "C 1,25; c1 0,75; c2 0,55; h3 0,35"
-                                                     : "C 2/9; c1 1/4; c2 7/27; h3 2/7";
+                                                                 {"wall", &settings.wall},
+                                                                 {"allowance", &settings.allowance}}) {
+        const std::string text = key == "intonation"  ? "C 2,25; c1 2,75; c2 3,25; h3 4,75"
+                                 : key == "wall"      ? "C 1,25; c1 0,75; c2 0,55; h3 0,35"
+                                 : key == "allowance" ? "C 125,5; c1 75,25; c2 50,125; h3 20,5"
+                                                      : "C 2/9; c1 1/4; c2 7/27; h3 2/7";
         ASSERT_FALSE(readCompassValue(text, readNumber(key), *field)) << key;
     }
+    // The cut list's settings with points too: a foot, a toe hole that the
+    // widest pipe cannot take, a foot's wall, tin and prices.
+    const auto compassOf = [&readNumber](std::string_view key, std::string_view text) {
+        CompassValue value;
+        EXPECT_FALSE(readCompassValue(text, readNumber(key), value)) << key;
+        return value;
+    };
+    const CompassValue foot = compassOf("foot", "C 1250,5; c1 300,25; c2 150,125; h3 99,5");
+    const CompassValue toe = compassOf("toe", "C 155,5; c1 22,25; c2 12,125; h3 199,5");
+    const CompassValue footWall = compassOf("footwall", "C 1,25; c1 0; c2 0,55; h3 0,35");
+    const CompassValue footPressure = compassOf("footpressure", "C 1/3; c1 2/3; c2 3/4; h3 99/100");
+    settings.tin = SettingValue{33.3333333333, "33,3333333333"};
+    settings.tinPrice = SettingValue{9999.5, "9999,5"};
+    settings.leadPrice = SettingValue{9999.25, "9999,25"};
     settings.pitch = SettingValue{442.5, "442,5"};
     settings.temperature = SettingValue{-7.5, "-7,5"};
     settings.seam = SettingValue{12.5, "12,5"};
@@ -1395,27 +1447,66 @@ TEST(PipeReportLines, AtMost79ColumnsWithLongTitles)
         for (const PipeMaterial material : {PipeMaterial::metal, PipeMaterial::wood}) {
             for (const char* footage :
                  {"8", "4-5f 60 Zeichen WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"}) {
-                settings.build = build;
-                settings.buildOrigin = "aus " + source + " [" + sixty + "]";
-                settings.material = material;
-                settings.materialOrigin = "aus --material";
-                StoredList list;
-                list.line = 1;
-                list.title = TitleParts{sixty, sixty, footage, sixty, "03.07.00"};
-                list.firstTone = 57;
-                list.cells = {cellOf(0, "0.0"), cellOf(150, "150.0"), cellOf(1, "1.0"), cellOf(160, "160.0")};
-                TextBuffer out;
-                PipeReport().append(out, list, source, std::nullopt, settings);
-                PipeReport().append(out, list, source, 1.0, settings);
-                const std::string text(out.view());
-                expectNarrow(text, source);
-                if (hasPipeFigures(build) && footage[0] == '8') {
-                    EXPECT_NE(text.find("  ! Kernspalte über 1/3 des Aufschnitts: "), std::string::npos)
-                        << text;
+                for (int feet = 0; feet < 3; ++feet) {
+                    settings.foot.reset();
+                    settings.toe.reset();
+                    settings.footWall.reset();
+                    settings.footPressure = compassValue(1, "1");
+                    if (feet > 0) {
+                        settings.foot = foot;
+                        settings.footWall = footWall;
+                    }
+                    if (feet == 1) {
+                        settings.toe = toe;
+                    } else if (feet == 2) {
+                        settings.footPressure = footPressure;
+                    }
+                    settings.build = build;
+                    settings.buildOrigin = "aus " + source + " [" + sixty + "]";
+                    settings.material = material;
+                    settings.materialOrigin = "aus --material";
+                    StoredList list;
+                    list.line = 1;
+                    list.title = TitleParts{sixty, sixty, footage, sixty, "03.07.00"};
+                    list.firstTone = 57;
+                    list.cells = {cellOf(0, "0.0"), cellOf(150, "150.0"), cellOf(1, "1.0"),
+                                  cellOf(160, "160.0")};
+                    TextBuffer out;
+                    MetalSummary metal;
+                    PipeReport().append(out, list, source, std::nullopt, settings, metal);
+                    PipeReport().append(out, list, source, 1.0, settings, metal);
+                    appendMetalSummary(out, metal);
+                    const std::string text(out.view());
+                    expectNarrow(text, source);
+                    if (hasPipeFigures(build) && footage[0] == '8') {
+                        EXPECT_NE(text.find("  ! Kernspalte über 1/3 des Aufschnitts: "), std::string::npos)
+                            << text;
+                    }
+                    if (hasPipeFigures(build) && material == PipeMaterial::metal) {
+                        EXPECT_NE(text.find("  Metall: "), std::string::npos) << text;
+                        if (feet == 1) {
+                            EXPECT_NE(text.find("\n  ! Fußloch nicht kleiner als der Körper: "),
+                                      std::string::npos)
+                                << text;
+                        }
+                    }
                 }
             }
         }
     }
+    // The run's summary with many alloys and the largest figures.
+    MetalSummary many;
+    for (int tin = 0; tin <= 100; tin += 7) {
+        StopMetal stop;
+        stop.tinPercent = tin + 0.123456789;
+        stop.prices = MetalPrices{9999.5, 9999.25};
+        stop.pipes = stop.weighed = 61;
+        stop.grams = 9.99e9;
+        addStop(many, stop);
+    }
+    TextBuffer out;
+    appendMetalSummary(out, many);
+    expectNarrow(std::string(out.view()), source);
 }
 
 TEST_F(PipesRun, HelpNamesEveryOptionWithItsDefault)

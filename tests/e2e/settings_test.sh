@@ -87,7 +87,7 @@ for binary in "${DELIVERABLES[@]}"; do
     start_gated "$binary"
     wait_for_exit
     [ "$(exit_status)" = 1 ] || fail "$name with a bad line: status $(exit_status), expected 1"
-    expected="$name: $CONFIG/scalelist/scalelist.conf, Zeile 2: unbekannter Schlüssel \"drucker\", erwartet \"printer\" oder \"temp\" (für die Pfeifenmaße: pitch temperature wind mouth cutup intonation wall seam depth chimney chimneylength build material)"
+    expected="$name: $CONFIG/scalelist/scalelist.conf, Zeile 2: unbekannter Schlüssel \"drucker\", erwartet \"printer\" oder \"temp\" (für die Pfeifenmaße: pitch temperature wind mouth cutup intonation wall seam depth chimney chimneylength allowance foot toe footpressure footwall tin tinprice leadprice build material)"
     [ "$(cat "$E2E_DIR/err")" = "$expected" ] || fail "$name with a bad line said: $(cat "$E2E_DIR/err")"
     sleep 0.2
     [ ! -s "$E2E_DIR/bytes" ] || fail "$name touched the terminal: $(od -c "$E2E_DIR/bytes" | head -5)"

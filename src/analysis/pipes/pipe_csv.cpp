@@ -1,6 +1,7 @@
 #include "analysis/pipes/pipe_csv.h"
 
 #include "analysis/pipes/calculator.h"
+#include "analysis/pipes/cut_list.h"
 #include "analysis/pipes/pipe_build.h"
 #include "analysis/stored/footage.h"
 #include "analysis/text/csv_fields.h"
@@ -31,7 +32,7 @@ constexpr std::array<CsvColumn<StoredList>, 5> pipeListColumns{{
 // The columns of each row after the list's; every row is written field by
 // field in this order (appendRows).
 constexpr std::array<CsvColumn<int>, 0> noColumns{};
-constexpr std::array<std::string_view, 21> pipeRowColumns{
+constexpr std::array<std::string_view, 21> figureAndSettingColumns{
     "Ton",
     "Frequenz (Hz)",
     "Durchmesser/Weite (mm)",
@@ -55,6 +56,19 @@ constexpr std::array<std::string_view, 21> pipeRowColumns{
     "Röhrchenlänge (Teil der Körperlänge)",
 };
 
+// The cut list's columns follow the settings'.
+constexpr auto pipeRowColumns = [] {
+    std::array<std::string_view, figureAndSettingColumns.size() + cutCsvColumns.size()> all{};
+    std::size_t k = 0;
+    for (const std::string_view heading : figureAndSettingColumns) {
+        all[k++] = heading;
+    }
+    for (const CutCsvColumn& column : cutCsvColumns) {
+        all[k++] = column.heading;
+    }
+    return all;
+}();
+
 // A figure after its semicolon; only the semicolon where there is none.
 template <int Places>
 void appendFigureField(std::string& row, std::optional<double> value)
@@ -77,6 +91,30 @@ void appendSettingField(std::string& row, std::optional<double> value)
         std::replace(text, result.ptr, '.', ',');
         row.append(text, result.ptr);
     }
+}
+
+// The cut list's fields (cutCsvColumns), empty where not reckoned.
+void appendCutFields(std::string& row, const std::optional<PipeCut>& cut, const PipeToneSettings& tone,
+                     std::optional<double> tin)
+{
+    if (!cut) {
+        row.append(cutCsvColumns.size(), ';');
+        return;
+    }
+    const std::optional<FootBlank>& blank = cut->foot.blank;
+    const auto ofBlank = [&blank](double FootBlank::*field) {
+        return blank ? std::optional<double>((*blank).*field) : std::nullopt;
+    };
+    appendFigureField<1>(row, cut->plate.length);
+    appendFigureField<1>(row, cut->foot.state == FootState::notGiven ? std::nullopt : tone.foot);
+    appendFigureField<1>(row, cut->foot.toe);
+    appendFigureField<1>(row, ofBlank(&FootBlank::outerRadius));
+    appendFigureField<1>(row, ofBlank(&FootBlank::innerRadius));
+    appendFigureField<2>(row, ofBlank(&FootBlank::angle));
+    appendSettingField(row, tin);
+    appendFigureField<1>(row, cut->weight.body);
+    appendFigureField<1>(row, cut->weight.foot);
+    appendFigureField<2>(row, cut->cost);
 }
 
 }  // namespace
@@ -128,8 +166,10 @@ void PipeCsv::appendRows(TextBuffer& out, const StoredList& list, std::optional<
     const bool chimney = build == StopBuild::halfStopped;
     appendSettingField(back, chimney ? std::optional<double>(settings.chimney.value) : std::nullopt);
     appendSettingField(back, chimney ? std::optional<double>(settings.chimneyLength.value) : std::nullopt);
+    const std::optional<double> tin =
+        settings.tin ? std::optional<double>(settings.tin->value) : std::nullopt;
     std::string row;
-    row.reserve(512);
+    row.reserve(640);
     for (int tone = list.firstTone; tone <= list.lastTone(); ++tone) {
         const StoredCell& cell = *list.cell(tone);
         const PipeToneSettings pipeSettings = calculator.toneSettings(tone);
@@ -170,6 +210,10 @@ void PipeCsv::appendRows(TextBuffer& out, const StoredList& list, std::optional<
             }
         }
         row += back;
+        appendCutFields(
+            row,
+            pipe ? std::optional<PipeCut>(calculator.cut(cell.figure, *pipe, pipeSettings)) : std::nullopt,
+            pipeSettings, wood ? std::nullopt : tin);
         row += "\r\n";
         out.append(row);
     }

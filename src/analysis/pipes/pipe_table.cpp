@@ -1,6 +1,7 @@
 #include "analysis/pipes/pipe_table.h"
 
 #include "analysis/pipes/calculator.h"
+#include "analysis/pipes/cut_table.h"
 #include "analysis/pipes/pipe_build.h"
 #include "analysis/stored/footage.h"
 #include "analysis/text/decimal.h"
@@ -160,7 +161,8 @@ struct TableMarks {
     std::vector<int> noLength;
 };
 
-// The tones as runs: "C bis E, g3 bis h3", a tone alone by its name.
+}  // namespace
+
 std::string toneRuns(const std::vector<int>& tones)
 {
     std::string text;
@@ -179,6 +181,8 @@ std::string toneRuns(const std::vector<int>& tones)
     }
     return text;
 }
+
+namespace {
 
 void appendRow(TextBuffer& out, const RowFrame& frame, int tone, const StoredCell& cell, double frequency,
                const std::optional<PipeFigures>& pipe, TableMarks& marks)
@@ -305,7 +309,8 @@ PipeReport::PipeReport()
 }
 
 void PipeReport::append(TextBuffer& out, const StoredList& list, std::string_view source,
-                        std::optional<double> givenFootage, const PipeSettings& settings) const
+                        std::optional<double> givenFootage, const PipeSettings& settings,
+                        MetalSummary& metal) const
 {
     const TitleParts& title = list.title;
     const std::string stop = utf8(title.stop);
@@ -382,6 +387,7 @@ void PipeReport::append(TextBuffer& out, const StoredList& list, std::string_vie
     if (marks.tooWide) {
         out.append("  \"###\": zu breit für die Spalte (mit --csv steht die Zahl da)\n");
     }
+    appendCutTable(out, list, *footage, settings, calculator, metal);
     out.append('\n');
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/pipes/cut_list.h"
 #include "analysis/pipes/pipe_settings.h"
 #include "analysis/stored/stored_list.h"
 #include "analysis/text/text_buffer.h"
@@ -7,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace scalelist {
 
@@ -20,9 +22,10 @@ class PipeReport {
 public:
     PipeReport();
 
-    // givenFootage is --footage; settings are the list's.
+    // givenFootage is --footage; settings are the list's. The table is
+    // followed by the list's Zuschnitt, whose metal joins the run's.
     void append(TextBuffer& out, const StoredList& list, std::string_view source,
-                std::optional<double> givenFootage, const PipeSettings& settings) const;
+                std::optional<double> givenFootage, const PipeSettings& settings, MetalSummary& metal) const;
 
 private:
     // The lines of the table's frame and head, the same for every list.
@@ -34,5 +37,8 @@ private:
 // A word longer than a line stands alone, and a section's "[...]" stays
 // with its file's name (such a line names a file and may run longer).
 void appendWrapped(TextBuffer& out, std::string_view prefix, std::string_view text, std::size_t indent);
+
+// The tones as runs: "C bis E, g3 bis h3", a tone alone by its name.
+std::string toneRuns(const std::vector<int>& tones);
 
 }  // namespace scalelist

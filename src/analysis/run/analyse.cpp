@@ -2,6 +2,7 @@
 
 #include "analysis/compare/list_analysis.h"
 #include "analysis/compare/reference.h"
+#include "analysis/pipes/cut_table.h"
 #include "analysis/pipes/pipe_csv.h"
 #include "analysis/pipes/pipe_settings.h"
 #include "analysis/pipes/pipe_table.h"
@@ -186,11 +187,20 @@ public:
             const std::string date = utf8(title.date);
             const ListNames names{organ, division, stop, footage, date};
             plan_.noteNamed(names);
+            if (refused) {
+                return;
+            }
             const PipeSettings settings = plan_.settingsFor(names);
+            if (settings.conflict) {
+                output_.flush();
+                std::fprintf(err_, "%s: %s\n", programName, settings.conflict->c_str());
+                refused = true;
+                return;
+            }
             if (options_.csv) {
                 pipeCsv_.appendRows(output_.text(), list, options_.footage, settings);
             } else {
-                pipeReport_.append(output_.text(), list, file, options_.footage, settings);
+                pipeReport_.append(output_.text(), list, file, options_.footage, settings, metal_);
             }
             output_.flushIfFull();
             return;
@@ -222,8 +232,17 @@ public:
 
     const std::deque<KeptList>& kept() const { return kept_; }
 
+    // The run's metal, under the last list.
+    void finishPipes()
+    {
+        if (options_.pipes && !options_.csv && !refused) {
+            appendMetalSummary(output_.text(), metal_);
+        }
+    }
+
     std::string file;  // the one being read
     bool allRead = true;
+    bool refused = false;      // a list's settings cannot be used together
     bool pictureFull = false;  // more lists than one page on standard output holds
 
 private:
@@ -235,6 +254,7 @@ private:
     PipePlan& plan_;
     PipeCsv pipeCsv_;
     PipeReport pipeReport_;
+    MetalSummary metal_;
     std::deque<KeptList> kept_;
 };
 
@@ -357,8 +377,12 @@ int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std:
         }
     }
 
+    printer.finishPipes();
     int status = printer.allRead ? 0 : 1;
     output.flush();
+    if (printer.refused) {
+        return 2;
+    }
     // A section of the plan that names no list is likely a slip of the pen.
     if (withPlan) {
         for (const PipeSettingsSource::Section* section : plan.unmatched(plan.sources().size() - 1)) {

@@ -1,0 +1,225 @@
+#include "analysis/pipes/cut_table.h"
+
+#include "analysis/pipes/pipe_table.h"
+#include "entry/tone_names.h"
+#include "listing/table_format.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+#include <vector>
+
+namespace scalelist {
+namespace {
+
+using table_format::frameGlyphs;
+
+// Wood has no plate and no foot: its inner width and depth and the body
+// with its allowance, the same frame as the metal's table.
+constexpr std::array<CutTableColumn, 4> woodCutColumns{{
+    {"Ton", "", "", 5, 0},
+    {"Weite", "", "mm", 9, 1},
+    {"Tiefe", "", "mm", 9, 1},
+    {"Körperlänge", "mit Zugabe", "mm", 13, 1},
+}};
+
+std::size_t columnsOf(std::string_view text)
+{
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+class CutFrame {
+public:
+    explicit CutFrame(std::span<const CutTableColumn> columns) : columns_(columns) {}
+
+    std::string rule(std::string_view left, std::string_view line, std::string_view join,
+                     std::string_view right) const
+    {
+        std::string text(left);
+        for (std::size_t k = 0; k < columns_.size(); ++k) {
+            text += k == 0 ? "" : join;
+            for (std::size_t i = 0; i < columns_[k].width; ++i) {
+                text += line;
+            }
+        }
+        return text + std::string(right) + "\n";
+    }
+
+    // The tone left-aligned, the others right-aligned with a blank before
+    // the border; "###" where a text is too wide.
+    std::string row(const std::vector<std::string>& cells, bool& tooWide) const
+    {
+        std::string text(frameGlyphs.outerVertical);
+        for (std::size_t k = 0; k < columns_.size(); ++k) {
+            text += k == 0 ? "" : frameGlyphs.innerVertical;
+            std::string_view cell = cells[k];
+            std::size_t width = columnsOf(cell);
+            const std::size_t room = columns_[k].width;
+            if (width + 2 > room) {
+                cell = "###";
+                width = 3;
+                tooWide = true;
+            }
+            if (k == 0) {
+                text += ' ';
+                text += cell;
+                text.append(room - 1 - width, ' ');
+            } else {
+                text.append(room - 1 - width, ' ');
+                text += cell;
+                text += ' ';
+            }
+        }
+        text += frameGlyphs.outerVertical;
+        return text + "\n";
+    }
+
+    void appendHead(TextBuffer& out) const
+    {
+        out.append(rule(frameGlyphs.topLeft, frameGlyphs.outerHorizontal, frameGlyphs.topJoin,
+                        frameGlyphs.topRight));
+        bool tooWide = false;
+        for (std::string_view CutTableColumn::*part :
+             {&CutTableColumn::head, &CutTableColumn::subhead, &CutTableColumn::unit}) {
+            std::vector<std::string> cells;
+            bool any = false;
+            for (const CutTableColumn& column : columns_) {
+                cells.emplace_back(column.*part);
+                any = any || !(column.*part).empty();
+            }
+            if (any) {
+                out.append(row(cells, tooWide));
+            }
+        }
+        out.append(separator());
+    }
+
+    std::string separator() const
+    {
+        return rule(frameGlyphs.leftJoin, frameGlyphs.innerHorizontal, frameGlyphs.cross,
+                    frameGlyphs.rightJoin);
+    }
+
+    std::string bottom() const
+    {
+        return rule(frameGlyphs.bottomLeft, frameGlyphs.outerHorizontal, frameGlyphs.bottomJoin,
+                    frameGlyphs.bottomRight);
+    }
+
+    std::string figure(std::size_t k, std::optional<double> value) const
+    {
+        return value ? decimalComma(*value, columns_[k].places) : "-";
+    }
+
+private:
+    std::span<const CutTableColumn> columns_;
+};
+
+std::string compassOrNone(const std::optional<CompassValue>& value, std::string_view none)
+{
+    return value ? compassValueText(*value) + " mm" : std::string(none);
+}
+
+void appendCutSettings(TextBuffer& out, const PipeSettings& settings, bool wood)
+{
+    std::string text = "Stimmzugabe " + compassValueText(settings.allowance) + " mm";
+    if (!wood) {
+        text += ", Fußlänge " + compassOrNone(settings.foot, "nicht angegeben");
+        text += settings.toe ? ", Fußloch " + compassValueText(*settings.toe) + " mm"
+                             : ", Fußdruck " + compassValueText(settings.footPressure) + " des Winddrucks";
+        text += ", Wandstärke des Fußes " + compassOrNone(settings.footWall, "wie die des Körpers");
+    }
+    appendWrapped(out, "  Zuschnitt: ", text, 13);
+}
+
+}  // namespace
+
+void appendCutTable(TextBuffer& out, const StoredList& list, double footage, const PipeSettings& settings,
+                    const PipeCalculator& calculator, MetalSummary& run)
+{
+    const bool wood = calculator.wood();
+    appendCutSettings(out, settings, wood);
+    const CutFrame frame(wood ? std::span<const CutTableColumn>(woodCutColumns)
+                              : std::span<const CutTableColumn>(cutTableColumns));
+    frame.appendHead(out);
+    StopMetal metal;
+    if (settings.tin) {
+        metal.tinPercent = settings.tin->value;
+    }
+    metal.prices = calculator.prices();
+    metal.footGiven = settings.foot.has_value();
+    std::vector<int> impossible;
+    bool tooWide = false;
+    bool noFigure = false;
+    for (int tone = list.firstTone; tone <= list.lastTone(); ++tone) {
+        if (tone != list.firstTone && (tone - 1) % 12 == 0) {
+            out.append(frame.separator());
+        }
+        const double figure = list.cell(tone)->figure;
+        const double frequency = toneFrequency(tone, footage, settings.pitch.value);
+        const PipeToneSettings toneSettings = calculator.toneSettings(tone);
+        const std::optional<PipeFigures> pipe = calculator.figures(figure, frequency, toneSettings);
+        std::vector<std::string> cells{std::string(toneName(tone))};
+        if (!pipe) {
+            noFigure = true;
+            cells.resize(wood ? woodCutColumns.size() : cutTableColumns.size(), "-");
+            out.append(frame.row(cells, tooWide));
+            continue;
+        }
+        const PipeCut cut = calculator.cut(figure, *pipe, toneSettings);
+        if (wood) {
+            cells.push_back(frame.figure(1, figure));
+            cells.push_back(frame.figure(2, figure * settings.depth.value));
+            cells.push_back(frame.figure(3, cut.plate.length));
+            out.append(frame.row(cells, tooWide));
+            continue;
+        }
+        addPipe(metal, cut.weight, cut.foot, toneSettings.wall, toneSettings.footWall);
+        if (cut.foot.state == FootState::impossible) {
+            cells[0] += " !";
+            impossible.push_back(tone);
+        }
+        const std::optional<FootBlank>& blank = cut.foot.blank;
+        cells.push_back(frame.figure(1, cut.plate.width));
+        cells.push_back(frame.figure(2, cut.plate.length));
+        cells.push_back(
+            frame.figure(3, cut.foot.state == FootState::notGiven ? std::nullopt : toneSettings.foot));
+        cells.push_back(cut.foot.state == FootState::open ? "offen" : frame.figure(4, cut.foot.toe));
+        cells.push_back(frame.figure(5, blank ? std::optional<double>(blank->outerRadius) : std::nullopt));
+        cells.push_back(frame.figure(6, blank ? std::optional<double>(blank->innerRadius) : std::nullopt));
+        cells.push_back(frame.figure(7, blank ? std::optional<double>(blank->angle) : std::nullopt));
+        const bool weighed = cut.weight.body || cut.weight.foot;
+        cells.push_back(frame.figure(
+            8, weighed ? std::optional<double>(cut.weight.body.value_or(0) + cut.weight.foot.value_or(0))
+                       : std::nullopt));
+        out.append(frame.row(cells, tooWide));
+    }
+    out.append(frame.bottom());
+    if (noFigure) {
+        out.append("  \"-\": Mensurangabe 0 oder weniger, keine Maße\n");
+    }
+    if (!impossible.empty()) {
+        appendWrapped(out, "  ", std::string(footImpossibleNote) + toneRuns(impossible), 4);
+    }
+    if (tooWide) {
+        out.append("  \"###\": zu breit für die Spalte (mit --csv steht die Zahl da)\n");
+    }
+    if (wood) {
+        out.append("  Holz: kein Fuß und kein Gewicht gerechnet\n");
+        return;
+    }
+    for (const std::string& line : stopMetalLines(metal)) {
+        out.append("  " + line + "\n");
+    }
+    addStop(run, metal);
+}
+
+void appendMetalSummary(TextBuffer& out, const MetalSummary& run)
+{
+    for (const std::string& line : summaryLines(run)) {
+        out.append(line + "\n");
+    }
+}
+
+}  // namespace scalelist
