@@ -63,7 +63,7 @@ constexpr std::array<NumericSetting, 19> numericSettings{{
     {"footpressure", "Fußdruck", "TEIL", "Druck im Fuß je Winddruck", 0, 1, true, true, "über 0 bis 1",
      nullptr, &PipeSettings::footPressure},
     {"footwall", "Wandstärke des Fußes", "MM", "Wandstärke des Fußes", 0, 10, false, false, "0 bis 10 mm",
-     nullptr, nullptr, nullptr, &PipeSettings::footWall, "Vorgabe wie --wall"},
+     nullptr, nullptr, nullptr, &PipeSettings::footWall, "Vorgabe wie die Wandstärke"},
     {"tin", "Zinngehalt", "PROZENT", "Zinngehalt der Legierung", 0, 100, false, false, "0 bis 100 %", nullptr,
      nullptr, &PipeSettings::tin, nullptr, "ohne Vorgabe"},
     {"tinprice", "Zinnpreis", "EURO", "Zinnpreis je kg", 0, 10000, false, false, "0 bis 10000 € je kg",
