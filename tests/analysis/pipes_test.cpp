@@ -1538,3 +1538,198 @@ TEST_F(PipesRun, HelpNamesEveryOptionWithItsDefault)
 
 }  // namespace
 }  // namespace scalelist::testing
+
+namespace scalelist::testing {
+namespace {
+
+// A Prinzipal of 75 % tin with its toe hole given and a Gedackt of 30 %
+// whose toe hole comes from the foot's pressure, set by the plan's
+// sections; the figures as computed outside the program (Python 3, the
+// formulas as the README gives them, independently of the code).
+class CutListRun : public PipesRun {
+protected:
+    const TypedList shortPrinzipal{"Dom", "HW", "Prinzipal", "8", {{1, 155.5F}, {2, 150.0F}}};
+    std::string lists() { return file("dom.txt", storedFile({shortPrinzipal, gedackt})); }
+    std::string plan()
+    {
+        return file("dom.plan",
+                    "[Prinzipal]\n"
+                    "wall = 1,2\nallowance = 50\nfoot = 300\ntoe = 22\nfootwall = 1,2\n"
+                    "tin = 75\ntinprice = 30\nleadprice = 2,5\n"
+                    "[Gedackt]\n"
+                    "footpressure = 1/2\nfoot = 250\nfootwall = 1\nseam = 5\ntin = 30\n");
+    }
+};
+
+TEST_F(CutListRun, PlatesFeetWeightsAndCostInTheTable)
+{
+    const Outcome r = run({"--pipes", "--plan", plan(), lists()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    // Prinzipal C: plate pi * 156,7 = 492,2876 by 2371,3908 + 50 =
+    // 2421,3908; foot slant 307,3362, R 360,7460, r 53,4097, 78,1880°;
+    // 11450,13 g + 834,24 g = 12284 g at 8,00471 g/cm³. Cs (D = 150):
+    // 474,9823 by 2283,2, R 362,3, r 55,6, 75,11°, 11225 g. 23,509 kg,
+    // 543,657 € at 0,75 * 30 + 0,25 * 2,5 € per kg.
+    const std::string prinzipalCut =
+        "  Zuschnitt: Stimmzugabe 50 mm, Fußlänge 300 mm, Fußloch 22 mm, Wandstärke des\n"
+        "             Fußes 1,2 mm\n" +
+        std::string(cutHead) +
+        "║ C   │  492,3 │ 2421,4 │ 300,0 │    22,0 │  360,7 │  53,4 │  78,19 │   12284 ║\n"
+        "║ Cs  │  475,0 │ 2283,2 │ 300,0 │    22,0 │  362,3 │  55,6 │  75,11 │   11225 ║\n" +
+        std::string(cutEnd) + "  Metall: 23,5 kg Probezinn (75 % Zinn), Kosten 543,66 €\n\n";
+    EXPECT_NE(r.out.find(prinzipalCut), std::string::npos) << r.out;
+    // Gedackt at half the wind in the foot: the flue 1,3441 mm (twice that
+    // at 70 mm), the toe hole from W * d = 122,1294 * 1,3441: 14,4570 mm;
+    // the foot's blank with the seam of 5 mm along the slant at 9,72
+    // g/cm³: 694,60 g; Cs 1,3542 mm, 14,2523 mm, 670,15 g; no body weight
+    // with a wall of 0.
+    EXPECT_NE(r.out.find("║ C    │   65,4 │155,5 │ 488,5 │ 493,5 │   122,1 │    30,5 │   1,34 │  1110,9 ║\n"),
+              std::string::npos)
+        << r.out;
+    const std::string gedacktCut =
+        "  Zuschnitt: Stimmzugabe 0 mm, Fußlänge 250 mm, Fußdruck 1/2 des Winddrucks,\n"
+        "             Wandstärke des Fußes 1 mm\n" +
+        std::string(cutHead) +
+        "║ C   │  493,5 │ 1110,9 │ 250,0 │    14,5 │  288,2 │  28,5 │  97,74 │     695 ║\n"
+        "║ Cs  │  476,2 │ 1044,4 │ 250,0 │    14,3 │  288,2 │  29,1 │  94,32 │     670 ║\n" +
+        std::string(cutEnd) +
+        "  Metall: 1,4 kg Orgelmetall (30 % Zinn)\n"
+        "  Gewicht der Körper nicht gerechnet: Wandstärke 0\n"
+        "  Kosten nicht gerechnet: kein --tinprice und kein --leadprice\n\n"
+        "Summe: Probezinn 23,5 kg, Orgelmetall (30 % Zinn) 1,4 kg;\n"
+        "       Kosten 543,66 € (1 Register ohne Kosten)\n";
+    EXPECT_TRUE(r.out.ends_with(gedacktCut)) << r.out;
+    expectNarrow(r.out, "dom.txt");
+}
+
+TEST_F(CutListRun, TheCsvHasTheCutListsColumns)
+{
+    const Outcome r = run({"--pipes", "--csv", "--plan", plan(), lists()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    // As above; the body 11450,13 g, the foot 834,24 g, 284,076 €.
+    for (const char* row : {
+             ";C;65,41;155,5;488,5;492,3;122,1;30,5;0,67;2371,4;offen;440;18;70;0,25;0,25;2,5;1,2;0;;;;2421,"
+             "4;300,0;"
+             "22,0;360,7;53,4;78,19;75;11450,1;834,2;284,08\r\n",
+             ";C;65,41;155,5;488,5;493,5;122,1;30,5;1,34;1110,9;gedackt;440;18;70;0,25;0,25;2,5;0;5;;;;1110,"
+             "9;250,0;"
+             "14,5;288,2;28,5;97,74;30;;694,6;\r\n",
+         }) {
+        EXPECT_NE(r.out.find(row), std::string::npos) << row << "\n" << r.out;
+    }
+}
+
+// Values along the compass for the foot and the wall: at Cs, 1/48 of the
+// way from C to c3, the foot 300 - 200/48 = 295,8333 mm, the wall and the
+// foot's wall 1,2 - 0,6/48 = 1,1875 mm; pure tin, 7,29 g/cm³ (Python).
+TEST_F(CutListRun, FootAndWallAlongTheCompass)
+{
+    const Outcome r = run({"--pipes", "--foot", "C 300; c3 100", "--wall", "C 1,2; c3 0,6", "--toe", "20",
+                           "--tin", "100", file("p.txt", storedFile({shortPrinzipal}))});
+    EXPECT_EQ(r.status, 0) << r.err;
+    // Cs: plate pi * 151,1875 = 474,9695 by 2233,2438 (the body from the
+    // languid); slant 302,8900, R 352,2553, r 49,3652, 77,2558°; body
+    // 9182,54 g, foot 709,97 g: 9893 g. With C (10964,31 g) 20,857 kg.
+    EXPECT_NE(r.out.find("║ Cs  │  475,0 │ 2233,2 │ 295,8 │    20,0 │  352,3 │  49,4 │  77,26 │    9893 ║\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(
+        r.out.find(std::string(cutEnd) + "  Metall: 20,9 kg Zinn (100 %)\n"
+                                         "  Kosten nicht gerechnet: kein --tinprice und kein --leadprice\n\n"
+                                         "Summe: Zinn 20,9 kg\n"),
+        std::string::npos)
+        << r.out;
+}
+
+// Every refusal of the cut list's settings, with its message and exit 2.
+TEST_F(CutListRun, RefusedSettings)
+{
+    const std::string dom = lists();
+    const std::string both = file("both.plan", "toe = 22\n[Gedackt]\nfootpressure = 1/2\n");
+    const std::string toe = file("toe.plan", "# Fußloch\ntoe = 22\n");
+    const std::string help = " (Hilfe mit --help)\n";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"--toe", "22", "--footpressure", "1/2"}, "--toe und --footpressure schließen sich aus" + help},
+        {{"--footpressure", "C 1; c3 9/10", "--toe", "22"},
+         "--toe und --footpressure schließen sich aus" + help},
+        {{"--plan", both}, both + ", Zeile 3: toe und footpressure schließen sich aus\n"},
+        {{"--plan", toe, "--footpressure", "1/2"},
+         toe + ", Zeile 2: toe und footpressure schließen sich aus\n"},
+        {{"--tin", "101"}, "--tin: Zinngehalt \"101\" außerhalb des Bereichs 0 bis 100 %" + help},
+        {{"--tin", "C 75; c3 50"},
+         "--tin: Zinngehalt \"C 75; c3 50\" ist keine Zahl, erwartet 0 bis 100 %" + help},
+        {{"--footpressure", "0"},
+         "--footpressure: Fußdruck \"0\" außerhalb des Bereichs über 0 bis 1" + help},
+        {{"--footpressure", "5/4"},
+         "--footpressure: Fußdruck \"5/4\" außerhalb des Bereichs über 0 bis 1" + help},
+        {{"--footwall", "10,5"},
+         "--footwall: Wandstärke des Fußes \"10,5\" außerhalb des Bereichs 0 bis 10 mm" + help},
+        {{"--tinprice", "-1"},
+         "--tinprice: Zinnpreis \"-1\" außerhalb des Bereichs 0 bis 10000 € je kg" + help},
+        {{"--leadprice", "10000,5"},
+         "--leadprice: Bleipreis \"10000,5\" außerhalb des Bereichs 0 bis 10000 € je kg" + help},
+        {{"--foot", "5"}, "--foot: Fußlänge \"5\" außerhalb des Bereichs 10 bis 2000 mm" + help},
+        {{"--toe", "0,5"}, "--toe: Fußloch \"0,5\" außerhalb des Bereichs 1 bis 200 mm" + help},
+        {{"--allowance", "C 0; c3 501"},
+         "--allowance: Stimmzugabe \"501\" außerhalb des Bereichs 0 bis 500 mm" + help},
+    };
+    for (const auto& one : cases) {
+        std::vector<std::string> arguments{"--pipes"};
+        arguments.insert(arguments.end(), one.arguments.begin(), one.arguments.end());
+        arguments.push_back(dom);
+        const Outcome r = run(arguments);
+        EXPECT_EQ(r.status, 2) << one.message;
+        EXPECT_EQ(r.err, "scalelist-analyse: " + one.message);
+    }
+    // In a file, with its line.
+    const std::string wrong = file("wrong.plan", "[Gedackt]\ntin = 75\nleadprice = 20000\n");
+    const Outcome r = run({"--pipes", "--plan", wrong, dom});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "scalelist-analyse: " + wrong +
+                         ", Zeile 3: Bleipreis \"20000\" außerhalb des Bereichs 0 bis 10000 € je kg\n");
+    // A toe hole with a foot pressure of 1 is no contradiction.
+    EXPECT_EQ(run({"--pipes", "--toe", "22", "--footpressure", "1", dom}).status, 0);
+}
+
+// A toe hole not smaller than the body is marked; wood gets its inner
+// width, depth and body with the allowance, and no weight.
+TEST_F(CutListRun, AFootThatCannotBeMadeAndWood)
+{
+    const Outcome r =
+        run({"--pipes", "--foot", "300", "--toe", "150", "--wall", "1", "--tin", "50", lists()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    // C: D = 155,5 takes the toe hole of 150 (a foot of so little taper
+    // that r, 8236,3 mm, is too wide for its column); Cs (D = 150) cannot, and
+    // only its body is weighed: pi * 151 = 474,3805 by 2233,2438 by 1 mm at
+    // 8,8748 g/cm³, 9402 g (Python). Wood: 155,5 * 5/4 = 194,4.
+    EXPECT_NE(r.out.find("║ Cs !│  474,4 │ 2233,2 │ 300,0 │   150,0 │      - │     - │      - │    9402 ║\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(
+        r.out.find(std::string(cutEnd) + "  ! Fußloch nicht kleiner als der Körper: Cs\n"
+                                         "  \"###\": zu breit für die Spalte (mit --csv steht die Zahl da)\n"
+                                         "  Metall: "),
+        std::string::npos)
+        << r.out;
+    const Outcome wood = run({"--pipes", "--wood", "--depth", "5/4", "--allowance", "40", "--tin", "50",
+                              file("w.txt", storedFile({gedackt}))});
+    EXPECT_EQ(wood.status, 0) << wood.err;
+    EXPECT_NE(wood.out.find("  Zuschnitt: Stimmzugabe 40 mm\n"
+                            "╔═════╤═════════╤═════════╤═════════════╗\n"
+                            "║ Ton │   Weite │   Tiefe │ Körperlänge ║\n"
+                            "║     │         │         │  mit Zugabe ║\n"
+                            "║     │      mm │      mm │          mm ║\n"
+                            "╟─────┼─────────┼─────────┼─────────────╢\n"
+                            "║ C   │   155,5 │   194,4 │ "),
+              std::string::npos)
+        << wood.out;
+    EXPECT_NE(wood.out.find("  Holz: kein Fuß und kein Gewicht gerechnet\n\n"), std::string::npos);
+    EXPECT_EQ(wood.out.find("Summe"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace scalelist::testing

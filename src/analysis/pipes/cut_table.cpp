@@ -56,7 +56,8 @@ public:
             std::string_view cell = cells[k];
             std::size_t width = columnsOf(cell);
             const std::size_t room = columns_[k].width;
-            if (width + 2 > room) {
+            // The tone needs no blank after it: "h3 !" fills its column.
+            if (width + (k == 0 ? 1 : 2) > room) {
                 cell = "###";
                 width = 3;
                 tooWide = true;

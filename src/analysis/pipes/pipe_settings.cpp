@@ -485,7 +485,10 @@ PipeSettings PipePlan::settingsFor(const ListNames& list) const
         noteOrigin("Optionen", settings);
     }
     if (settings.toe && footPressureBelowOne(settings.footPressure)) {
-        const std::string& place = places.toeLast ? places.toe : places.footPressure;
+        // A file's line tells more than an option: the option names itself.
+        const std::string& later = places.toeLast ? places.toe : places.footPressure;
+        const std::string& place =
+            later.empty() ? (places.toeLast ? places.footPressure : places.toe) : later;
         settings.conflict = place.empty() ? "--toe und --footpressure schließen sich aus"
                                           : place + "toe und footpressure schließen sich aus";
     }
