@@ -1185,17 +1185,25 @@ TEST_F(PipesRun, TheExamplePlanOfTheStadtkirche)
     // Read back from the CSV. The Subbass: wood, b = 324,8, depth 5/4, cut
     // up 1/3, 80 mm WS, stopped: 1461,6, 108,2667, 6,5546 and 2101,3980 +
     // 108,2667 = 2209,6647 mm; the Gedackt, D = 177,1, 1/3: 2,3533 and
-    // 1129,8116 mm (Python, as above).
+    // 1129,8116 mm (Python, as above). With the plan's cut list: the
+    // Subbass's plate 2209,6647 + 40; the Gedackt at 2/3 of the wind in
+    // the foot, flue 3,5299, toe hole from 139,0940 * 3,5299 * sqrt(2):
+    // 29,7338 mm, R 373,3418, r 64,4256, 85,8677°, body 560,1460 by
+    // 1169,8116 by 1,2 mm and the foot of 1 mm at 9,72 g/cm³: 7643,01 g
+    // and 984,98 g, 92,751 €; the Prinzipal's c3: 61,2611 by 176,1559 by
+    // 0,6 mm, toe hole 8, foot 150: R 274,0339, r 123,9349, 13,0714°,
+    // 51,83 g and 54,54 g, 2,460 € (Python).
     const Outcome csv = run({"--pipes", "--csv", "--plan", plan, lists});
     EXPECT_EQ(csv.status, 0) << csv.err;
     for (const char* row : {
              "\r\nStadtkirche;Pedal;Subbass;16';03.07.00;C;32,70;324,8;1461,6;;324,8;108,3;6,55;2209,7;"
-             "gedackt, Holz;440;18;80;;0,3333333333333333;2,5;0;0;1,25;;;2209,7;;;;;;;;;\r\n",
-             "\r\nStadtkirche;SW;Gedackt;8';03.07.00;C;65,41;177,1;556,4;556,4;139,1;46,4;2,35;1129,8;"
-             "gedackt;"
-             "440;18;70;0,25;0,3333333333333333;2,5;0;0;;;;1129,8;;;;;;;;;\r\n",
-             ";c3;1046,50;18,9;59,4;59,4;14,8;4,2;0,46;136,2;offen;440;18;70;0,25;0,2857142857142857;2,5;0;0;"
-             ";;;136,2;;;;;;;;;\r\n",
+             "gedackt, Holz;440;18;80;;0,3333333333333333;2,5;1,2;0;1,25;;;2249,7;;;;;;;;;\r\n",
+             "\r\nStadtkirche;SW;Gedackt;8';03.07.00;C;65,41;177,1;556,4;560,1;139,1;46,4;3,53;1129,8;"
+             "gedackt;440;18;70;0,25;0,3333333333333333;2,5;1,2;0;;;;1169,8;300,0;29,7;373,3;64,4;85,87;30;"
+             "7643,0;985,0;92,75\r\n",
+             ";c3;1046,50;18,9;59,4;61,3;14,8;4,2;0,46;136,2;offen;440;18;70;0,25;0,2857142857142857;2,5;0,6;"
+             "0;"
+             ";;;176,2;150,0;8,0;274,0;123,9;13,07;75;51,8;54,5;2,46\r\n",
          }) {
         EXPECT_NE(csv.out.find(row), std::string::npos) << row;
     }
