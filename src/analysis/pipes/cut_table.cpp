@@ -108,11 +108,6 @@ public:
                     frameGlyphs.bottomRight);
     }
 
-    std::string figure(std::size_t k, std::optional<double> value) const
-    {
-        return value ? decimalComma(*value, columns_[k].places) : "-";
-    }
-
 private:
     std::span<const CutTableColumn> columns_;
 };
@@ -136,65 +131,98 @@ void appendCutSettings(TextBuffer& out, const PipeSettings& settings, bool wood)
 
 }  // namespace
 
+ListCut listCut(const StoredList& list, double footage, const PipeSettings& settings,
+                const PipeCalculator& calculator)
+{
+    ListCut cut;
+    cut.wood = calculator.wood();
+    if (settings.tin) {
+        cut.metal.tinPercent = settings.tin->value;
+    }
+    cut.metal.prices = calculator.prices();
+    cut.metal.footGiven = settings.foot.has_value();
+    for (int tone = list.firstTone; tone <= list.lastTone(); ++tone) {
+        CutRow row;
+        row.tone = tone;
+        row.figure = list.cell(tone)->figure;
+        row.settings = calculator.toneSettings(tone);
+        row.pipe =
+            calculator.figures(row.figure, toneFrequency(tone, footage, settings.pitch.value), row.settings);
+        if (row.pipe) {
+            row.cut = calculator.cut(row.figure, *row.pipe, row.settings);
+            if (!cut.wood) {
+                addPipe(cut.metal, row.cut.weight, row.cut.foot, row.settings.wall, row.settings.footWall);
+            }
+        }
+        cut.rows.push_back(std::move(row));
+    }
+    return cut;
+}
+
+std::span<const CutTableColumn> cutColumns(bool wood)
+{
+    return wood ? std::span<const CutTableColumn>(woodCutColumns)
+                : std::span<const CutTableColumn>(cutTableColumns);
+}
+
+std::vector<std::string> cutCells(const CutRow& row, bool wood, double depth)
+{
+    const std::span<const CutTableColumn> columns = cutColumns(wood);
+    const auto figure = [&columns](std::size_t k, std::optional<double> value) {
+        return value ? decimalComma(*value, columns[k].places) : std::string("-");
+    };
+    std::vector<std::string> cells{std::string(toneName(row.tone))};
+    if (!row.pipe) {
+        cells.resize(columns.size(), "-");
+        return cells;
+    }
+    const PipeCut& cut = row.cut;
+    if (wood) {
+        cells.push_back(figure(1, row.figure));
+        cells.push_back(figure(2, row.figure * depth));
+        cells.push_back(figure(3, cut.plate.length));
+        return cells;
+    }
+    if (cut.foot.state == FootState::impossible) {
+        cells[0] += " !";
+    }
+    const std::optional<FootBlank>& blank = cut.foot.blank;
+    const auto ofBlank = [&blank](double FootBlank::*field) {
+        return blank ? std::optional<double>((*blank).*field) : std::nullopt;
+    };
+    cells.push_back(figure(1, cut.plate.width));
+    cells.push_back(figure(2, cut.plate.length));
+    cells.push_back(figure(3, cut.foot.state == FootState::notGiven ? std::nullopt : row.settings.foot));
+    cells.push_back(cut.foot.state == FootState::open ? "offen" : figure(4, cut.foot.toe));
+    cells.push_back(figure(5, ofBlank(&FootBlank::outerRadius)));
+    cells.push_back(figure(6, ofBlank(&FootBlank::innerRadius)));
+    cells.push_back(figure(7, ofBlank(&FootBlank::angle)));
+    const bool weighed = cut.weight.body || cut.weight.foot;
+    cells.push_back(
+        figure(8, weighed ? std::optional<double>(cut.weight.body.value_or(0) + cut.weight.foot.value_or(0))
+                          : std::nullopt));
+    return cells;
+}
+
 void appendCutTable(TextBuffer& out, const StoredList& list, double footage, const PipeSettings& settings,
                     const PipeCalculator& calculator, MetalSummary& run)
 {
-    const bool wood = calculator.wood();
-    appendCutSettings(out, settings, wood);
-    const CutFrame frame(wood ? std::span<const CutTableColumn>(woodCutColumns)
-                              : std::span<const CutTableColumn>(cutTableColumns));
+    const ListCut cut = listCut(list, footage, settings, calculator);
+    appendCutSettings(out, settings, cut.wood);
+    const CutFrame frame(cutColumns(cut.wood));
     frame.appendHead(out);
-    StopMetal metal;
-    if (settings.tin) {
-        metal.tinPercent = settings.tin->value;
-    }
-    metal.prices = calculator.prices();
-    metal.footGiven = settings.foot.has_value();
     std::vector<int> impossible;
     bool tooWide = false;
     bool noFigure = false;
-    for (int tone = list.firstTone; tone <= list.lastTone(); ++tone) {
-        if (tone != list.firstTone && (tone - 1) % 12 == 0) {
+    for (const CutRow& row : cut.rows) {
+        if (row.tone != list.firstTone && (row.tone - 1) % 12 == 0) {
             out.append(frame.separator());
         }
-        const double figure = list.cell(tone)->figure;
-        const double frequency = toneFrequency(tone, footage, settings.pitch.value);
-        const PipeToneSettings toneSettings = calculator.toneSettings(tone);
-        const std::optional<PipeFigures> pipe = calculator.figures(figure, frequency, toneSettings);
-        std::vector<std::string> cells{std::string(toneName(tone))};
-        if (!pipe) {
-            noFigure = true;
-            cells.resize(wood ? woodCutColumns.size() : cutTableColumns.size(), "-");
-            out.append(frame.row(cells, tooWide));
-            continue;
+        noFigure = noFigure || !row.pipe;
+        if (row.pipe && row.cut.foot.state == FootState::impossible) {
+            impossible.push_back(row.tone);
         }
-        const PipeCut cut = calculator.cut(figure, *pipe, toneSettings);
-        if (wood) {
-            cells.push_back(frame.figure(1, figure));
-            cells.push_back(frame.figure(2, figure * settings.depth.value));
-            cells.push_back(frame.figure(3, cut.plate.length));
-            out.append(frame.row(cells, tooWide));
-            continue;
-        }
-        addPipe(metal, cut.weight, cut.foot, toneSettings.wall, toneSettings.footWall);
-        if (cut.foot.state == FootState::impossible) {
-            cells[0] += " !";
-            impossible.push_back(tone);
-        }
-        const std::optional<FootBlank>& blank = cut.foot.blank;
-        cells.push_back(frame.figure(1, cut.plate.width));
-        cells.push_back(frame.figure(2, cut.plate.length));
-        cells.push_back(
-            frame.figure(3, cut.foot.state == FootState::notGiven ? std::nullopt : toneSettings.foot));
-        cells.push_back(cut.foot.state == FootState::open ? "offen" : frame.figure(4, cut.foot.toe));
-        cells.push_back(frame.figure(5, blank ? std::optional<double>(blank->outerRadius) : std::nullopt));
-        cells.push_back(frame.figure(6, blank ? std::optional<double>(blank->innerRadius) : std::nullopt));
-        cells.push_back(frame.figure(7, blank ? std::optional<double>(blank->angle) : std::nullopt));
-        const bool weighed = cut.weight.body || cut.weight.foot;
-        cells.push_back(frame.figure(
-            8, weighed ? std::optional<double>(cut.weight.body.value_or(0) + cut.weight.foot.value_or(0))
-                       : std::nullopt));
-        out.append(frame.row(cells, tooWide));
+        out.append(frame.row(cutCells(row, cut.wood, settings.depth.value), tooWide));
     }
     out.append(frame.bottom());
     if (noFigure) {
@@ -206,14 +234,14 @@ void appendCutTable(TextBuffer& out, const StoredList& list, double footage, con
     if (tooWide) {
         out.append("  \"###\": zu breit für die Spalte (mit --csv steht die Zahl da)\n");
     }
-    if (wood) {
+    if (cut.wood) {
         out.append("  Holz: kein Fuß und kein Gewicht gerechnet\n");
         return;
     }
-    for (const std::string& line : stopMetalLines(metal)) {
+    for (const std::string& line : stopMetalLines(cut.metal)) {
         out.append("  " + line + "\n");
     }
-    addStop(run, metal);
+    addStop(run, cut.metal);
 }
 
 void appendMetalSummary(TextBuffer& out, const MetalSummary& run)
