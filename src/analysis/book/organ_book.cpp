@@ -2,6 +2,8 @@
 
 #include "analysis/compare/reference.h"
 #include "analysis/pipes/calculator.h"
+#include "analysis/pipes/cut_list.h"
+#include "analysis/pipes/cut_table.h"
 #include "analysis/pipes/pipe_build.h"
 #include "analysis/stored/footage.h"
 #include "analysis/text/decimal.h"
@@ -203,6 +205,68 @@ std::string valueOr(const std::optional<double>& value, std::string (*format)(do
 
 std::string decimal1Plain(double value) { return decimal1(value); }
 
+void addCutTable(book::Document& document, const StoredList& list, double footage,
+                 const PipeSettings& settings, const PipeCalculator& calculator);
+
+std::optional<StopMetal> stopMetal(const StoredList& list, const BookFacts& facts);
+
+// The metal of every stop that was weighed, and the organ's sum by alloy.
+void addMetalTotals(book::Document& document, const std::vector<const StoredList*>& stops,
+                    const BookFacts& facts)
+{
+    Table table;
+    table.columns = {{"Register", "", Align::left},
+                     {"Legierung", "", Align::left},
+                     {"Metall", "kg", Align::decimalComma},
+                     {"Kosten", "€", Align::decimalComma}};
+    MetalSummary run;
+    for (const StoredList* stop : stops) {
+        const StoredList& list = *stop;
+        const std::optional<StopMetal> metal = stopMetal(list, facts);
+        if (!metal || !metal->tinPercent || metal->weighed == 0) {
+            continue;
+        }
+        const std::optional<double> cost = stopCost(*metal);
+        table.rows.push_back({stopName(list.title), alloyText(*metal->tinPercent),
+                              decimalComma(metal->grams / 1000, 1), cost ? decimalComma(*cost, 2) : "-"});
+        addStop(run, *metal);
+    }
+    if (table.rows.empty()) {
+        return;
+    }
+    document.blocks.emplace_back(Heading{"Metall und Kosten", 2});
+    document.blocks.emplace_back(std::move(table));
+    std::string sum;
+    for (const std::string& line : summaryLines(run)) {
+        const std::size_t text = line.find_first_not_of(' ');
+        sum += (sum.empty() ? "" : " ") + line.substr(text == std::string::npos ? 0 : text);
+    }
+    document.blocks.emplace_back(Paragraph{sum});
+}
+
+PipeSettings listSettings(const TitleParts& title, const BookFacts& facts)
+{
+    return facts.plan.settingsFor(ListNames{utf8(title.organ), utf8(title.division), utf8(title.stop),
+                                            utf8(title.footage), utf8(title.date)});
+}
+
+// The stop's metal as its Zuschnitt reckons it; nothing for reeds, conical
+// stops, wood and a footage that cannot be read.
+std::optional<StopMetal> stopMetal(const StoredList& list, const BookFacts& facts)
+{
+    const PipeSettings settings = listSettings(list.title, facts);
+    const std::string stop = utf8(list.title.stop);
+    const StopBuild build = settings.build.value_or(buildByStopName(stop));
+    const PipeMaterial material = settings.material.value_or(materialByStopName(stop));
+    const std::optional<double> footage =
+        facts.givenFootage ? facts.givenFootage : readFootage(list.title.footage);
+    if (!hasPipeFigures(build) || material == PipeMaterial::wood || !footage) {
+        return std::nullopt;
+    }
+    const PipeCalculator calculator(settings, build, material);
+    return listCut(list, *footage, settings, calculator).metal;
+}
+
 // The figures of every pipe of the list, as --pipes reckons them.
 void addPipeTable(book::Document& document, const ListAnalysis& analysis, const BookFacts& facts)
 {
@@ -272,7 +336,41 @@ void addPipeTable(book::Document& document, const ListAnalysis& analysis, const 
         document.blocks.emplace_back(Paragraph{
             "Körperlänge \"-\": die Rechnung ergibt keine Länge über 0 (Mensur und Einstellungen prüfen)"});
     }
-    // The Zuschnitt and the metal of the stop join here once they are reckoned.
+    addCutTable(document, list, *footage, settings, calculator);
+}
+
+// The Zuschnitt of a stop's pipes and its metal, as --pipes gives them.
+void addCutTable(book::Document& document, const StoredList& list, double footage,
+                 const PipeSettings& settings, const PipeCalculator& calculator)
+{
+    const ListCut cut = listCut(list, footage, settings, calculator);
+    document.blocks.emplace_back(Heading{"Zuschnitt", 3});
+    Table table;
+    table.compact = true;
+    for (const CutTableColumn& column : cutColumns(cut.wood)) {
+        std::string heading(column.head);
+        if (!column.subhead.empty()) {
+            heading += " " + std::string(column.subhead);
+        }
+        table.columns.push_back(
+            {heading, std::string(column.unit), table.columns.empty() ? Align::left : Align::decimalComma});
+    }
+    bool impossible = false;
+    for (const CutRow& row : cut.rows) {
+        impossible = impossible || (row.pipe && row.cut.foot.state == FootState::impossible);
+        table.rows.push_back(cutCells(row, cut.wood, settings.depth.value));
+    }
+    document.blocks.emplace_back(std::move(table));
+    if (impossible) {
+        document.blocks.emplace_back(Paragraph{std::string(footImpossibleNote) + "mit ! markiert"});
+    }
+    if (cut.wood) {
+        document.blocks.emplace_back(Paragraph{"Holz: kein Fuß und kein Gewicht gerechnet"});
+        return;
+    }
+    for (const std::string& line : stopMetalLines(cut.metal)) {
+        document.blocks.emplace_back(Paragraph{line});
+    }
 }
 
 // The curves of a division, shared by the figures of its stops.
@@ -517,7 +615,13 @@ book::Document OrganBook::section(std::size_t index,
         }
         document.blocks.emplace_back(plotFigure(picturePlot(shown, {p.zeroLabel, ""}), closingPlotHeight));
     }
-    // The metal and cost totals of the stops join here once they are reckoned.
+    if (closing == 0) {
+        std::vector<const StoredList*> stops;
+        for (const auto& [d, k] : p.stops) {
+            stops.push_back(lists[p.divisions[d].lists[k]].list);
+        }
+        addMetalTotals(document, stops, p.facts);
+    }
     return document;
 }
 
