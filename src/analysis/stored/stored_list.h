@@ -32,7 +32,10 @@ struct TitleParts {
 TitleParts splitTitle(std::string_view title);
 
 struct StoredCell {
+    // NaN for a figure too wide for its cell: the cell shows only "%", so
+    // the figure is none to compute with.
     double figure = 0;
+    bool tooWide = false;
     // The cell as it stands, right-aligned.
     std::array<char, static_cast<std::size_t>(table_format::cellWidth)> text{};
     std::uint8_t figureSize = 0;
