@@ -37,7 +37,6 @@ struct Drawn {
     std::map<int, double> ht;
     bool footageRead = true;
     std::string date = "03.07.00";
-    std::string referenceRefusal = {};
 };
 
 struct Page {
@@ -56,7 +55,6 @@ struct Page {
             for (const auto& [tone, ht] : d.ht) {
                 analysis.deviations[static_cast<std::size_t>(tone - 1)] = ht;
             }
-            analysis.referenceRefusal = d.referenceRefusal;
             lists.push_back(analysis);
         }
     }
@@ -134,18 +132,21 @@ TEST(Svg, TheLegendOfASmallPageHasItsEntriesAndNothingElse)
     EXPECT_TRUE(svg.ends_with("Abweichung</text></g>\n</g>\n</svg>\n"));
 }
 
-TEST(Svg, AListRefusedAgainstTheReferenceSaysWhy)
+// Two lists of one stop, the old and the restored one, are told apart by
+// their dates; a list of another stop keeps its entry without one.
+TEST(Svg, TheLegendGivesTheDateWhereTwoListsAreOfOneStop)
 {
-    const Page page(
-        {{.ht = flat(0)},
-         {.stop = "Quinte",
-          .footage = "2 2/3",
-          .ht = {},
-          .referenceRefusal = "2 2/3' und 8' liegen keine ganze Zahl von Halbtönen auseinander"}});
-    EXPECT_EQ(element(page.svg(), "<g id=\"legende-2\">", "</g>\n"),
-              "<g id=\"legende-2\"><text x=\"671.0\" y=\"710.0\">Dom, HW: Quinte 2 2/3' –\u00a0keine Kurve: "
-              "2 2/3' und 8' liegen</text><text x=\"671.0\" y=\"728.0\">keine ganze Zahl von Halbtönen "
-              "auseinander</text></g>\n");
+    const Page page({{.ht = flat(0)},
+                     {.ht = flat(-1), .date = "04.11.26"},
+                     {.stop = "Oktave", .footage = "4", .ht = flat(1)}});
+    const std::string svg = page.svg();
+    const auto label = [&](int entry) {
+        const std::string whole = element(svg, "<g id=\"legende-" + std::to_string(entry) + "\">", "</g>\n");
+        return whole.substr(whole.rfind("<text"));
+    };
+    EXPECT_EQ(label(1), "<text x=\"146.0\" y=\"710.0\">Dom, HW: Prinzipal 8' (03.07.00)</text></g>\n");
+    EXPECT_EQ(label(2), "<text x=\"146.0\" y=\"735.0\">Dom, HW: Prinzipal 8' (04.11.26)</text></g>\n");
+    EXPECT_EQ(label(3), "<text x=\"671.0\" y=\"710.0\">Dom, HW: Oktave 4'</text></g>\n");
 }
 
 TEST(Svg, DashedCurveAndItsLegendSampleAlike)

@@ -94,6 +94,12 @@ std::string_view messageText(Message message)
         return "--reference: die Fußzahl \"{}\" der Bezugsliste ist nicht lesbar (mit --footage angeben)";
     case Message::referenceLabel:
         return "gegen {}";
+    case Message::referenceBetweenTones:
+        return "  Bezug log-linear zwischen seinen Tönen: C {} Halbtöne {} seinem C";
+    case Message::above:
+        return "über";
+    case Message::below:
+        return "unter";
 
     // The picture.
     case Message::pictureNothingDone:

@@ -60,6 +60,9 @@ enum class Message {
     referenceNoSuchNumber,       // selector, count
     referenceFootageUnreadable,  // footage
     referenceLabel,              // stop label
+    referenceBetweenTones,       // semitones, above or below
+    above,
+    below,
 
     // The picture.
     pictureNothingDone,

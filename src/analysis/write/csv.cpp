@@ -62,9 +62,14 @@ void writeBaseline(TextBuffer& out, const Tone& row)
 {
     if (row.analysis->reference == nullptr) {
         out.append(row.normal);
-    } else if (const StoredCell* cell = row.analysis->referenceCell(row.toneNo);
-               cell != nullptr && row.analysis->referenceRefusal.empty() && row.analysis->footage) {
+    } else if (!row.analysis->footage) {
+        return;
+    } else if (const StoredCell* cell = row.analysis->referenceCell(row.toneNo)) {
         writeFigure(out, Tone{row.analysis, row.toneNo, cell, {}});
+    } else if (const auto figure = row.analysis->referenceFigure(row.toneNo)) {
+        // Between two of the reference's tones: a figure of its own.
+        char text[decimalRoom];
+        out.append(std::string_view(text, static_cast<std::size_t>(putDecimal<1>(text, *figure) - text)));
     }
 }
 

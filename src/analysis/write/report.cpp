@@ -2,6 +2,7 @@
 
 #include "analysis/compare/normal_scale.h"
 #include "analysis/text/decimal.h"
+#include "analysis/text/messages.h"
 #include "analysis/text/utf8.h"
 #include "base/cp437.h"
 #include "entry/tone_names.h"
@@ -84,7 +85,7 @@ void appendRow(TextBuffer& out, std::string_view opening, const Cell& cell)
 void appendTable(TextBuffer& out, const ListAnalysis& analysis)
 {
     const StoredList& list = *analysis.list;
-    const bool withDeviations = analysis.footage.has_value() && analysis.referenceRefusal.empty();
+    const bool withDeviations = analysis.footage.has_value();
     const table_format::TableTexts& t = texts();
     appendLine(out, t.top);
     appendLine(out, t.head);
@@ -166,15 +167,17 @@ void appendDeviationSummary(TextBuffer& out, const ListAnalysis& analysis)
         out.append("  keine Mensurangabe über 0\n");
         return;
     }
-    out.append("  kleinste Abweichung ");
+    // The smaller first, each with its tone, so that a narrow stop's
+    // range reads as it runs: "von -11,4 HT (C) bis -6,0 HT (c3)".
+    out.append("  Abweichung von ");
     appendHt(out, analysis.deviationAt(found.least));
-    out.append(" HT bei ");
+    out.append(" HT (");
     out.append(toneName(found.least));
-    out.append(", größte ");
+    out.append(") bis ");
     appendHt(out, analysis.deviationAt(found.greatest));
-    out.append(" HT bei ");
+    out.append(" HT (");
     out.append(toneName(found.greatest));
-    out.append('\n');
+    out.append(")\n");
 }
 
 void appendHalving(TextBuffer& out, const StoredList& list)
@@ -212,10 +215,6 @@ void appendSummary(TextBuffer& out, const ListAnalysis& analysis)
         out.append("  Fußzahl \"");
         appendUtf8(out, list.title.footage);
         out.append("\" nicht lesbar: keine Abweichungen\n  (eine Fußzahl mit --footage angeben)\n");
-    } else if (!analysis.referenceRefusal.empty()) {
-        out.append("  keine Abweichungen gegen die Bezugsliste:\n  ");
-        out.append(analysis.referenceRefusal);
-        out.append('\n');
     } else {
         appendDeviationSummary(out, analysis);
     }
@@ -256,6 +255,15 @@ void appendReport(TextBuffer& out, const ListAnalysis& analysis)
         out.append(", Zeile ");
         out.append(std::to_string(reference->list->line));
         out.append(")\n");
+        if (analysis.referenceFraction != 0 && analysis.footage) {
+            const double shift = startSemitone(*analysis.footage) - startSemitone(reference->footage);
+            char text[decimalRoom];
+            const std::string_view semitones(
+                text, static_cast<std::size_t>(putDecimal<2>(text, std::fabs(shift)) - text));
+            out.append(message(Message::referenceBetweenTones,
+                               {semitones, messageText(shift > 0 ? Message::above : Message::below)}));
+            out.append('\n');
+        }
     }
     appendTable(out, analysis);
     appendSummary(out, analysis);

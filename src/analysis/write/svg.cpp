@@ -265,7 +265,8 @@ int beyondAxis(const ListAnalysis& analysis)
                                           [](const auto& ht) { return ht && std::fabs(*ht) > axisLimit; }));
 }
 
-std::string legendLabel(const ListAnalysis& analysis)
+// The date only where another list of the page is of the same stop.
+std::string legendLabel(const ListAnalysis& analysis, std::span<const ListAnalysis> page)
 {
     const TitleParts& title = analysis.list->title;
     std::string label = utf8(title.organ);
@@ -273,13 +274,16 @@ std::string legendLabel(const ListAnalysis& analysis)
         label += ", " + utf8(title.division);
     }
     label += ": " + utf8(title.stop) + " " + footageText(title);
+    if (std::any_of(page.begin(), page.end(), [&](const ListAnalysis& other) {
+            return &other != &analysis && sameStop(other.list->title, title);
+        })) {
+        label += " (" + utf8(title.date) + ")";
+    }
     label = limited(std::move(label));
     if (!hasCurve(analysis)) {
         // The no-break spaces keep the dash with the words after it.
         if (!analysis.footage) {
             label += " –\u00a0keine Kurve: Fußzahl \"" + utf8(title.footage) + "\" nicht lesbar";
-        } else if (!analysis.referenceRefusal.empty()) {
-            label += " –\u00a0keine Kurve: " + analysis.referenceRefusal;
         } else {
             label += " –\u00a0keine Kurve: kein Ton mit einer Abweichung";
         }
@@ -497,8 +501,8 @@ Legend legendFor(std::span<const ListAnalysis> lists, double top)
         for (std::size_t slot = column * perColumn; slot < std::min(lists.size(), (column + 1) * perColumn);
              ++slot) {
             const ListAnalysis& analysis = lists[slot];
-            const std::vector<std::string> lines =
-                wrapped(legendLabel(analysis), legendColumnWidth - labelIndent - columnGap, legendSize);
+            const std::vector<std::string> lines = wrapped(
+                legendLabel(analysis, lists), legendColumnWidth - labelIndent - columnGap, legendSize);
             out += "<g id=\"legende-" + std::to_string(slot + 1) + "\">";
             if (hasCurve(analysis)) {
                 const CurveStyle style = styleOf(slot);
