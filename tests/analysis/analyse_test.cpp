@@ -127,7 +127,12 @@ TEST_F(AnalyseTest, HelpAndVersion)
     }
     const Outcome version = runAnalysis({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, std::string("scalelist-analyse ") + SCALELIST_VERSION + "\n");
+    EXPECT_EQ(version.out, std::string("scalelist-analyse ") + SCALELIST_VERSION +
+                               "\n"
+                               "Copyright (c) 2026 the scalelist developers\n"
+                               "Lizenz MIT: <https://opensource.org/licenses/MIT>\n"
+                               "Dies ist freie Software: Sie dürfen sie ändern und weitergeben.\n"
+                               "Es gibt KEINE GARANTIE, soweit gesetzlich zulässig.\n");
 }
 
 // --help and --version whose output cannot be written say so.

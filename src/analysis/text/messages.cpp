@@ -19,6 +19,13 @@ std::string_view messageText(Message message)
         return "die Standardausgabe ist die Eingabedatei {}; keine Datei gelesen oder geschrieben";
     case Message::unexpectedError:
         return "unerwarteter Fehler";
+    case Message::versionLines:
+        // The licence as the two interactive programs give it.
+        return "{} {}\n"
+               "Copyright (c) 2026 the scalelist developers\n"
+               "Lizenz MIT: <https://opensource.org/licenses/MIT>\n"
+               "Dies ist freie Software: Sie dürfen sie ändern und weitergeben.\n"
+               "Es gibt KEINE GARANTIE, soweit gesetzlich zulässig.\n";
 
     // Reading the stored lists.
     case Message::noListInFile:
@@ -88,8 +95,6 @@ std::string_view messageText(Message message)
         return "--reference {} passt auf {} Listen ({} wählt eine):";
     case Message::referenceMore:
         return "  … und {} weitere";
-    case Message::referenceNoSuchNumber:
-        return "--reference {}: keine Liste mit dieser Nummer ({} gelesen)";
     case Message::referenceFootageUnreadable:
         return "--reference: die Fußzahl \"{}\" der Bezugsliste ist nicht lesbar (mit --footage angeben)";
     case Message::referenceLabel:
@@ -102,8 +107,6 @@ std::string_view messageText(Message message)
         return "unter";
 
     // The picture.
-    case Message::pictureNothingDone:
-        return "; keine Datei gelesen oder geschrieben";
     case Message::pictureStandardOutputIsInput:
         return "die Standardausgabe für \"--svg -\" ist die Eingabedatei {}; keine Datei gelesen oder "
                "geschrieben";

@@ -20,6 +20,7 @@ enum class Message {
     tooManyListsForOnePage,  // curves a page
     standardOutputIsInput,   // input
     unexpectedError,
+    versionLines,  // program, version
 
     // Reading the stored lists.
     noListInFile,
@@ -57,7 +58,6 @@ enum class Message {
     referenceListsRead,
     referenceSeveral,            // selector, count, forms
     referenceMore,               // count
-    referenceNoSuchNumber,       // selector, count
     referenceFootageUnreadable,  // footage
     referenceLabel,              // stop label
     referenceBetweenTones,       // semitones, above or below
@@ -65,7 +65,6 @@ enum class Message {
     below,
 
     // The picture.
-    pictureNothingDone,
     pictureStandardOutputIsInput,     // input
     pictureNoSvgEnding,               // target
     pictureWouldBeInput,              // target, input
