@@ -449,3 +449,47 @@ TEST_F(SmallBeforeBig, EveryFormEndsWithBothFilesWhole)
 
 }  // namespace
 }  // namespace scalelist::testing
+
+namespace scalelist::testing {
+namespace {
+
+class WideFigureTest : public ScratchDirectoryTest {};
+
+// A figure too wide for its cell stands as "%": the tables show it so,
+// without a deviation, and the pipe forms give that tone no figures; the
+// list around it is read.
+TEST_F(WideFigureTest, EveryFormShowsTheCellAndComputesNothingFromIt)
+{
+    const std::string dom =
+        file("dom.txt", storedFile({{"Dom", "HW", "Groß", "8", {{1, 155.5F}, {2, 123456}, {3, 142.6F}}}}));
+    const Outcome tables = runAnalysis({dom});
+    EXPECT_EQ(tables.err, "");
+    EXPECT_EQ(tables.status, 0);
+    const auto l = lines(tables.out);
+    ASSERT_GE(l.size(), 14U) << tables.out;
+    EXPECT_EQ(l[9], "║ Gr. │155,5│    %│142,6│     │     │     │     │     │     │     │     │     ║");
+    EXPECT_EQ(l[10], "║  HT │  0,0│  -  │  0,0│     │     │     │     │     │     │     │     │     ║");
+    EXPECT_EQ(l[13], "  Abweichung von 0,0 HT (C) bis 0,0 HT (D)");
+    const Outcome csv = runAnalysis({"--csv", dom});
+    EXPECT_EQ(csv.status, 0);
+    EXPECT_EQ(csv.out.substr(csv.out.find("\r\n") + 2),
+              "Dom;HW;Groß;8';8';03.07.00;C;155,5;155,50;0,0\r\n"
+              "Dom;HW;Groß;8';8';03.07.00;Cs;%;148,91;\r\n"
+              "Dom;HW;Groß;8';8';03.07.00;D;142,6;142,59;0,0\r\n");
+    const Outcome pipes = runAnalysis({"--pipes", dom});
+    EXPECT_EQ(pipes.status, 0);
+    const auto p = lines(pipes.out);
+    EXPECT_NE(std::find(p.begin(), p.end(),
+                        "║ Cs  │     69,3 │    % │      - │      - │      - │        - │    - │      - ║"),
+              p.end())
+        << pipes.out;
+    const Outcome pipeCsv = runAnalysis({"--pipes", "--csv", dom});
+    EXPECT_EQ(pipeCsv.status, 0);
+    EXPECT_NE(pipeCsv.out.find(
+                  "\r\nDom;HW;Groß;8';03.07.00;Cs;69,30;%;;;;;;;offen;440;18;70;0,25;0,25;2,5;0;0\r\n"),
+              std::string::npos)
+        << pipeCsv.out;
+}
+
+}  // namespace
+}  // namespace scalelist::testing
