@@ -557,3 +557,41 @@ TEST_F(SvgRun, OnePageOnStandardOutput)
 
 }  // namespace
 }  // namespace scalelist::testing
+
+namespace scalelist::testing {
+namespace {
+
+// The first page names up to twelve further pages one by one and more as a
+// span: at 12 and 13 pages every one, at 14 "bis".
+TEST_F(SvgRun, TheFirstPageNamesTwelveFurtherPagesAndSpansMore)
+{
+    const std::string opening =
+        "<g class=\"seiten\" font-size=\"14.0\" fill=\"#202020\"><text x=\"100.0\" y=\"870.0\">";
+    const std::string eleven =
+        "b-2.svg, b-3.svg, b-4.svg, b-5.svg, b-6.svg, b-7.svg, b-8.svg, b-9.svg, b-10.svg, b-11.svg, "
+        "b-12.svg";
+    const std::string thirteen = opening + "Seite 1 von 13; weitere Seiten: " + eleven +
+                                 ",</text><text x=\"100.0\" y=\"888.0\">b-13.svg</text></g>\n";
+    const std::vector<std::pair<int, std::string>> cases{
+        {12 * 12, opening + "Seite 1 von 12; weitere Seiten: " + eleven + "</text></g>\n"},
+        {12 * 12 + 1, thirteen},
+        {13 * 12, thirteen},
+        {13 * 12 + 1, opening + "Seite 1 von 14; weitere Seiten: b-2.svg bis b-14.svg</text></g>\n"},
+    };
+    for (const auto& [lists, expected] : cases) {
+        SCOPED_TRACE(lists);
+        const std::string name = "dom" + std::to_string(lists) + ".txt";
+        file(name, storedFile(stops(lists)));
+        const Outcome r = runAnalysis({"--svg", "b.svg", name});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(element(contents(dir / "b.svg"), "<g class=\"seiten\""), expected);
+        // The last page names the first.
+        const std::string last = "b-" + std::to_string((lists + 11) / 12) + ".svg";
+        EXPECT_NE(
+            contents(dir / last).find(">Seite " + std::to_string((lists + 11) / 12) + " zu b.svg</text>"),
+            std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace scalelist::testing
