@@ -595,3 +595,43 @@ TEST_F(SvgRun, TheFirstPageNamesTwelveFurtherPagesAndSpansMore)
 
 }  // namespace
 }  // namespace scalelist::testing
+
+namespace scalelist::testing {
+namespace {
+
+// A legend label takes 240 characters; a longer one is cut there with "…".
+// The names are code page 437, as the title stores them: ASCII here.
+TEST(Svg, TheLongestLabelAndOnePast)
+{
+    // "Dom, HW: " and " 8'" around the stop: 12 characters.
+    for (const std::size_t stop : {std::size_t{228}, std::size_t{229}}) {
+        SCOPED_TRACE(stop);
+        std::string name;
+        for (std::size_t i = 0; i < stop; ++i) {
+            name += i % 2 == 0 ? 'y' : 'x';
+        }
+        const Page page({{.stop = name, .ht = flat(0)}});
+        std::string label = "Dom, HW: " + name + " 8'";
+        if (stop == 229) {
+            label = "Dom, HW: " + name + " 8";
+            label += "…";
+        }
+        std::string shown;
+        const std::string entry = element(page.svg(), "<g id=\"legende-1\">");
+        for (std::size_t at = entry.find("\">", entry.find("<text")); at != std::string::npos;
+             at = entry.find("\">", entry.find("<text", at))) {
+            const std::size_t end = entry.find("</text>", at);
+            shown += entry.substr(at + 2, end - at - 2);
+            if (entry.find("<text", end) == std::string::npos) {
+                break;
+            }
+        }
+        // The lines as they are wrapped, without the blanks where they part.
+        std::erase(shown, ' ');
+        std::erase(label, ' ');
+        EXPECT_EQ(shown, label);
+    }
+}
+
+}  // namespace
+}  // namespace scalelist::testing
