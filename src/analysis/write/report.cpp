@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 namespace scalelist {
@@ -39,47 +41,65 @@ void appendHt(TextBuffer& out, std::optional<double> ht)
 }
 
 // A figure as it stands in the list, with a decimal comma: five characters.
-void appendFigureCell(TextBuffer& out, const StoredCell* figure)
+void putFigureCell(char* at, const StoredCell* figure)
 {
     if (figure == nullptr) {
-        out.append(cellWidth, ' ');
+        std::memset(at, ' ', cellWidth);
         return;
     }
-    std::array<char, cellWidth> cell = figure->text;
-    std::replace(cell.begin(), cell.end(), '.', ',');
-    out.append(std::string_view(cell.data(), cell.size()));
+    std::memcpy(at, figure->text.data(), cellWidth);
+    std::replace(at, at + cellWidth, '.', ',');
 }
 
 // A deviation right-aligned in its five characters: one decimal up to
 // 99,9, whole beyond.
-std::string deviationText(std::optional<double> ht)
+void putDeviationCell(char* at, std::optional<double> ht)
 {
     if (!ht) {
-        return "  -  ";
+        std::memcpy(at, "  -  ", cellWidth);
+        return;
     }
     char text[decimalRoom];
-    std::string cell(text, putDecimal<1>(text, *ht, ',', true));
-    if (cell.size() > cellWidth) {
+    auto size = static_cast<std::size_t>(putDecimal<1>(text, *ht, ',', true) - text);
+    if (size > cellWidth) {
         // Beyond ±99,9 only whole half tones fit; far beyond, the cell saturates.
         constexpr double widest = 9999;
         const long whole = std::lround(std::fmax(-widest, std::fmin(widest, *ht)));
-        cell = (whole > 0 ? "+" : "") + std::to_string(whole);
+        char* end = text;
+        if (whole > 0) {
+            *end++ = '+';
+        }
+        size = static_cast<std::size_t>(std::to_chars(end, text + sizeof text, whole).ptr - text);
     }
-    return std::string(cellWidth - cell.size(), ' ') + cell;
+    std::memset(at, ' ', cellWidth - size);
+    std::memcpy(at + cellWidth - size, text, size);
 }
 
-// A row of the table: its opening, then the cells with the rules between
-// them, each cell written by `cell` from its position.
+std::string deviationText(std::optional<double> ht)
+{
+    std::string cell(cellWidth, ' ');
+    putDeviationCell(cell.data(), ht);
+    return cell;
+}
+
+// A row of the table, built whole and appended once: its opening, then the
+// cells with the rules between them, each cell's five characters put by
+// `cell` from its position.
 template <typename Cell>
-void appendRow(TextBuffer& out, std::string_view opening, const Cell& cell)
+void appendRow(TextBuffer& out, std::string& row, std::string_view opening, const Cell& cell)
 {
     const table_format::TableTexts& t = texts();
-    out.append(opening);
+    row.resize(opening.size() + tonesPerOctave * cellWidth + (tonesPerOctave - 1) * t.rule.size() +
+               t.rowEnd.size() + 1);
+    char* at = std::copy(opening.begin(), opening.end(), row.data());
     for (std::size_t position = 0; position < tonesPerOctave; ++position) {
-        cell(position);
-        out.append(position + 1 < tonesPerOctave ? t.rule : t.rowEnd);
+        cell(at, position);
+        at += cellWidth;
+        const std::string& frame = position + 1 < tonesPerOctave ? t.rule : t.rowEnd;
+        at = std::copy(frame.begin(), frame.end(), at);
     }
-    out.append('\n');
+    *at = '\n';
+    out.append(row);
 }
 
 void appendTable(TextBuffer& out, const ListAnalysis& analysis)
@@ -89,23 +109,27 @@ void appendTable(TextBuffer& out, const ListAnalysis& analysis)
     const table_format::TableTexts& t = texts();
     appendLine(out, t.top);
     appendLine(out, t.head);
+    // The format's opening of the deviations' rows.
+    static const std::string htOpening = t.opening("  HT ");
+    std::string row;
     const int firstOctave = (list.firstTone - 1) / tonesPerOctave;
     const int lastOctave = (list.lastTone() - 1) / tonesPerOctave;
     for (int octave = firstOctave; octave <= lastOctave; ++octave) {
         appendLine(out, t.separator);
         const int firstOfOctave = octave * tonesPerOctave + 1;
-        appendRow(out, t.openings[static_cast<std::size_t>(octave)], [&](std::size_t position) {
-            appendFigureCell(out, list.cell(firstOfOctave + static_cast<int>(position)));
+        appendRow(out, row, t.openings[static_cast<std::size_t>(octave)], [&](char* at, std::size_t position) {
+            putFigureCell(at, list.cell(firstOfOctave + static_cast<int>(position)));
         });
         if (!withDeviations) {
             continue;
         }
-        // The format's opening of the deviations' rows.
-        static const std::string htOpening = t.opening("  HT ");
-        appendRow(out, htOpening, [&](std::size_t position) {
+        appendRow(out, row, htOpening, [&](char* at, std::size_t position) {
             const int tone = firstOfOctave + static_cast<int>(position);
-            out.append(list.cell(tone) != nullptr ? deviationText(analysis.deviationAt(tone))
-                                                  : std::string(cellWidth, ' '));
+            if (list.cell(tone) != nullptr) {
+                putDeviationCell(at, analysis.deviationAt(tone));
+            } else {
+                std::memset(at, ' ', cellWidth);
+            }
         });
     }
     appendLine(out, t.bottom);
