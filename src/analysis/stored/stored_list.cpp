@@ -64,7 +64,10 @@ enum class CellRead { blank, figure, wrong };
 // stands.
 CellRead readCell(std::string_view text, StoredCell& cell)
 {
-    const std::size_t first = std::min(text.find_first_not_of(' '), cellWidth);
+    std::size_t first = 0;
+    while (first < cellWidth && text[first] == ' ') {
+        ++first;
+    }
     if (first == cellWidth) {
         return CellRead::blank;
     }
@@ -148,9 +151,6 @@ std::string_view asCp437(std::string_view line, std::string& converted)
     return converted;
 }
 
-// A list's title line.
-bool isTitleLine(std::string_view cp437) { return cp437.starts_with(texts().titlePrefix); }
-
 // What a file told, for the checks at its end.
 struct ReadFacts {
     bool anyList = false;
@@ -181,6 +181,8 @@ private:
     std::optional<std::string> endRow();
 
     StoredListConsumer& consumer_;
+    // Looked up once: every line is compared with them.
+    const table_format::TableTexts& texts_ = texts();
     bool anyList_ = false;
     bool anyProblem_ = false;
     Expected expected_ = Expected::Seek;
@@ -244,7 +246,7 @@ std::optional<std::string> Reader::readRow(std::string_view text)
     if (auto problem = startRow(octave)) {
         return problem;
     }
-    const table_format::TableTexts& t = texts();
+    const table_format::TableTexts& t = texts_;
     for (int position = 0; position < tonesPerOctave; ++position) {
         const std::size_t start = openingWidth + cellPitch * static_cast<std::size_t>(position);
         const char frame = (position + 1 < tonesPerOctave ? t.rule : t.rowEnd).front();
@@ -262,7 +264,7 @@ std::optional<std::string> Reader::readRow(std::string_view text)
 int Reader::rowOctave(std::string_view text) const
 {
     for (int o = 0; o < octaves; ++o) {
-        if (text.starts_with(texts().openings[static_cast<std::size_t>(o)])) {
+        if (text.starts_with(texts_.openings[static_cast<std::size_t>(o)])) {
             return o;
         }
     }
@@ -291,7 +293,7 @@ std::optional<std::string> Reader::endRow()
 // row end is still to come on a further line.
 std::optional<std::string> Reader::readWideRow()
 {
-    const table_format::TableTexts& t = texts();
+    const table_format::TableTexts& t = texts_;
     const std::string_view text = wideRow_;
     const char rowEnd = t.rowEnd.front();
     if (text.back() != rowEnd) {
@@ -345,12 +347,8 @@ std::optional<std::string> Reader::readWideRow()
 std::optional<std::string> Reader::takeCell(int octave, int position, std::string_view cellText)
 {
     const int toneNo = octave * tonesPerOctave + position + 1;
-    // Read in place: the list has room for all its tones.
-    StoredCell& cell = current_.cells.emplace_back();
+    StoredCell cell;
     const CellRead read = readCell(cellText, cell);
-    if (read != CellRead::figure) {
-        current_.cells.pop_back();
-    }
     if (read == CellRead::blank) {
         if (phase_ == Phase::In) {
             phase_ = Phase::After;
@@ -369,13 +367,14 @@ std::optional<std::string> Reader::takeCell(int octave, int position, std::strin
         phase_ = Phase::In;
         current_.firstTone = toneNo;
     }
+    current_.cells.push_back(cell);
     return std::nullopt;
 }
 
 void Reader::line(std::string_view text, int number, bool lastLine)
 {
-    const table_format::TableTexts& t = texts();
-    const bool title = isTitleLine(text);
+    const table_format::TableTexts& t = texts_;
+    const bool title = text.starts_with(t.titlePrefix);
     switch (expected_) {
     case Expected::Seek:
         break;

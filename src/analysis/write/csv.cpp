@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <string>
-#include <cmath>
 
 namespace scalelist {
 namespace {

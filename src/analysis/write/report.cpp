@@ -59,20 +59,22 @@ void putDeviationCell(char* at, std::optional<double> ht)
         std::memcpy(at, "  -  ", cellWidth);
         return;
     }
-    char text[decimalRoom];
-    auto size = static_cast<std::size_t>(putDecimal<1>(text, *ht, ',', true) - text);
-    if (size > cellWidth) {
+    // Written behind five blanks, so that the cell is always the last five
+    // characters.
+    char text[cellWidth + decimalRoom];
+    std::memset(text, ' ', cellWidth);
+    char* end = putDecimal<1>(text + cellWidth, *ht, ',', true);
+    if (end > text + 2 * cellWidth) {
         // Beyond ±99,9 only whole half tones fit; far beyond, the cell saturates.
         constexpr double widest = 9999;
         const long whole = std::lround(std::fmax(-widest, std::fmin(widest, *ht)));
-        char* end = text;
+        end = text + cellWidth;
         if (whole > 0) {
             *end++ = '+';
         }
-        size = static_cast<std::size_t>(std::to_chars(end, text + sizeof text, whole).ptr - text);
+        end = std::to_chars(end, text + sizeof text, whole).ptr;
     }
-    std::memset(at, ' ', cellWidth - size);
-    std::memcpy(at + cellWidth - size, text, size);
+    std::memcpy(at, end - cellWidth, cellWidth);
 }
 
 std::string deviationText(std::optional<double> ht)
@@ -117,9 +119,10 @@ void appendTable(TextBuffer& out, const ListAnalysis& analysis)
     for (int octave = firstOctave; octave <= lastOctave; ++octave) {
         appendLine(out, t.separator);
         const int firstOfOctave = octave * tonesPerOctave + 1;
-        appendRow(out, row, t.openings[static_cast<std::size_t>(octave)], [&](char* at, std::size_t position) {
-            putFigureCell(at, list.cell(firstOfOctave + static_cast<int>(position)));
-        });
+        appendRow(out, row, t.openings[static_cast<std::size_t>(octave)],
+                  [&](char* at, std::size_t position) {
+                      putFigureCell(at, list.cell(firstOfOctave + static_cast<int>(position)));
+                  });
         if (!withDeviations) {
             continue;
         }
