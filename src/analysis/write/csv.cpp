@@ -142,11 +142,11 @@ void AnalysisCsv::appendRows(TextBuffer& out, const ListAnalysis& analysis)
     const std::size_t front = row.size();
     row.resize(front + toneColumns.size() * (toneFieldRoom + 1) + 2);
     const bool normal = analysis.footage && analysis.reference == nullptr;
-    double normalDiameterHere =
+    double normalAtTone =
         normal ? normalDiameter(startSemitone(*analysis.footage) + list.firstTone - 1) : 0;
     for (int tone = list.firstTone; tone <= list.lastTone(); ++tone) {
         const Tone fields{&analysis, tone, list.cell(tone),
-                          normal ? std::optional<double>(normalDiameterHere) : std::nullopt};
+                          normal ? std::optional<double>(normalAtTone) : std::nullopt};
         char* at = row.data() + front;
         for (std::size_t k = 0; k < toneColumns.size(); ++k) {
             if (k != 0) {
@@ -157,7 +157,7 @@ void AnalysisCsv::appendRows(TextBuffer& out, const ListAnalysis& analysis)
         *at++ = '\r';
         *at++ = '\n';
         out.append(std::string_view(row.data(), static_cast<std::size_t>(at - row.data())));
-        normalDiameterHere *= semitoneFall;
+        normalAtTone *= semitoneFall;
     }
 }
 
