@@ -174,6 +174,7 @@ private:
     void fail(int number, std::string message);
     void complete();
     std::optional<std::string> readRow(std::string_view text);
+    std::optional<std::string> readPlainRow(std::string_view text);
     std::optional<std::string> readWideRow();
     int rowOctave(std::string_view text) const;
     std::optional<std::string> startRow(int octave);
@@ -193,6 +194,10 @@ private:
     bool firstRow_ = false;
     std::string wideRow_;     // a row with a wide figure, as far as it has come
     bool rowGoesOn_ = false;  // on the next line
+    // The list as it was before the row, for reading the row again.
+    std::size_t cellsBeforeRow_ = 0;
+    Phase phaseBeforeRow_ = Phase::Before;
+    int lastOctaveBeforeRow_ = -1;
     bool strayReported_ = false;
     int foreignLine_ = 0;  // the first line of text since the last list
 };
@@ -235,12 +240,30 @@ void Reader::complete()
 // a cell's column.
 std::optional<std::string> Reader::readRow(std::string_view text)
 {
-    if (text.find(tooWideMark) != std::string_view::npos) {
+    // A row laid out as the format has it has no "%"; one that does not
+    // read is looked at for one only then.
+    auto problem = readPlainRow(text);
+    if (problem && text.find(tooWideMark) != std::string_view::npos) {
+        // The wide path starts the row again.
+        current_.cells.resize(cellsBeforeRow_);
+        phase_ = phaseBeforeRow_;
+        lastOctave_ = lastOctaveBeforeRow_;
+        if (current_.cells.empty()) {
+            current_.firstTone = 0;
+        }
         wideRow_.assign(text);
         return readWideRow();
     }
-    const int octave = rowOctave(text);
-    if (octave < 0 || text.size() != tableWidth) {
+    return problem;
+}
+
+std::optional<std::string> Reader::readPlainRow(std::string_view text)
+{
+    cellsBeforeRow_ = current_.cells.size();
+    phaseBeforeRow_ = phase_;
+    lastOctaveBeforeRow_ = lastOctave_;
+    const int octave = text.size() == tableWidth ? rowOctave(text) : -1;
+    if (octave < 0) {
         return message(Message::rowIncomplete);
     }
     if (auto problem = startRow(octave)) {
