@@ -142,8 +142,7 @@ void AnalysisCsv::appendRows(TextBuffer& out, const ListAnalysis& analysis)
     const std::size_t front = row.size();
     row.resize(front + toneColumns.size() * (toneFieldRoom + 1) + 2);
     const bool normal = analysis.footage && analysis.reference == nullptr;
-    double normalAtTone =
-        normal ? normalDiameter(startSemitone(*analysis.footage) + list.firstTone - 1) : 0;
+    double normalAtTone = normal ? normalDiameter(startSemitone(*analysis.footage) + list.firstTone - 1) : 0;
     for (int tone = list.firstTone; tone <= list.lastTone(); ++tone) {
         const Tone fields{&analysis, tone, list.cell(tone),
                           normal ? std::optional<double>(normalAtTone) : std::nullopt};

@@ -217,10 +217,16 @@ void appendHalving(TextBuffer& out, const StoredList& list)
             continue;
         }
         // "C bis c:" in eleven characters.
-        std::string span = "  " + std::string(toneName(octaveCs[i])) + " bis " +
-                           std::string(toneName(octaveCs[i + 1])) + ":";
-        span.resize(std::max<std::size_t>(span.size(), 2 + 11), ' ');
-        out.append(span);
+        const std::string_view from = toneName(octaveCs[i]);
+        const std::string_view to = toneName(octaveCs[i + 1]);
+        out.append("  ");
+        out.append(from);
+        out.append(" bis ");
+        out.append(to);
+        out.append(':');
+        constexpr std::size_t spanWidth = 11;
+        const std::size_t written = from.size() + to.size() + 6;
+        out.append(written < spanWidth ? spanWidth - written : 0, ' ');
         if (!(low->figure > 0) || !(high->figure > 0)) {
             // No usable figure: nothing to say about the scale.
             out.append("-\n");
