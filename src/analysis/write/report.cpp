@@ -59,22 +59,42 @@ void putDeviationCell(char* at, std::optional<double> ht)
         std::memcpy(at, "  -  ", cellWidth);
         return;
     }
-    // Written behind five blanks, so that the cell is always the last five
-    // characters.
-    char text[cellWidth + decimalRoom];
-    std::memset(text, ' ', cellWidth);
-    char* end = putDecimal<1>(text + cellWidth, *ht, ',', true);
-    if (end > text + 2 * cellWidth) {
-        // Beyond ±99,9 only whole half tones fit; far beyond, the cell saturates.
-        constexpr double widest = 9999;
-        const long whole = std::lround(std::fmax(-widest, std::fmin(widest, *ht)));
-        end = text + cellWidth;
-        if (whole > 0) {
-            *end++ = '+';
-        }
-        end = std::to_chars(end, text + sizeof text, whole).ptr;
+    if (!(std::fabs(*ht) <= 1e12)) {
+        // As putDecimal writes a value beyond any figure.
+        std::memcpy(at, "    ?", cellWidth);
+        return;
     }
-    std::memcpy(at, end - cellWidth, cellWidth);
+    // Rounded as putDecimal rounds: the tenths half away from zero.
+    const double scaled = *ht * 10;
+    if (std::fabs(scaled) + 0.5 < 1000) {
+        // Up to ±99,9: written from the right, digit by digit.
+        auto tenths = static_cast<unsigned>(std::fabs(scaled) + 0.5);
+        std::memset(at, ' ', cellWidth);
+        char* digit = at + cellWidth;
+        *--digit = static_cast<char>('0' + tenths % 10);
+        *--digit = ',';
+        tenths /= 10;
+        do {
+            *--digit = static_cast<char>('0' + tenths % 10);
+            tenths /= 10;
+        } while (tenths != 0);
+        if (std::fabs(scaled) + 0.5 >= 1) {
+            *--digit = scaled < 0 ? '-' : '+';
+        }
+        return;
+    }
+    // Beyond ±99,9 only whole half tones fit; far beyond, the cell saturates.
+    constexpr double widest = 9999;
+    const long whole = std::lround(std::fmax(-widest, std::fmin(widest, *ht)));
+    char text[decimalRoom];
+    char* end = text;
+    if (whole > 0) {
+        *end++ = '+';
+    }
+    end = std::to_chars(end, text + sizeof text, whole).ptr;
+    const auto size = static_cast<std::size_t>(end - text);
+    std::memset(at, ' ', cellWidth);
+    std::copy(text, end, at + cellWidth - size);
 }
 
 std::string deviationText(std::optional<double> ht)
