@@ -370,8 +370,12 @@ std::optional<std::string> Reader::readWideRow()
 std::optional<std::string> Reader::takeCell(int octave, int position, std::string_view cellText)
 {
     const int toneNo = octave * tonesPerOctave + position + 1;
-    StoredCell cell;
-    const CellRead read = readCell(cellText, cell);
+    // Read in place: the list has room for all its tones, and a cell that
+    // holds no figure is taken out again.
+    const CellRead read = readCell(cellText, current_.cells.emplace_back());
+    if (read != CellRead::figure) {
+        current_.cells.pop_back();
+    }
     if (read == CellRead::blank) {
         if (phase_ == Phase::In) {
             phase_ = Phase::After;
@@ -390,7 +394,6 @@ std::optional<std::string> Reader::takeCell(int octave, int position, std::strin
         phase_ = Phase::In;
         current_.firstTone = toneNo;
     }
-    current_.cells.push_back(cell);
     return std::nullopt;
 }
 
