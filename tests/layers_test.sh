@@ -22,7 +22,9 @@ if [ "${1:-}" = --self-test ]; then
     for wrong in 'entry/header.h:flow/title.h' 'analysis/text/utf8.h:analysis/write/report.h' \
         'analysis/pipes/calculator.h:analysis/compare/list_analysis.h' \
         'analysis/write/report.h:analysis/pipes/calculator.h' 'analysis/stored/x.h:flow/title.h' \
-        'analysis/x.h:analysis/text/utf8.h'; do
+        'analysis/x.h:analysis/text/utf8.h' 'plot/plot.h:analysis/write/svg.h' 'plot/plot.h:base/cp437.h' \
+        'book/layout.h:analysis/text/utf8.h' 'analysis/write/svg.h:book/layout.h' \
+        'analysis/run/options.h:analysis/book/book_run.h' 'analysis/book/book_run.h:flow/title.h'; do
         file=$scratch/${wrong%%:*}
         mkdir -p "$(dirname "$file")"
         printf '#include "%s"\n' "${wrong#*:}" >"$file"
@@ -38,7 +40,9 @@ fi
 
 src=${1:-$(dirname "$0")/../src}
 
-# system stands beside console on base; flow joins them.
+# system stands beside console on base; flow joins them. plot (the curve
+# picture's description) stands on nothing; the analysis picture and the
+# book draw from it.
 declare -A below=(
     [base]="base"
     [console]="base console"
@@ -51,9 +55,11 @@ declare -A below=(
     [analysis/stored]="base console entry listing analysis/text analysis/stored"
     [analysis/compare]="base console entry listing analysis/text analysis/stored analysis/compare"
     [analysis/pipes]="base console system entry listing analysis/text analysis/stored analysis/pipes"
-    [analysis/write]="base console entry listing analysis/text analysis/stored analysis/compare analysis/write"
-    [analysis/run]="base console system entry listing analysis/text analysis/stored analysis/compare analysis/pipes analysis/write analysis/run"
-    [book]="base book"
+    [analysis/write]="base console entry listing plot analysis/text analysis/stored analysis/compare analysis/write"
+    [analysis/run]="base console system entry listing plot analysis/text analysis/stored analysis/compare analysis/pipes analysis/write analysis/run"
+    [analysis/book]="base console system entry listing plot book analysis/text analysis/stored analysis/compare analysis/pipes analysis/write analysis/run analysis/book"
+    [plot]="plot"
+    [book]="base plot book"
 )
 
 failures=0

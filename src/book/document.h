@@ -52,6 +52,7 @@ struct Column {
 struct Table {
     std::vector<Column> columns;
     std::vector<std::vector<std::string>> rows;  // missing cells are empty
+    bool compact = false;                        // smaller type and closer columns, for wide grids
 };
 
 // A drawing of fixed height across the text width, made by `draw` into its

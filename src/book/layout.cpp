@@ -9,15 +9,18 @@ namespace scalelist::book {
 namespace {
 
 constexpr Font bodyFont{10, false};
-constexpr Font cellFont{9, false};
-constexpr Font columnHeadingFont{9, true};
+constexpr Font normalCellFont{9, false};
+constexpr Font normalColumnHeadingFont{9, true};
+constexpr Font compactCellFont{8, false};
+constexpr Font compactColumnHeadingFont{8, true};
 constexpr Font marginFont{8.5, false};
 constexpr double paragraphGap = 6;
 constexpr double blockGap = 12;
 constexpr double headingGap = 4;
 // Between running text and a table or figure under it.
 constexpr double tableGap = 4;
-constexpr double cellPadding = 6;
+constexpr double normalCellPadding = 6;
+constexpr double compactCellPadding = 3;
 constexpr double cellTop = 1.5;
 constexpr double ruleGap = 2;
 // A column squeezed to make room for the others keeps at least this.
@@ -38,6 +41,19 @@ Font headingFont(int level)
 }
 
 double headingSpace(int level) { return level <= 1 ? 16 : 10; }
+
+// The look of a table's cells: a compact table is smaller and closer.
+struct CellStyle {
+    Font cellFont;
+    Font columnHeadingFont;
+    double cellPadding;
+};
+
+CellStyle cellStyle(const Table& table)
+{
+    return table.compact ? CellStyle{compactCellFont, compactColumnHeadingFont, compactCellPadding}
+                         : CellStyle{normalCellFont, normalColumnHeadingFont, normalCellPadding};
+}
 
 std::string_view cell(const Table& table, std::size_t row, std::size_t column)
 {
@@ -71,6 +87,7 @@ BlockMetrics measureParagraph(const Paragraph& paragraph, Typesetter& typesetter
 // column squeezed to fit the text width: the cost grows with the cells.
 BlockMetrics measureTable(const Table& table, Typesetter& typesetter)
 {
+    const auto [cellFont, columnHeadingFont, cellPadding] = cellStyle(table);
     BlockMetrics metrics;
     const std::size_t count = table.columns.size();
     if (count == 0) {
@@ -341,8 +358,9 @@ void rule(cairo_t* cr, double x1, double x2, double y, double width, double grey
 
 class Painter {
 public:
-    Painter(const Document& document, const Layout& layout, Typesetter& typesetter, cairo_t* cr)
-        : document_(document), layout_(layout), typesetter_(typesetter), cr_(cr)
+    Painter(const Document& document, const Layout& layout, Typesetter& typesetter, cairo_t* cr,
+            std::size_t pageCount)
+        : document_(document), layout_(layout), typesetter_(typesetter), cr_(cr), pageCount_(pageCount)
     {
     }
 
@@ -360,7 +378,7 @@ public:
         text(document_.runningHeader, marginFont, marginLeft, headerTop, textWidth);
         rule(cr_, marginLeft, marginLeft + textWidth, headerRule, 0.5, 0.5);
         setGrey(cr_, 0.25);
-        text(pageFooter(number, layout_.pages.size()), marginFont, marginLeft, footerTop, textWidth,
+        text(pageFooter(number, pageCount_), marginFont, marginLeft, footerTop, textWidth,
              PANGO_ALIGN_CENTER);
     }
 
@@ -392,6 +410,7 @@ public:
     void cellText(const Table& table, const BlockMetrics& metrics, std::size_t column,
                   std::string_view content, Font font, double y)
     {
+        const double cellPadding = cellStyle(table).cellPadding;
         const double left = marginLeft + metrics.columns[column];
         const double inner = metrics.columns[column + 1] - metrics.columns[column] - 2 * cellPadding;
         switch (table.columns[column].align) {
@@ -409,6 +428,7 @@ public:
 
     void table(const Table& table, const BlockMetrics& metrics, const Placement& placement)
     {
+        const auto [cellFont, columnHeadingFont, cellPadding] = cellStyle(table);
         const double left = marginLeft;
         const double right = marginLeft + metrics.columns.back();
         double y = placement.y;
@@ -473,22 +493,23 @@ private:
     const Layout& layout_;
     Typesetter& typesetter_;
     cairo_t* cr_;
+    std::size_t pageCount_;
 };
 
-// Each heading under the last one before it of a lower level.
-void addOutline(const Document& document, const Layout& layout, cairo_surface_t* surface)
+}  // namespace
+
+void addOutline(cairo_surface_t* surface, const std::vector<OutlineEntry>& outline)
 {
     std::vector<std::pair<int, int>> open;  // level and outline id
-    for (const HeadingPlace& place : layout.headings) {
-        const auto& heading = std::get<Heading>(document.blocks[place.block]);
+    for (const OutlineEntry& heading : outline) {
         while (!open.empty() && open.back().first >= heading.level) {
             open.pop_back();
         }
         const int parent = open.empty() ? CAIRO_PDF_OUTLINE_ROOT : open.back().second;
         // Whole numbers: a decimal comma of the locale would spoil the attribute.
-        const std::string link = "page=" + std::to_string(place.page) + " pos=[" +
+        const std::string link = "page=" + std::to_string(heading.page) + " pos=[" +
                                  std::to_string(static_cast<long>(marginLeft)) + " " +
-                                 std::to_string(static_cast<long>(place.y)) + "]";
+                                 std::to_string(static_cast<long>(heading.y)) + "]";
         const std::string text = validUtf8(heading.text);
         const int id = cairo_pdf_surface_add_outline(
             surface, parent, text.c_str(), link.c_str(),
@@ -497,25 +518,38 @@ void addOutline(const Document& document, const Layout& layout, cairo_surface_t*
     }
 }
 
-}  // namespace
-
-void drawPages(const Document& document, const Layout& layout, Typesetter& typesetter,
-               cairo_surface_t* surface)
+void setTitle(cairo_surface_t* surface, const std::string& title)
 {
-    const std::string title = validUtf8(document.title);
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
+    const std::string valid = validUtf8(title);
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, valid.c_str());
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "scalelist-book");
-    const std::unique_ptr<cairo_t, decltype(&cairo_destroy)> context(cairo_create(surface), cairo_destroy);
-    cairo_t* cr = context.get();
-    Painter painter(document, layout, typesetter, cr);
-    for (std::size_t number = 1; number <= layout.pages.size(); ++number) {
-        painter.margins(number);
-        for (const Placement& placement : layout.pages[number - 1].placements) {
+}
+
+void drawSection(const Document& section, const Layout& layout, Typesetter& typesetter, cairo_t* cr,
+                 std::size_t firstPage, std::size_t pageCount, std::vector<OutlineEntry>& outline)
+{
+    Painter painter(section, layout, typesetter, cr, pageCount);
+    for (std::size_t i = 0; i < layout.pages.size(); ++i) {
+        painter.margins(firstPage + i);
+        for (const Placement& placement : layout.pages[i].placements) {
             painter.block(placement);
         }
         cairo_show_page(cr);
     }
-    addOutline(document, layout, surface);
+    for (const HeadingPlace& place : layout.headings) {
+        const auto& heading = std::get<Heading>(section.blocks[place.block]);
+        outline.push_back({heading.text, heading.level, firstPage + place.page - 1, place.y});
+    }
+}
+
+void drawPages(const Document& document, const Layout& layout, Typesetter& typesetter,
+               cairo_surface_t* surface)
+{
+    setTitle(surface, document.title);
+    const std::unique_ptr<cairo_t, decltype(&cairo_destroy)> context(cairo_create(surface), cairo_destroy);
+    std::vector<OutlineEntry> outline;
+    drawSection(document, layout, typesetter, context.get(), 1, layout.pages.size(), outline);
+    addOutline(surface, outline);
 }
 
 }  // namespace scalelist::book

@@ -70,6 +70,25 @@ Layout layOut(const Document& document, Typesetter& typesetter);
 void drawPages(const Document& document, const Layout& layout, Typesetter& typesetter,
                cairo_surface_t* surface);
 
+// An entry of the PDF's outline: a heading and where it stands.
+struct OutlineEntry {
+    std::string text;
+    int level = 1;
+    std::size_t page = 0;  // from 1, in the whole book
+    double y = 0;
+};
+
+// Pass 2 of one section of a longer book, drawn after the pages before it:
+// its pages are numbered from `firstPage` of `pageCount`, under the
+// document's running header. Its headings are added to `outline`.
+void drawSection(const Document& section, const Layout& layout, Typesetter& typesetter, cairo_t* cr,
+                 std::size_t firstPage, std::size_t pageCount, std::vector<OutlineEntry>& outline);
+
+// The Title, and once every page is drawn, the outline: each heading under
+// the last one before it of a lower level.
+void setTitle(cairo_surface_t* surface, const std::string& title);
+void addOutline(cairo_surface_t* surface, const std::vector<OutlineEntry>& outline);
+
 // The footer of a page.
 std::string pageFooter(std::size_t number, std::size_t count);
 

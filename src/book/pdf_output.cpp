@@ -43,6 +43,8 @@ struct SurfaceDeleter {
     void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
 };
 
+std::optional<std::string> finished(cairo_surface_t* surface, const Sink& sink);
+
 // Both passes into the descriptor; the reason when the PDF did not come out whole.
 std::optional<std::string> render(const Document& document, int fd)
 {
@@ -52,8 +54,50 @@ std::optional<std::string> render(const Document& document, int fd)
     const std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
         cairo_pdf_surface_create_for_stream(writeTo, &sink, pageWidth, pageHeight));
     drawPages(document, layout, typesetter, surface.get());
-    cairo_surface_finish(surface.get());
-    const cairo_status_t status = cairo_surface_status(surface.get());
+    return finished(surface.get(), sink);
+}
+
+// The first pass lays every section out, one at a time, for the page
+// count and the page of every heading; the second lays each out again and
+// draws it.
+std::optional<std::string> render(SectionedBook& book, int fd)
+{
+    Typesetter typesetter;
+    const std::size_t count = book.sectionCount();
+    std::vector<std::vector<std::size_t>> headingPages(count);
+    std::size_t pages = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Document section = book.section(i, {});
+        const Layout layout = layOut(section, typesetter);
+        for (const HeadingPlace& place : layout.headings) {
+            headingPages[i].push_back(pages + place.page);
+        }
+        pages += layout.pages.size();
+    }
+    Sink sink{fd};
+    const std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
+        cairo_pdf_surface_create_for_stream(writeTo, &sink, pageWidth, pageHeight));
+    setTitle(surface.get(), book.title());
+    std::vector<OutlineEntry> outline;
+    {
+        const std::unique_ptr<cairo_t, decltype(&cairo_destroy)> context(cairo_create(surface.get()),
+                                                                         cairo_destroy);
+        std::size_t first = 1;
+        for (std::size_t i = 0; i < count && sink.error == 0; ++i) {
+            const Document section = book.section(i, headingPages);
+            const Layout layout = layOut(section, typesetter);
+            drawSection(section, layout, typesetter, context.get(), first, pages, outline);
+            first += layout.pages.size();
+        }
+    }
+    addOutline(surface.get(), outline);
+    return finished(surface.get(), sink);
+}
+
+std::optional<std::string> finished(cairo_surface_t* surface, const Sink& sink)
+{
+    cairo_surface_finish(surface);
+    const cairo_status_t status = cairo_surface_status(surface);
     if (sink.error != 0) {
         return systemErrorWords(sink.error);
     }
@@ -90,7 +134,8 @@ int openTemporary(const fs::path& target, std::string& name)
     return -1;
 }
 
-std::optional<std::string> replace(const Document& document, const std::string& target)
+template <typename Book>
+std::optional<std::string> replace(Book& document, const std::string& target)
 {
     std::string temporary;
     const int fd = openTemporary(fs::path(target), temporary);
@@ -120,20 +165,31 @@ std::optional<std::string> replace(const Document& document, const std::string& 
     return problem;
 }
 
-}  // namespace
-
-std::optional<std::string> writePdf(const Document& document, const std::string& target, int out)
+template <typename Book>
+std::optional<std::string> writeBook(Book& book, const std::string& target, int out)
 {
     if (target == "-") {
-        if (const auto problem = render(document, out)) {
+        if (const auto problem = render(book, out)) {
             return "Standardausgabe: Buch nicht geschrieben: " + *problem;
         }
         return std::nullopt;
     }
-    if (const auto problem = replace(document, target)) {
+    if (const auto problem = replace(book, target)) {
         return target + ": Buch nicht geschrieben: " + *problem;
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> writePdf(const Document& document, const std::string& target, int out)
+{
+    return writeBook(document, target, out);
+}
+
+std::optional<std::string> writePdf(SectionedBook& book, const std::string& target, int out)
+{
+    return writeBook(book, target, out);
 }
 
 }  // namespace scalelist::book

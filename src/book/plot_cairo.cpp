@@ -13,6 +13,8 @@
 namespace scalelist::book {
 namespace {
 
+using namespace plot;
+
 // The picture is drawn in the analysis picture's units, scaled to the box:
 // a box as wide as the book's text holds this many.
 constexpr double unitsWide = 964;
@@ -311,7 +313,7 @@ void legend(cairo_t* cr, const Frame& frame, const Plot& plot)
         } else if (entry.beyond) {
             setColour(cr, "#404040");
             beyondMark(cr, true, x + swatchWidth / 2, y + 2);
-        } else {
+        } else if (entry.faint) {
             setColour(cr, faintColour);
             cairo_set_line_width(cr, faintWidth);
             cairo_set_dash(cr, nullptr, 0, 0);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "book/document.h"
-#include "book/plot.h"
+#include "plot/plot.h"
 
 #include <cairo.h>
 
@@ -13,10 +13,10 @@ namespace scalelist::book {
 
 // The height a figure of the plot needs at `width` points wide: the plot
 // area of `plotHeight` points, the tone axis and the legend.
-double plotFigureHeight(const Plot& plot, double width, double plotHeight = 210);
+double plotFigureHeight(const plot::Plot& plot, double width, double plotHeight = 210);
 
 // Draws the plot into the box; the plot area takes what the axis and the
 // legend leave.
-void drawPlot(cairo_t* cr, const Box& box, const Plot& plot);
+void drawPlot(cairo_t* cr, const Box& box, const plot::Plot& plot);
 
 }  // namespace scalelist::book

@@ -1,6 +1,6 @@
 // The curve picture's description and its cairo drawing.
 
-#include "book/plot.h"
+#include "plot/plot.h"
 #include "book/plot_cairo.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,8 @@
 
 namespace scalelist::book {
 namespace {
+
+using namespace scalelist::plot;
 
 Curve curveOf(std::initializer_list<std::pair<int, double>> points, bool faint = false)
 {
@@ -83,6 +85,17 @@ TEST(Legend, TheShownCurvesTheFaintOnesOnceAndTheNoteWhenAPointIsBeyond)
     EXPECT_TRUE(entries[2].beyond);
     EXPECT_EQ(entries[2].label, "außerhalb ±12\u00a0HT: am Rand gezeichnet, die Spitze zeigt hinaus");
 
+    // A curve without a point has its entry, but no swatch.
+    plot.curves.push_back(curveOf({}));
+    plot.curves.back().label = "Mixtur";
+    const std::vector<LegendEntry> withEmpty = legendEntries(plot);
+    ASSERT_EQ(withEmpty.size(), 4u);
+    EXPECT_EQ(withEmpty[1].label, "Mixtur");
+    EXPECT_FALSE(withEmpty[1].style.has_value());
+    EXPECT_FALSE(withEmpty[1].faint);
+    EXPECT_TRUE(withEmpty[2].faint);
+
+    plot.curves.pop_back();
     plot.curves.pop_back();
     plot.faintLabel.clear();
     EXPECT_TRUE(legendEntries(plot).empty());

@@ -2,8 +2,8 @@
 
 #include "book/document.h"
 #include "book/layout.h"
-#include "book/plot.h"
 #include "book/plot_cairo.h"
+#include "plot/plot.h"
 
 #include <cmath>
 #include <cstdio>
@@ -76,16 +76,16 @@ inline Table stopTable(const Stop& stop)
     return table;
 }
 
-inline Plot stopPlot(std::size_t shown)
+inline plot::Plot stopPlot(std::size_t shown)
 {
-    Plot plot;
+    plot::Plot plot;
     plot.faintLabel = "die anderen Register des Werks";
     for (std::size_t s = 0; s < stops.size(); ++s) {
-        Curve curve;
+        plot::Curve curve;
         for (int tone = 1; tone <= 60; ++tone) {
             curve.values[static_cast<std::size_t>(tone - 1)] = deviation(stops[s], tone);
         }
-        curve.style = curveStyle(s);
+        curve.style = plot::curveStyle(s);
         curve.label = stops[s].name;
         curve.faint = s != shown;
         plot.curves.push_back(curve);
@@ -107,7 +107,7 @@ inline Document book()
                                                " gegen die Normalmensur; Abweichungen in Halbtönen."});
         document.blocks.emplace_back(stopTable(stop));
         document.blocks.emplace_back(Heading{"Kurve", 2});
-        const Plot plot = stopPlot(s);
+        const plot::Plot plot = stopPlot(s);
         document.blocks.emplace_back(
             Figure{plotFigureHeight(plot, textWidth),
                    [plot](cairo_t* cr, const Box& box) { drawPlot(cr, box, plot); }});

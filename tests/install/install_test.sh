@@ -43,19 +43,21 @@ while IFS=$'\t' read -r name language; do
 done <"$build/deliverables.txt"
 [ "${#names[@]}" -ge 2 ] || fail "$build/deliverables.txt lists ${#names[@]} deliverables"
 first=${names[0]}
+# The analysis' programs (scalelist-analyse, and scalelist-book where the
+# build has cairo and pango), each with a page of its own.
+mapfile -t analysis_programs <"$build/analysis_programs.txt"
+[ "${analysis_programs[0]:-}" = scalelist-analyse ] || fail "$build/analysis_programs.txt: ${analysis_programs[*]}"
 
 expected_files() {
     {
         printf '%s\n' \
-            bin/scalelist-analyse \
             share/doc/scalelist/CHANGELOG.md \
             share/doc/scalelist/LICENSE \
             share/doc/scalelist/README.md \
             share/doc/scalelist/scalelist.conf \
-            share/man/man1/scalelist-analyse.1 \
             share/man/man5/scalelist.conf.5
-        printf 'bin/%s\n' "${names[@]}"
-        printf 'share/man/man1/%s.1\n' "${names[@]}"
+        printf 'bin/%s\n' "${names[@]}" "${analysis_programs[@]}"
+        printf 'share/man/man1/%s.1\n' "${names[@]}" "${analysis_programs[@]}"
     } | sort
 }
 
@@ -124,9 +126,11 @@ for i in "${!names[@]}"; do
     done
 done
 
-# The analysis has its own page, rendered without a warning too.
-[ "$("$prefix/bin/scalelist-analyse" --version | head -n 1)" = "scalelist-analyse $version" ] ||
-    fail "scalelist-analyse --version: $("$prefix/bin/scalelist-analyse" --version)"
+# The analysis' programs have their own pages, rendered without a warning too.
+for name in "${analysis_programs[@]}"; do
+    [ "$("$prefix/bin/$name" --version | head -n 1)" = "$name $version" ] ||
+        fail "$name --version: $("$prefix/bin/$name" --version)"
+done
 
 # render PAGE NAME: found as NAME through the manual path, rendered by man
 # and by groff with all warnings on without a warning; the text in
@@ -140,18 +144,33 @@ render() {
     [ ! -s "$scratch/$name.groff" ] || fail "groff -ww warns on $page: $(cat "$scratch/$name.groff")"
     grep -qF "scalelist $version" "$scratch/$name.txt" || fail "$page does not carry version $version"
 }
-render "$man1/scalelist-analyse.1" scalelist-analyse
+for name in "${analysis_programs[@]}"; do
+    render "$man1/$name.1" "$name"
+done
 conf_page=$prefix/share/man/man5/scalelist.conf.5
 render "$conf_page" scalelist.conf
 
 # The SEE ALSO of every page names the configuration's page, and its SEE
 # ALSO names them.
 see_also() { sed -n '/^SIEHE AUCH/,$p' "$scratch/$1.txt" | tr -s ' \n' '  '; }
-for name in "${names[@]}" scalelist-analyse; do
+for name in "${names[@]}" "${analysis_programs[@]}"; do
     grep -qF "scalelist.conf(5)" <<<"$(see_also "$name")" || fail "SEE ALSO of $name does not name scalelist.conf(5)"
     grep -qF "$name(1)" <<<"$(see_also scalelist.conf)" || fail "SEE ALSO of scalelist.conf(5) does not name $name(1)"
 done
 grep -qF "scalelist-analyse(1)" <<<"$(see_also "$first")" || fail "SEE ALSO of $first does not name scalelist-analyse(1)"
+for name in "${analysis_programs[@]:1}"; do
+    grep -qF "scalelist-analyse(1)" <<<"$(see_also "$name")" || fail "SEE ALSO of $name does not name scalelist-analyse(1)"
+    # What its --help names, its page explains; the copyright and licence as
+    # the other programs give them.
+    help=$("$prefix/bin/$name" --help)
+    words=$(grep -oE -- '(^| )-[a-z]\b|--[a-z]+' <<<"$help" | sed 's/^ //' | sort -u)
+    [ -n "$words" ] || fail "$name --help names nothing"
+    while IFS= read -r word; do
+        grep -qF -- "$word" "$scratch/$name.txt" || fail "$name --help names $word, the manual page does not"
+    done <<<"$words"
+    [ "$("$prefix/bin/$name" --version | sed -n 2,3p)" = "$("$prefix/bin/$first" --version | sed -n 2,3p)" ] ||
+        fail "$name --version: not the copyright and licence of $first"
+done
 
 # The configuration's page describes every key the programs take (as the
 # message for an unknown key lists them), each in an entry of its own; a key

@@ -261,7 +261,9 @@ void appendHalving(TextBuffer& out, const StoredList& list)
     }
 }
 
-void appendSummary(TextBuffer& out, const ListAnalysis& analysis)
+}  // namespace
+
+void appendReportSummary(TextBuffer& out, const ListAnalysis& analysis)
 {
     const StoredList& list = *analysis.list;
     if (!analysis.footage) {
@@ -273,8 +275,6 @@ void appendSummary(TextBuffer& out, const ListAnalysis& analysis)
     }
     appendHalving(out, list);
 }
-
-}  // namespace
 
 std::string deviationCell(double ht) { return deviationText(ht); }
 
@@ -319,7 +319,7 @@ void appendReport(TextBuffer& out, const ListAnalysis& analysis)
         }
     }
     appendTable(out, analysis);
-    appendSummary(out, analysis);
+    appendReportSummary(out, analysis);
     out.append('\n');
 }
 

@@ -14,6 +14,11 @@ namespace scalelist {
 // a line names it. Ends with an empty line.
 void appendReport(TextBuffer& out, const ListAnalysis& analysis);
 
+// The lines under the table: the deviations at the octave Cs, the least
+// and greatest, the halving per octave, or why there are no deviations;
+// each indented by two blanks and ended by a line end.
+void appendReportSummary(TextBuffer& out, const ListAnalysis& analysis);
+
 // A deviation in five characters: one decimal up to 99,9, whole beyond.
 std::string deviationCell(double ht);
 

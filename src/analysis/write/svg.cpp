@@ -2,7 +2,7 @@
 
 #include "analysis/text/decimal.h"
 #include "analysis/text/utf8.h"
-#include "entry/tone_names.h"
+#include "plot/plot.h"
 
 #include <algorithm>
 #include <array>
@@ -13,7 +13,7 @@
 namespace scalelist {
 namespace {
 
-constexpr int toneCount = 60;
+constexpr int toneCount = plot::plotTones;
 
 constexpr double pageWidth = 1188;
 constexpr double pageHeight = 840;
@@ -36,30 +36,28 @@ constexpr std::size_t labelLimit = 240;
 // More further pages than this are named by the first and the last.
 constexpr std::size_t namedPages = 12;
 
-// Three greys apart by more than 50 of 255 (as a printer or a grey
-// conversion sees them), four dash patterns and four markers; list n takes
-// grey n % 3, dash n / 3 and marker (grey + dash) % 4, so that any two lists
-// of a page differ in two of the three. The hues follow the palettes made
-// for colour-vision deficiencies.
-constexpr std::array<std::array<std::string_view, 4>, 3> colours{{
-    {"#000000", "#141c5a", "#4a1000", "#002b22"},  // grey 0 .. 33
-    {"#0072b2", "#c04e00", "#008060", "#9440b0"},  // grey 86 .. 103
-    {"#e69f00", "#56b4e9", "#e08cbc", "#a8a838"},  // grey 155 .. 171
-}};
-constexpr std::array<std::string_view, 4> dashes{"", "10 5", "3 4", "12 4 3 4"};
+// The marks of plot::Marker, as the definitions below name them.
 constexpr std::array<std::string_view, 4> markers{"kreis", "quadrat", "dreieck", "kreuz"};
 
+// A curve's look in the picture's attributes: colour, dash pattern, mark.
 struct CurveStyle {
     std::string_view colour;
-    std::string_view dash;
+    std::string dash;  // empty: solid
     std::string_view marker;
 };
 
-CurveStyle styleOf(std::size_t slot)
+CurveStyle styleOf(const plot::CurveStyle& style)
 {
-    const std::size_t grey = slot % 3;
-    const std::size_t dash = slot / 3 % dashes.size();
-    return {colours[grey][dash], dashes[dash], markers[(grey + dash) % markers.size()]};
+    CurveStyle out{plot::curveColours[style.grey % plot::curveColours.size()]
+                                     [style.dash % plot::curveColours.front().size()],
+                   "", markers[static_cast<std::size_t>(style.marker) % markers.size()]};
+    // The patterns are whole units: written as integers.
+    for (const double length : plot::curveDashes[style.dash % plot::curveDashes.size()]) {
+        if (length > 0) {
+            out.dash += (out.dash.empty() ? "" : " ") + std::to_string(std::lround(length));
+        }
+    }
+    return out;
 }
 
 std::string number(double value) { return tenthsText(value, false, '.'); }
@@ -225,23 +223,10 @@ struct Scale {
     bool inside(double ht) const { return ht >= low && ht <= high; }
 };
 
-// ±6 HT, the range of real scales, widened to the data up to ±12.
-Scale scaleFor(std::span<const ListAnalysis> lists, double top)
+Scale scaleFor(const plot::Plot& picture, double top)
 {
-    double low = -6;
-    double high = 6;
-    for (const ListAnalysis& analysis : lists) {
-        for (const auto& ht : analysis.deviations) {
-            if (ht) {
-                low = std::min(low, std::max(-axisLimit, std::floor(*ht)));
-                high = std::max(high, std::min(axisLimit, std::ceil(*ht)));
-            }
-        }
-    }
-    const double step = high - low <= 14 ? 1 : 2;
-    low = std::floor(low / step) * step;
-    high = std::ceil(high / step) * step;
-    return {top, top + plotHeight, low, high, step};
+    const plot::PlotRange range = plot::plotRange(picture);
+    return {top, top + plotHeight, range.low, range.high, range.step};
 }
 
 std::string footageText(const TitleParts& title)
@@ -265,7 +250,8 @@ int beyondAxis(const ListAnalysis& analysis)
                                           [](const auto& ht) { return ht && std::fabs(*ht) > axisLimit; }));
 }
 
-// The date only where another list of the page is of the same stop.
+}  // namespace
+
 std::string legendLabel(const ListAnalysis& analysis, std::span<const ListAnalysis> page)
 {
     const TitleParts& title = analysis.list->title;
@@ -293,6 +279,22 @@ std::string legendLabel(const ListAnalysis& analysis, std::span<const ListAnalys
     }
     return label;
 }
+
+plot::Plot picturePlot(std::span<const ListAnalysis> lists, const PictureBasis& basis)
+{
+    plot::Plot picture;
+    picture.zeroLabel = basis.zeroLabel;
+    picture.curves.reserve(lists.size());
+    for (std::size_t slot = 0; slot < lists.size(); ++slot) {
+        plot::Curve& curve = picture.curves.emplace_back();
+        curve.values = lists[slot].deviations;
+        curve.style = plot::curveStyle(slot);
+        curve.label = legendLabel(lists[slot], lists);
+    }
+    return picture;
+}
+
+namespace {
 
 // The organs of the page, each with the dates of its lists, in the order
 // they come.
@@ -362,7 +364,7 @@ void appendUse(std::string& out, std::string_view mark, double x, double y)
     out += "\" x=\"" + number(x) + "\" y=\"" + number(y) + "\"/>";
 }
 
-void appendAxes(std::string& out, const Scale& scale)
+void appendAxes(std::string& out, const Scale& scale, const plot::Plot& picture)
 {
     const std::string left = number(plotLeft);
     const std::string right = number(plotRight);
@@ -390,12 +392,15 @@ void appendAxes(std::string& out, const Scale& scale)
                number(scale.bottom + length) + "\"/>";
     }
     out += "</g>\n<g font-size=\"16\" text-anchor=\"middle\" fill=\"#202020\">";
-    for (int tone = 1; tone <= toneCount; tone += 12) {
-        out += "<text x=\"" + number(toneX(tone)) + "\" y=\"" + number(scale.bottom + 26) + "\">" +
-               std::string(toneName(tone)) + "</text>";
+    for (std::size_t octave = 0; octave < picture.octaves.size(); ++octave) {
+        const int tone = static_cast<int>(octave) * 12 + 1;
+        out += "<text x=\"" + number(toneX(tone)) + "\" y=\"" + number(scale.bottom + 26) + "\">";
+        appendEscaped(out, picture.octaves[octave]);
+        out += "</text>";
     }
-    out += "<text x=\"" + number((plotLeft + plotRight) / 2) + "\" y=\"" + number(scale.bottom + 52) +
-           "\">Ton (C bis h3)</text></g>\n";
+    out += "<text x=\"" + number((plotLeft + plotRight) / 2) + "\" y=\"" + number(scale.bottom + 52) + "\">";
+    appendEscaped(out, picture.toneAxis);
+    out += "</text></g>\n";
     out += "<g class=\"skala\" font-size=\"15\" text-anchor=\"end\" fill=\"#202020\">";
     for (double ht = scale.low; ht <= scale.high + scale.step / 2; ht += scale.step) {
         const long whole = std::lround(ht);
@@ -408,19 +413,21 @@ void appendAxes(std::string& out, const Scale& scale)
     out += "</g>\n";
     const std::string middle = number((scale.top + scale.bottom) / 2);
     out += "<text font-size=\"16\" text-anchor=\"middle\" fill=\"#202020\" transform=\"translate(36 " +
-           middle + ") rotate(-90)\">Abweichung in HT (+ weiter, − enger)</text>\n";
+           middle + ") rotate(-90)\">";
+    appendEscaped(out, picture.valueAxis);
+    out += "</text>\n";
     const std::string zero = number(scale.y(0));
     out += "<line id=\"nulllinie\" x1=\"" + left + "\" y1=\"" + zero + "\" x2=\"" + right + "\" y2=\"" +
            zero + "\" stroke=\"#8a8a8a\" stroke-width=\"3.5\"/>\n";
 }
 
 // Above the curves, so that it stays readable where one runs along the line.
-void appendZeroLabel(std::string& out, const Scale& scale, const PictureBasis& basis)
+void appendZeroLabel(std::string& out, const Scale& scale, const plot::Plot& picture)
 {
     out += "<text x=\"" + number(plotRight - 6) + "\" y=\"" + number(scale.y(0) - 7) +
            "\" font-size=\"14\" text-anchor=\"end\" fill=\"#404040\" stroke=\"#ffffff\" stroke-width=\"4\" "
            "paint-order=\"stroke\">";
-    appendEscaped(out, basis.zeroLabel);
+    appendEscaped(out, picture.zeroLabel);
     out += "</text>\n";
 }
 
@@ -445,12 +452,12 @@ void appendLine(std::string& out, const CurveStyle& style)
 
 // The list's curve, broken where a tone has no deviation; a point beyond
 // the axis stands at its edge with the mark pointing away.
-void appendCurve(std::string& out, const ListAnalysis& analysis, std::size_t slot, const Scale& scale)
+void appendCurve(std::string& out, const plot::Curve& curve, std::size_t slot, const Scale& scale)
 {
-    if (!hasCurve(analysis)) {
+    if (!plot::hasPoints(curve)) {
         return;
     }
-    const CurveStyle style = styleOf(slot);
+    const CurveStyle style = styleOf(curve.style);
     out += "<g id=\"liste-" + std::to_string(slot + 1) + "\" class=\"kurve\"";
     appendStyle(out, style);
     out += ">";
@@ -467,8 +474,8 @@ void appendCurve(std::string& out, const ListAnalysis& analysis, std::size_t slo
     };
     std::string marks;
     for (int tone = 1; tone <= toneCount; ++tone) {
-        const auto ht = analysis.deviationAt(tone);
-        if (!ht) {
+        const auto& ht = curve.values[static_cast<std::size_t>(tone - 1)];
+        if (!ht || !std::isfinite(*ht)) {
             flush();
             continue;
         }
@@ -487,25 +494,30 @@ struct Legend {
     double height = 0;
 };
 
-Legend legendFor(std::span<const ListAnalysis> lists, double top)
+Legend legendFor(const plot::Plot& picture, double top)
 {
     Legend legend;
     std::string& out = legend.text;
-    const std::size_t perColumn = (lists.size() + 1) / 2;
+    std::vector<plot::LegendEntry> entries = plot::legendEntries(picture);
+    // The note on points beyond the axis stands under both columns.
+    const bool beyond = !entries.empty() && entries.back().beyond;
+    if (beyond) {
+        entries.pop_back();
+    }
+    const std::size_t perColumn = (entries.size() + 1) / 2;
     double bottom = top;
-    bool beyond = false;
     out += "<g class=\"legende\" font-size=\"" + number(legendSize) + "\" fill=\"#202020\">\n";
     for (std::size_t column = 0; column < 2; ++column) {
         const double x = plotLeft + legendColumnWidth * static_cast<double>(column);
         double y = top;
-        for (std::size_t slot = column * perColumn; slot < std::min(lists.size(), (column + 1) * perColumn);
+        for (std::size_t slot = column * perColumn; slot < std::min(entries.size(), (column + 1) * perColumn);
              ++slot) {
-            const ListAnalysis& analysis = lists[slot];
-            const std::vector<std::string> lines = wrapped(
-                legendLabel(analysis, lists), legendColumnWidth - labelIndent - columnGap, legendSize);
+            const plot::LegendEntry& entry = entries[slot];
+            const std::vector<std::string> lines =
+                wrapped(entry.label, legendColumnWidth - labelIndent - columnGap, legendSize);
             out += "<g id=\"legende-" + std::to_string(slot + 1) + "\">";
-            if (hasCurve(analysis)) {
-                const CurveStyle style = styleOf(slot);
+            if (entry.style) {
+                const CurveStyle style = styleOf(*entry.style);
                 out += "<g class=\"muster\"";
                 appendStyle(out, style);
                 out += "><line x1=\"" + number(x) + "\" y1=\"" + number(y) + "\" x2=\"" +
@@ -517,7 +529,6 @@ Legend legendFor(std::span<const ListAnalysis> lists, double top)
             }
             appendLines(out, lines, x + labelIndent, y + 5, legendLine);
             out += "</g>\n";
-            beyond = beyond || beyondAxis(analysis) > 0;
             y += legendLine * static_cast<double>(lines.size()) + legendGap;
         }
         bottom = std::max(bottom, y);
@@ -526,12 +537,11 @@ Legend legendFor(std::span<const ListAnalysis> lists, double top)
         out += "<g id=\"legende-rand\"><g stroke=\"#404040\">";
         appendUse(out, "oben", plotLeft + swatchWidth / 2, bottom + 2);
         out += "</g>";
-        appendLines(out, {"außerhalb ±12\u00a0HT: am Rand gezeichnet, die Spitze zeigt hinaus"},
-                    plotLeft + labelIndent, bottom + 5, legendLine);
+        appendLines(out, {std::string(plot::beyondNote)}, plotLeft + labelIndent, bottom + 5, legendLine);
         out += "</g>\n";
         bottom += legendLine + legendGap;
     }
-    if (lists.empty()) {
+    if (picture.curves.empty()) {
         appendLines(out, {"keine Mensurliste gelesen"}, plotLeft, top + 5, legendLine);
         bottom += legendLine;
     }
@@ -570,9 +580,10 @@ std::string svgPage(std::span<const ListAnalysis> lists, const PageNumbering& nu
     const std::vector<std::string> headingLines = wrapped(basis.heading, plotRight - plotLeft, headingSize);
     const double plotTop = headingTop + 26 * static_cast<double>(headingLines.size()) +
                            subheadingLine * static_cast<double>(organLines.size()) + 12;
-    const Scale scale = scaleFor(lists, plotTop);
+    const plot::Plot picture = picturePlot(lists, basis);
+    const Scale scale = scaleFor(picture, plotTop);
     const double legendTop = scale.bottom + 86;
-    const Legend legend = legendFor(lists, legendTop);
+    const Legend legend = legendFor(picture, legendTop);
     const std::string note = pageNote(numbering);
     const std::vector<std::string> noteLines =
         note.empty() ? std::vector<std::string>{} : wrapped(note, plotRight - plotLeft, legendSize);
@@ -601,11 +612,11 @@ std::string svgPage(std::span<const ListAnalysis> lists, const PageNumbering& nu
     appendLines(out, organLines, plotLeft, headingTop + 26 * static_cast<double>(headingLines.size()),
                 subheadingLine);
     out += "</g></g>\n";
-    appendAxes(out, scale);
-    for (std::size_t slot = 0; slot < lists.size(); ++slot) {
-        appendCurve(out, lists[slot], slot, scale);
+    appendAxes(out, scale, picture);
+    for (std::size_t slot = 0; slot < picture.curves.size(); ++slot) {
+        appendCurve(out, picture.curves[slot], slot, scale);
     }
-    appendZeroLabel(out, scale, basis);
+    appendZeroLabel(out, scale, picture);
     out += legend.text;
     if (!noteLines.empty()) {
         out += "<g class=\"seiten\" font-size=\"" + number(legendSize) + "\" fill=\"#202020\">";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/compare/list_analysis.h"
+#include "plot/plot.h"
 
 #include <cstddef>
 #include <span>
@@ -20,7 +21,7 @@ namespace scalelist {
 constexpr std::size_t curvesPerPage = 12;
 
 // Points beyond this many HT are drawn at the edge with their own mark.
-constexpr double axisLimit = 12;
+constexpr double axisLimit = plot::plotAxisLimit;
 
 // What the deviations were taken against.
 struct PictureBasis {
@@ -40,6 +41,16 @@ struct PageNumbering {
 // deviations are drawn as the lists give them.
 std::string svgPage(std::span<const ListAnalysis> lists, const PageNumbering& numbering = {},
                     const PictureBasis& basis = {});
+
+// The list's entry in a legend: organ, division, stop and footage (and the
+// date where another list of the page is of the same stop), and why it has
+// no curve or how many of its points lie beyond the axis (UTF-8).
+std::string legendLabel(const ListAnalysis& analysis, std::span<const ListAnalysis> page = {});
+
+// The picture's description of the lists: a curve per list with its
+// deviations, in the style of its place, labelled by legendLabel; the zero
+// line named by the basis. The SVG page and the book draw from it.
+plot::Plot picturePlot(std::span<const ListAnalysis> lists, const PictureBasis& basis = {});
 
 // The file of page `number` beside the first page: "bild.svg" gives
 // "bild-2.svg" (the ending kept as it is written).

@@ -153,6 +153,31 @@ std::optional<std::string> svgTargetProblem(const std::string& target, std::span
     return std::nullopt;
 }
 
+std::optional<std::size_t> replacedInput(const std::string& target, std::span<const std::string> inputs,
+                                         std::FILE* out)
+{
+    if (target == "-") {
+        const int fd = out == nullptr ? -1 : ::fileno(out);
+        const auto file = fd < 0 ? std::nullopt : fileOf(fd);
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            const auto input = inputs[i] == "-" ? fileOf(STDIN_FILENO) : placeOf(inputs[i]).file;
+            if (file && input == file) {
+                return i;
+            }
+        }
+        return std::nullopt;
+    }
+    const Place written{fileOf(fs::path(target)), resolvedDirectory(fs::path(target))};
+    const Place through = placeOf(target);
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const Place input = inputs[i] == "-" ? Place{fileOf(STDIN_FILENO), fs::path()} : placeOf(inputs[i]);
+        if (samePlace(written, input) || samePlace(through, input)) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> replaceFile(const std::string& name, std::string_view text)
 {
     const fs::path path(name);

@@ -21,6 +21,12 @@ namespace scalelist {
 std::optional<std::string> svgTargetProblem(const std::string& target, std::span<const std::string> inputs,
                                             std::FILE* out);
 
+// The input that writing to `target` would replace, also through a link,
+// another path or a hard link, also where the target does not exist yet;
+// for "-", the input that `out` is. Nothing when it replaces none.
+std::optional<std::size_t> replacedInput(const std::string& target, std::span<const std::string> inputs,
+                                         std::FILE* out);
+
 // Puts the text in the file's place: written into a new file beside it and
 // renamed over it only when whole, so that a failed write leaves the old
 // file as it was. The reason when it could not be written.

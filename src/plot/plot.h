@@ -8,11 +8,12 @@
 #include <vector>
 
 // A curve picture as plain data: the tones C .. h3 across, deviations in HT
-// up. The look is the analysis picture's: its greys, dash patterns and
-// markers, its axis of -6 to +6 HT widened to the data up to ±12, so that
-// one description can feed the SVG and the cairo back end.
+// up, with the greys, dash patterns and markers of its curves, its axis of
+// -6 to +6 HT widened to the data up to ±12 and its legend. The analysis
+// picture (SVG) and the book (cairo) draw from it, each in its own
+// geometry, so that both show the same curves in the same look.
 
-namespace scalelist::book {
+namespace scalelist::plot {
 
 constexpr int plotTones = 60;
 // Points beyond this many HT are drawn at the edge with their own mark.
@@ -48,7 +49,7 @@ struct CurveStyle {
 CurveStyle curveStyle(std::size_t slot);
 
 struct Curve {
-    std::array<std::optional<double>, plotTones> values;  // tone 1 .. 60; none: no point
+    std::array<std::optional<double>, plotTones> values{};  // tone 1 .. 60; none: no point
     CurveStyle style;
     std::string label;   // its legend entry
     bool faint = false;  // drawn light, thin and without markers behind the others, not in the legend
@@ -72,13 +73,22 @@ struct PlotRange {
 // ±6 HT, the range of real scales, widened to the data up to ±12.
 PlotRange plotRange(const Plot& plot);
 
+// Whether the curve has a point to draw; and how many lie beyond the axis.
+bool hasPoints(const Curve& curve);
+std::size_t pointsBeyond(const Curve& curve);
+
+// The note of the legend on points beyond the axis.
+inline constexpr std::string_view beyondNote =
+    "außerhalb ±12\u00a0HT: am Rand gezeichnet, die Spitze zeigt hinaus";
+
 // The entries of the legend in order: one per curve that is not faint, the
 // faint curves' one, and the note on points beyond the axis where needed.
 struct LegendEntry {
     std::string label;
-    std::optional<CurveStyle> style;  // none: the faint curves, or the note
+    std::optional<CurveStyle> style;  // none: a curve without points, the faint curves, or the note
+    bool faint = false;               // the faint curves' entry
     bool beyond = false;              // the note
 };
 std::vector<LegendEntry> legendEntries(const Plot& plot);
 
-}  // namespace scalelist::book
+}  // namespace scalelist::plot

@@ -1,9 +1,14 @@
-#include "book/plot.h"
+#include "plot/plot.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace scalelist::book {
+namespace scalelist::plot {
+namespace {
+
+bool usable(const std::optional<double>& ht) { return ht && std::isfinite(*ht); }
+
+}  // namespace
 
 CurveStyle curveStyle(std::size_t slot)
 {
@@ -18,7 +23,7 @@ PlotRange plotRange(const Plot& plot)
     PlotRange range;
     for (const Curve& curve : plot.curves) {
         for (const auto& ht : curve.values) {
-            if (ht && std::isfinite(*ht)) {
+            if (usable(ht)) {
                 range.low = std::min(range.low, std::max(-plotAxisLimit, std::floor(*ht)));
                 range.high = std::max(range.high, std::min(plotAxisLimit, std::ceil(*ht)));
             }
@@ -30,6 +35,15 @@ PlotRange plotRange(const Plot& plot)
     return range;
 }
 
+bool hasPoints(const Curve& curve) { return std::any_of(curve.values.begin(), curve.values.end(), usable); }
+
+std::size_t pointsBeyond(const Curve& curve)
+{
+    return static_cast<std::size_t>(
+        std::count_if(curve.values.begin(), curve.values.end(),
+                      [](const auto& ht) { return usable(ht) && std::fabs(*ht) > plotAxisLimit; }));
+}
+
 std::vector<LegendEntry> legendEntries(const Plot& plot)
 {
     std::vector<LegendEntry> entries;
@@ -38,20 +52,19 @@ std::vector<LegendEntry> legendEntries(const Plot& plot)
     for (const Curve& curve : plot.curves) {
         faint = faint || curve.faint;
         if (!curve.faint) {
-            entries.push_back({curve.label, curve.style, false});
-            beyond = beyond || std::any_of(curve.values.begin(), curve.values.end(), [](const auto& ht) {
-                         return ht && std::isfinite(*ht) && std::fabs(*ht) > plotAxisLimit;
-                     });
+            // A curve without a point has nothing to show a swatch of.
+            entries.push_back(
+                {curve.label, hasPoints(curve) ? std::optional(curve.style) : std::nullopt, false, false});
+            beyond = beyond || pointsBeyond(curve) > 0;
         }
     }
     if (faint && !plot.faintLabel.empty()) {
-        entries.push_back({plot.faintLabel, std::nullopt, false});
+        entries.push_back({plot.faintLabel, std::nullopt, true, false});
     }
     if (beyond) {
-        entries.push_back(
-            {"außerhalb ±12\u00a0HT: am Rand gezeichnet, die Spitze zeigt hinaus", std::nullopt, true});
+        entries.push_back({std::string(beyondNote), std::nullopt, false, true});
     }
     return entries;
 }
 
-}  // namespace scalelist::book
+}  // namespace scalelist::plot

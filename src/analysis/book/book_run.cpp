@@ -1,0 +1,365 @@
+#include "analysis/book/book_run.h"
+
+#include "analysis/book/organ_book.h"
+#include "analysis/compare/list_analysis.h"
+#include "analysis/compare/reference.h"
+#include "analysis/run/options.h"
+#include "analysis/stored/stored_list.h"
+#include "analysis/text/quoted.h"
+#include "analysis/text/utf8.h"
+#include "analysis/write/svg_output.h"
+#include "base/system_errors.h"
+#include "book/pdf_output.h"
+#include "system/system_settings.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace scalelist {
+namespace {
+
+constexpr std::string_view copyrightLine = "Copyright (c) 2026 the scalelist developers";
+
+void printBookHelp(std::FILE* out)
+{
+    std::fprintf(out,
+                 "%s - das Mensurenbuch einer Orgel als PDF\n"
+                 "\n"
+                 "Aufruf: %s [OPTIONEN] BUCH.pdf DATEI...\n"
+                 "        %s -h | --help | --version\n"
+                 "\n"
+                 "Setzt die Listen der Textdateien, die scalelist-pcl und scalelist-escp\n"
+                 "schreiben, zu einem Buch in A4: Titelseite, Inhalt, je Register die Liste mit\n"
+                 "den Abweichungen, die Kurve und die Pfeifenmaße, am Ende alle Kurven.\n"
+                 "BUCH.pdf muss auf .pdf enden und darf keine Eingabedatei sein; \"-\" schreibt\n"
+                 "das Buch auf die Standardausgabe.\n"
+                 "\n"
+                 "  --footage FUSSZAHL  diese Fußzahl für jede Liste (z. B. 8 oder \"2 2/3\")\n"
+                 "  --reference LISTE   jede Liste gegen diese statt gegen die Normalmensur:\n"
+                 "                      ein Registername, ORGEL/WERK/REGISTER oder die Nummer\n"
+                 "                      der Liste in der Lesefolge\n"
+                 "  -h, --help          diese Hilfe\n"
+                 "  --version           Name, Version und Lizenz\n"
+                 "  --                  was folgt, sind Dateien; \"-\" liest die Standardeingabe\n"
+                 "\n"
+                 "Pfeifen-Optionen (die Zahlen auch in scalelist.conf):\n"
+                 "%s"
+                 "\n"
+                 "Rückgabewert: 0 alles gelesen und das Buch geschrieben, 1 eine Datei oder\n"
+                 "Liste nicht lesbar (das Buch enthält die anderen) oder das Buch nicht\n"
+                 "geschrieben, 2 falscher Aufruf oder falsche Einstellung.\n"
+                 "\n"
+                 "Mehr in der Handbuchseite: man %s\n",
+                 bookProgramName, bookProgramName, bookProgramName, pipeOptionsHelp().c_str(),
+                 bookProgramName);
+}
+
+void printBookVersion(std::FILE* out)
+{
+    std::fprintf(out,
+                 "%s %s\n"
+                 "%.*s\n"
+                 "Lizenz MIT: <https://opensource.org/licenses/MIT>\n"
+                 "Dies ist freie Software: Sie dürfen sie ändern und weitergeben.\n"
+                 "Es gibt KEINE GARANTIE, soweit gesetzlich zulässig.\n",
+                 bookProgramName, SCALELIST_VERSION, static_cast<int>(copyrightLine.size()),
+                 copyrightLine.data());
+}
+
+bool hasPdfEnding(std::string_view name)
+{
+    if (name.size() < 4) {
+        return false;
+    }
+    std::string ending(name.substr(name.size() - 4));
+    for (char& c : ending) {
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return ending == ".pdf";
+}
+
+struct BookOptions {
+    Options analysis;  // the analysis' own options, the book's first
+    std::string target;
+    std::vector<std::string> inputs;
+};
+
+// The analysis' options parse the call, so that the book takes each of
+// theirs that applies as scalelist-analyse does. Only the choices of
+// output are its own: --csv, --svg and --pipes make no book, and the
+// pipe settings always apply. New options of the analysis that concern
+// the book (the plan) need no more than their place in Options here.
+std::optional<std::string> parseBookOptions(std::span<const std::string_view> arguments, BookOptions& options)
+{
+    std::vector<std::string_view> forwarded{"--pipes"};
+    std::optional<std::string> reference;
+    bool onlyFiles = false;
+    // A book on standard output ("-") beside standard input ("-") as a list
+    // is no input given twice: the first name is the book's.
+    bool named = false;
+    bool toStandardOutput = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        const std::string_view name = argument.substr(0, argument.find('='));
+        if (!named && (onlyFiles || argument == "-" || !argument.starts_with("-"))) {
+            named = true;
+            if (argument == "-") {
+                toStandardOutput = true;
+                continue;
+            }
+        }
+        if (!onlyFiles && name == argument &&
+            (name == "--footage" || name == "--reference" || pipeOptionTakesValue(name)) &&
+            i + 1 < arguments.size() && name != "--reference") {
+            forwarded.push_back(argument);
+            forwarded.push_back(arguments[++i]);
+            continue;
+        }
+        if (!onlyFiles && (name == "--csv" || name == "--svg" || name == "--pipes")) {
+            return quotedValue(name) + " gilt nicht für das Buch";
+        }
+        // --pipes and --reference do not go together in the analysis; in
+        // the book they do.
+        if (!onlyFiles && name == "--reference") {
+            if (reference) {
+                return std::string("\"--reference\" zweimal angegeben");
+            }
+            if (name.size() < argument.size()) {
+                reference = std::string(argument.substr(name.size() + 1));
+            } else if (i + 1 < arguments.size()) {
+                reference = std::string(arguments[++i]);
+            } else {
+                return std::string("zu \"--reference\" fehlt der Wert");
+            }
+            if (reference->empty()) {
+                return std::string("zu \"--reference\" fehlt die Liste");
+            }
+            continue;
+        }
+        onlyFiles = onlyFiles || argument == "--";
+        forwarded.push_back(argument);
+    }
+    if (auto wrong = parseOptions(forwarded, options.analysis)) {
+        return wrong;
+    }
+    options.analysis.reference = reference;
+    if (options.analysis.help || options.analysis.version) {
+        return std::nullopt;
+    }
+    std::vector<std::string>& files = options.analysis.files;
+    options.target = toStandardOutput ? "-" : files.front();
+    options.inputs.assign(files.begin() + (toStandardOutput ? 0 : 1), files.end());
+    if (options.inputs.empty()) {
+        return std::string("keine Datei mit Mensurlisten angegeben");
+    }
+    return std::nullopt;
+}
+
+struct Problem {
+    std::string file;
+    ReadProblem problem;
+};
+
+class Keeper : public StoredListConsumer {
+public:
+    void list(const StoredList& list) override { kept.push_back({list, file}); }
+    void problem(const ReadProblem& problem) override { problems.push_back({file, problem}); }
+
+    std::string file;
+    std::deque<KeptList> kept;
+    std::vector<Problem> problems;
+};
+
+// The whole file into the reader; the reason when it cannot be read.
+std::optional<std::string> readFile(const std::string& name, StoredListReader& reader)
+{
+    const bool standardInput = name == "-";
+    const int fd = standardInput ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return systemErrorWords(errno);
+    }
+    constexpr std::size_t pieceSize = 1 << 16;
+    const auto piece = std::make_unique_for_overwrite<char[]>(pieceSize);
+    std::optional<std::string> reason;
+    for (;;) {
+        const ssize_t got = ::read(fd, piece.get(), pieceSize);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            reason = systemErrorWords(errno);
+            break;
+        }
+        if (got == 0) {
+            break;
+        }
+        reader.feed(std::string_view(piece.get(), static_cast<std::size_t>(got)));
+    }
+    if (!standardInput) {
+        ::close(fd);
+    }
+    return reason;
+}
+
+std::string problemPlace(const Problem& p)
+{
+    return p.problem.line == 0 ? p.file : p.file + ", Zeile " + std::to_string(p.problem.line);
+}
+
+}  // namespace
+
+std::string todayText()
+{
+    std::time_t now = std::time(nullptr);
+    struct tm day {};
+    if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr && *epoch != '\0') {
+        char* end = nullptr;
+        const long long seconds = std::strtoll(epoch, &end, 10);
+        if (end != nullptr && *end == '\0' && seconds >= 0) {
+            now = static_cast<std::time_t>(seconds);
+            ::gmtime_r(&now, &day);
+        } else {
+            ::localtime_r(&now, &day);
+        }
+    } else {
+        ::localtime_r(&now, &day);
+    }
+    char text[32];
+    std::strftime(text, sizeof text, "%d.%m.%Y", &day);
+    return text;
+}
+
+int runBook(std::span<const std::string_view> arguments, std::FILE* out, std::FILE* err)
+{
+    return runBook(arguments, out, err, BookSetup{pipeSettingEntriesFromConfiguration, todayText});
+}
+
+int runBook(std::span<const std::string_view> arguments, std::FILE* out, std::FILE* err,
+            const BookSetup& setup)
+{
+    const char* name = bookProgramName;
+    BookOptions options;
+    if (const auto wrong = parseBookOptions(arguments, options)) {
+        std::fprintf(err, "%s: %s (Hilfe mit --help)\n", name, wrong->c_str());
+        return 2;
+    }
+    if (options.analysis.help || options.analysis.version) {
+        if (options.analysis.help) {
+            printBookHelp(out);
+        } else {
+            printBookVersion(out);
+        }
+        if (std::fflush(out) != 0 || std::ferror(out) != 0) {
+            std::fprintf(err, "%s: Ausgabe nicht geschrieben: %s\n", name, systemErrorWords(errno).c_str());
+            return 1;
+        }
+        return 0;
+    }
+    Options& analysis = options.analysis;
+    try {
+        const std::vector<SettingsEntry> entries = setup.pipeConfiguration();
+        if (const auto wrong = resolvePipeSettings(entries, analysis.pipeOptions, analysis.pipeSettings)) {
+            std::fprintf(err, "%s: %s\n", name, wrong->c_str());
+            return 2;
+        }
+    } catch (const SettingsError& error) {
+        std::fprintf(err, "%s: %s\n", name, error.what());
+        return 2;
+    }
+    // Before anything is read or written: the book never replaces a list.
+    const std::string nothing = "; keine Datei gelesen oder geschrieben";
+    if (options.target != "-" && !hasPdfEnding(options.target)) {
+        std::fprintf(err, "%s: der Name des Buches (%s) endet nicht auf .pdf%s\n", name,
+                     options.target.c_str(), nothing.c_str());
+        return 2;
+    }
+    if (const auto input = replacedInput(options.target, options.inputs, out)) {
+        const std::string what =
+            options.target == "-" ? "die Standardausgabe" : "das Buch (" + options.target + ")";
+        std::fprintf(err, "%s: %s wäre die Eingabedatei \"%s\"%s\n", name, what.c_str(),
+                     options.inputs[*input].c_str(), nothing.c_str());
+        return 2;
+    }
+
+    Keeper keeper;
+    bool allRead = true;
+    BookFacts facts;
+    for (const std::string& file : options.inputs) {
+        keeper.file = file;
+        StoredListReader reader(keeper);
+        if (const auto reason = readFile(file, reader)) {
+            keeper.problems.push_back({file, {0, *reason}});
+        } else {
+            reader.finish();
+        }
+        for (const Problem& p : keeper.problems) {
+            if (p.problem.line == 0) {
+                std::fprintf(err, "%s: %s: %s\n", name, p.file.c_str(), p.problem.message.c_str());
+            } else {
+                std::fprintf(err, "%s: %s:%d: %s\n", name, p.file.c_str(), p.problem.line,
+                             p.problem.message.c_str());
+            }
+            facts.leftOut.push_back(problemPlace(p) + ": " + p.problem.message);
+            allRead = false;
+        }
+        keeper.problems.clear();
+    }
+    if (keeper.kept.empty()) {
+        std::fprintf(err, "%s: keine Mensurliste gelesen; kein Buch geschrieben\n", name);
+        return 1;
+    }
+
+    std::optional<Reference> reference;
+    std::optional<ListAnalysis> referenceAnalysis;
+    if (analysis.reference) {
+        std::string message;
+        const auto chosen = selectReference(*analysis.reference, keeper.kept, message);
+        if (!chosen) {
+            std::fprintf(err, "%s: %s", name, message.c_str());
+            return 2;
+        }
+        const KeptList& kept = keeper.kept[*chosen];
+        referenceAnalysis = analyseList(kept.list, kept.source, analysis.footage);
+        if (!referenceAnalysis->footage) {
+            std::fprintf(err,
+                         "%s: --reference: die Fußzahl \"%s\" der Bezugsliste ist nicht lesbar "
+                         "(mit --footage angeben)\n",
+                         name, utf8(kept.list.title.footage).c_str());
+            return 2;
+        }
+        reference = Reference{&kept.list, kept.source, *referenceAnalysis->footage,
+                              "gegen " + stopLabel(kept.list.title)};
+    }
+    std::vector<ListAnalysis> lists;
+    lists.reserve(keeper.kept.size());
+    for (const KeptList& kept : keeper.kept) {
+        ListAnalysis& made = lists.emplace_back(analyseList(kept.list, kept.source, analysis.footage));
+        made.footageText = analysis.footageText;
+        if (reference) {
+            compareWithReference(made, *referenceAnalysis, *reference);
+        }
+    }
+
+    facts.pipeSettings = analysis.pipeSettings;
+    facts.givenFootage = analysis.footage;
+    facts.madeOn = setup.today ? setup.today() : todayText();
+    // The plan's file name joins the facts here once the analysis reads plans.
+
+    OrganBook made(lists, facts);
+    if (const auto problem = book::writePdf(made, options.target, ::fileno(out))) {
+        std::fprintf(err, "%s: %s\n", name, problem->c_str());
+        return 1;
+    }
+    return allRead ? 0 : 1;
+}
+
+}  // namespace scalelist
