@@ -144,7 +144,7 @@ std::string figureText(const StoredCell& cell)
 Table scaleTable(const ListAnalysis& analysis)
 {
     const StoredList& list = *analysis.list;
-    const bool withDeviations = analysis.footage.has_value() && analysis.referenceRefusal.empty();
+    const bool withDeviations = analysis.footage.has_value();
     Table table;
     table.compact = true;
     table.columns.push_back({"Okt.", "", Align::left});
