@@ -1,5 +1,6 @@
 #include "analysis/pipes/pipe_settings.h"
 
+#include "analysis/text/decimal.h"
 #include "analysis/text/messages.h"
 #include "analysis/text/quoted.h"
 #include "analysis/text/utf8.h"
@@ -146,16 +147,6 @@ std::optional<double> readDecimal(std::string_view text)
     return value == 0 ? 0.0 : value;  // no "-0"
 }
 
-// The shortest decimal that reads back as the value, with a decimal comma.
-std::string decimalText(double value)
-{
-    char text[64];
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
-    std::string shown(text, result.ptr);
-    std::replace(shown.begin(), shown.end(), '.', ',');
-    return shown;
-}
-
 }  // namespace
 
 std::optional<std::string> readSettingValue(std::string_view key, std::string_view text, SettingValue& value)
@@ -174,7 +165,7 @@ std::optional<std::string> readSettingValue(std::string_view key, std::string_vi
             shown = std::to_string(*numerator) + "/" + std::to_string(*denominator);
         }
     } else if ((number = readDecimal(text))) {
-        shown = decimalText(*number);
+        shown = shortestDecimal(*number);
     }
     const std::string expected = std::string(setting->label) + " " + quotedValue(text);
     // More digits than are read: the number is refused for its length.
