@@ -1,4 +1,5 @@
 #include "analysis/run/analyse.h"
+#include "analysis/text/messages.h"
 
 #include <cstdio>
 #include <exception>
@@ -13,7 +14,8 @@ int main(int argc, char** argv)
     } catch (const std::exception& error) {
         std::fprintf(stderr, "scalelist-analyse: %s\n", error.what());
     } catch (...) {
-        std::fprintf(stderr, "scalelist-analyse: unerwarteter Fehler\n");
+        std::fprintf(stderr, "%s: %s\n", scalelist::programName,
+                     scalelist::message(scalelist::Message::unexpectedError).c_str());
     }
     return 1;
 }

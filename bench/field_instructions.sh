@@ -6,9 +6,15 @@
 # - a typed key in a header field, beside the minimal text field
 #   (bench/minimal_field.c): a run with KEYS typed keys less a run without
 #   any, divided by KEYS.
-# Not a test: it prints figures and the goals beside them.
+# Program and peers run under the same TERM, and the figures say which: the
+# peer is a floor only where it costs less than the program, and under
+# some TERMs (xterm-256color) ncurses makes the minimal field dearer than
+# the program's own screen updates, so each TERM's line says whether its
+# peer is a floor there. Not a test: it prints figures and the goals
+# beside them.
 #
-# usage: bench/field_instructions.sh [path/to/scalelist-pcl]   (KEYS=200)
+# usage: bench/field_instructions.sh [path/to/scalelist-pcl]
+#        (KEYS=200 TERMS="tmux-256color xterm-256color")
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -28,9 +34,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
-for term in tmux-256color screen-256color screen; do
-    infocmp "$term" >/dev/null 2>&1 && break
+# The TERMs measured: each known one of TERMS, else the first of tmux's own.
+terms=()
+for term in ${TERMS:-tmux-256color xterm-256color}; do
+    infocmp "$term" >/dev/null 2>&1 && terms+=("$term")
 done
+if [ "${#terms[@]}" -eq 0 ]; then
+    for term in tmux-256color screen-256color screen; do
+        infocmp "$term" >/dev/null 2>&1 && { terms+=("$term"); break; }
+    done
+fi
 cc=$(command -v cc || command -v gcc || true)
 [ -n "$cc" ] || cc="c++ -x c"
 $cc -O2 -o "$work/minimal_field" "$here/minimal_field.c" -lncursesw
@@ -93,16 +106,21 @@ instructions() {
     total "$out"
 }
 
-s=$(start "$program" "Weiter mit  Return!")
-sm=$(start "$work/minimal" "░")
-p0=$(instructions scalelist "$program" 0)
-pn=$(instructions scalelist "$program" "$keys")
-m0=$(instructions peer "$work/minimal_field" 0)
-mn=$(instructions peer "$work/minimal_field" "$keys")
-
-awk -v s="$s" -v sm="$sm" -v n=$((2 * keys)) -v p=$((pn - p0)) -v m=$((mn - m0)) -v term="$term" 'BEGIN {
-    printf "instructions (callgrind; TERM=%s, 80 x 25; %d keys: x and Backspace)\n\n", term, n
-    printf "%-36s %12s %12s %8s   %s\n", "", "scalelist", "peer", "ratio", "goal"
-    printf "%-36s %12.0f %12.0f %8.3f   %s\n", "start to the title screen, and F10", s, sm, s / sm, "ratio <= 1.1"
-    printf "%-36s %12.0f %12.0f %8.3f   %s\n", "per typed key in a header field", p / n, m / n, p / m, "ratio <= 1.05"
-}'
+printf "instructions (callgrind, 80 x 25; %d keys: x and Backspace), program and peer under the same TERM\n\n" \
+    $((2 * keys))
+printf "%-16s %-36s %12s %12s %8s   %s\n" "TERM" "" "scalelist" "peer" "ratio" "goal"
+for term in "${terms[@]}"; do
+    s=$(start "$program" "Weiter mit  Return!")
+    sm=$(start "$work/minimal" "░")
+    p0=$(instructions scalelist "$program" 0)
+    pn=$(instructions scalelist "$program" "$keys")
+    m0=$(instructions peer "$work/minimal_field" 0)
+    mn=$(instructions peer "$work/minimal_field" "$keys")
+    awk -v s="$s" -v sm="$sm" -v n=$((2 * keys)) -v p=$((pn - p0)) -v m=$((mn - m0)) -v term="$term" 'BEGIN {
+        floor = m <= p ? "" : "   (the peer costs more: no floor under this TERM)"
+        printf "%-16s %-36s %12.0f %12.0f %8.3f   %s\n", term, "start to the title screen, and F10", s, sm, s / sm,
+            "ratio <= 1.1"
+        printf "%-16s %-36s %12.0f %12.0f %8.3f   %s%s\n", term, "per typed key in a header field", p / n, m / n,
+            p / m, "ratio <= 1.05", floor
+    }'
+done

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -126,7 +127,12 @@ TEST_F(AnalyseTest, HelpAndVersion)
     }
     const Outcome version = runAnalysis({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, std::string("scalelist-analyse ") + SCALELIST_VERSION + "\n");
+    EXPECT_EQ(version.out, std::string("scalelist-analyse ") + SCALELIST_VERSION +
+                               "\n"
+                               "Copyright (c) 2026 the scalelist developers\n"
+                               "Lizenz MIT: <https://opensource.org/licenses/MIT>\n"
+                               "Dies ist freie Software: Sie dürfen sie ändern und weitergeben.\n"
+                               "Es gibt KEINE GARANTIE, soweit gesetzlich zulässig.\n");
 }
 
 // --help and --version whose output cannot be written say so.
@@ -293,24 +299,45 @@ TEST_F(ReferenceTest, DeviationsFromTheReference)
         << r.out;
 }
 
-TEST_F(ReferenceTest, TablesNameTheReferenceAndRefuseAShiftOfNoWholeSemitones)
+// A mutation lies no whole number of semitones from its reference: it is
+// compared at its exact pitch, the reference taken log-linear between its
+// two neighbouring tones, and the table says so.
+TEST_F(ReferenceTest, TablesNameTheReferenceAndCompareAMutationAtItsExactPitch)
 {
     const std::string dom =
         file("dom.txt", storedFile({built("Prinzipal", "8", 8, 0), built("Quinte", "2 2/3", 2 + 2.0 / 3, 0),
-                                    built("Eng", "8", 8, -2, 1, 12)}));
+                                    built("Eng", "8", 8, -2, 1, 12), built("Terz", "1 3/5", 1.6, -1)}));
     const Outcome r = runAnalysis({"--reference", "Dom/HW/Prinzipal", dom});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto l = lines(r.out);
     const std::string line = "  Abweichung gegen Prinzipal 8' (HW) (" + dom + ", Zeile 1)";
-    EXPECT_EQ(std::count(l.begin(), l.end(), line), 3);
-    EXPECT_NE(std::find(l.begin(), l.end(), "  keine Abweichungen gegen die Bezugsliste:"), l.end());
-    EXPECT_NE(
-        std::find(l.begin(), l.end(), "  2 2/3' und 8' liegen keine ganze Zahl von Halbtönen auseinander"),
-        l.end());
-    EXPECT_NE(std::find(l.begin(), l.end(),
-                        "║  HT │ -2,0│ -2,0│ -2,0│ -2,0│ -2,0│ -2,0│ -2,0│ -2,0│ -2,0│ -2,0│ -2,0│ -2,0║"),
-              l.end())
-        << r.out;
+    EXPECT_EQ(std::count(l.begin(), l.end(), line), 4);
+    const auto follows = [&](const std::string& first, const std::string& next) {
+        const auto at = std::find(l.begin(), l.end(), first);
+        return at != l.end() && at + 1 != l.end() && *(at + 1) == next;
+    };
+    EXPECT_TRUE(follows("  Register:  Quinte", "  Fußzahl:   2 2/3'")) << r.out;
+    EXPECT_TRUE(follows("  Bezug log-linear zwischen seinen Tönen: C 19,02 Halbtöne über seinem C",
+                        "╔═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╗"));
+    EXPECT_TRUE(follows("║ Gr. │ 68,2│ 65,3│ 62,6│ 59,9│ 57,4│ 54,9│ 52,6│ 50,4│ 48,2│ 46,2│ 44,2│ 42,4║",
+                        "║  HT │  0,0│  0,0│  0,0│  0,0│  0,0│  0,0│  0,0│  0,0│  0,0│  0,0│  0,0│  0,0║"));
+    // Its e2 sounds above the reference's h3.
+    EXPECT_TRUE(follows("║  2  │ 14,3│ 13,7│ 13,2│ 12,6│ 12,1│ 11,5│ 11,1│ 10,6│ 10,1│  9,7│  9,3│  8,9║",
+                        "║  HT │ -0,1│  0,0│  0,0│  0,0│  -  │  -  │  -  │  -  │  -  │  -  │  -  │  -  ║"));
+    EXPECT_TRUE(follows("  Abweichung in HT bei  C: 0,0  c: 0,0  c1: 0,0  c2: -0,1  c3: -",
+                        "  Abweichung von -0,1 HT (c2) bis 0,0 HT (gs1)"));
+    EXPECT_TRUE(follows("  Bezug log-linear zwischen seinen Tönen: C 27,86 Halbtöne über seinem C",
+                        "╔═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╗"));
+    EXPECT_TRUE(follows("║ Gr. │ 44,5│ 42,6│ 40,8│ 39,1│ 37,4│ 35,9│ 34,3│ 32,9│ 31,5│ 30,2│ 28,9│ 27,7║",
+                        "║  HT │ -1,0│ -1,0│ -1,0│ -1,0│ -1,0│ -1,0│ -1,0│ -1,0│ -1,0│ -1,0│ -1,0│ -1,0║"));
+    // A list at a whole number of semitones says nothing of the kind.
+    EXPECT_TRUE(
+        follows(line, "╔═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╗"));
+    // The CSV gives the reference's figure at the exact pitch.
+    const Outcome csv = runAnalysis({"--csv", "--reference", "Prinzipal", dom});
+    EXPECT_NE(csv.out.find("\r\nDom;HW;Quinte;2 2/3';2 2/3';03.07.00;C;68,2;68,2;0,0\r\n"), std::string::npos)
+        << csv.out.substr(0, 2000);
+    EXPECT_NE(csv.out.find("\r\nDom;HW;Quinte;2 2/3';2 2/3';03.07.00;e2;12,1;;\r\n"), std::string::npos);
     for (const auto& text : l) {
         if (text.find(dom) == std::string::npos) {
             EXPECT_LE(characters(text), 79U) << text;
@@ -323,23 +350,39 @@ TEST_F(ReferenceTest, TablesNameTheReferenceAndRefuseAShiftOfNoWholeSemitones)
 TEST_F(ReferenceTest, AReferenceThatIsNotOneListIsAWrongArgument)
 {
     const std::string a = file("a.txt", storedFile({built("Prinzipal", "8", 8, 0)}));
-    const std::string b = file("b.txt", storedFile({built("Prinzipal", "8", 8, -1), prinzipal}));
-    // The three lists read, as every message names them.
-    const std::string candidates = "  1: Dom/HW/Prinzipal 8' (" + a + ", Zeile 1)\n" +
-                                   "  2: Dom/HW/Prinzipal 8' (" + b + ", Zeile 1)\n" +
-                                   "  3: Dom/HW/Prinzipal 8' (" + b + ", Zeile 16)\n";
+    std::string restored = storedFile({built("Prinzipal", "8", 8, -1), prinzipal});
+    restored.replace(restored.find("03.07.00"), 8, "04.11.26");
+    const std::string b = file("b.txt", restored);
+    // The three lists read, as every message names them: the same stop, so
+    // each with its date.
+    const std::string candidates = "  1: Dom/HW/Prinzipal 8'@03.07.00 (" + a + ", Zeile 1)\n" +
+                                   "  2: Dom/HW/Prinzipal 8'@04.11.26 (" + b + ", Zeile 1)\n" +
+                                   "  3: Dom/HW/Prinzipal 8'@03.07.00 (" + b + ", Zeile 16)\n";
+    const std::string forms =
+        "ORGEL/WERK/REGISTER[@DATUM], WERK/REGISTER, REGISTER (je mit Fußzahl) oder die Nummer";
     struct Case {
         const char* selector;
         std::string err;
     };
     const std::vector<Case> cases{
-        {"Prinzipal",
-         "scalelist-analyse: --reference \"Prinzipal\" passt auf 3 Listen (ORGEL/WERK/REGISTER oder die "
-         "Nummer wählt eine):\n" +
-             candidates},
+        {"Prinzipal", "scalelist-analyse: --reference \"Prinzipal\" passt auf 3 Listen (" + forms +
+                          " wählt eine):\n" + candidates},
+        {"Dom/HW/Prinzipal 8'@03.07.00",
+         "scalelist-analyse: --reference \"Dom/HW/Prinzipal 8'@03.07.00\" passt auf 2 Listen (" + forms +
+             " wählt eine):\n" + "  1: Dom/HW/Prinzipal 8'@03.07.00 (" + a + ", Zeile 1)\n" +
+             "  3: Dom/HW/Prinzipal 8'@03.07.00 (" + b + ", Zeile 16)\n"},
         {"Gedackt",
          "scalelist-analyse: --reference \"Gedackt\": keine solche Liste; gelesen:\n" + candidates},
         {"4", "scalelist-analyse: --reference \"4\": keine solche Liste; gelesen:\n" + candidates},
+        {"HW/*", "scalelist-analyse: --reference \"HW/*\": nennt ein ganzes Werk, erwartet " + forms + "\n"},
+        {"Dom/HW/*",
+         "scalelist-analyse: --reference \"Dom/HW/*\": nennt ein ganzes Werk, erwartet " + forms + "\n"},
+        {"*", "scalelist-analyse: --reference \"*\": \"*\" nur als WERK/* oder ORGEL/WERK/*; erwartet " +
+                  forms + "\n"},
+        {"HW/Prinzipal@03.07.00",
+         "scalelist-analyse: --reference \"HW/Prinzipal@03.07.00\": @DATUM nur nach ORGEL/WERK/REGISTER; "
+         "erwartet " +
+             forms + "\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.selector);
@@ -347,6 +390,14 @@ TEST_F(ReferenceTest, AReferenceThatIsNotOneListIsAWrongArgument)
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, c.err);
+    }
+    // The forms that name one list of them.
+    for (const char* selector : {"Dom/HW/Prinzipal@04.11.26", "Dom/HW/Prinzipal 8'@04.11.26", "2", " 2 "}) {
+        SCOPED_TRACE(selector);
+        const Outcome r = runAnalysis({"--csv", "--reference", selector, a, b});
+        EXPECT_EQ(r.status, 0) << r.err;
+        // The reference against itself.
+        EXPECT_NE(r.out.find("\r\nDom;HW;Prinzipal;8';8';04.11.26;C;148,9;148,9;0,0\r\n"), std::string::npos);
     }
     const std::string mixed = file("m.txt", storedFile({mixtur}));
     const Outcome r = runAnalysis({"--reference", "Mixtur", mixed});
@@ -394,6 +445,68 @@ TEST_F(SmallBeforeBig, EveryFormEndsWithBothFilesWhole)
         EXPECT_EQ(both.out, smallAlone.out + bigRows);
         EXPECT_GT(bigRows.size(), 100000U);
     }
+}
+
+}  // namespace
+}  // namespace scalelist::testing
+
+namespace scalelist::testing {
+namespace {
+
+class WideFigureTest : public ScratchDirectoryTest {};
+
+// A figure too wide for its cell stands as "%": the tables show it so,
+// without a deviation, and the pipe forms give that tone no figures; the
+// list around it is read.
+TEST_F(WideFigureTest, EveryFormShowsTheCellAndComputesNothingFromIt)
+{
+    const std::string dom =
+        file("dom.txt", storedFile({{"Dom", "HW", "Groß", "8", {{1, 155.5F}, {2, 123456}, {3, 142.6F}}}}));
+    const Outcome tables = runAnalysis({dom});
+    EXPECT_EQ(tables.err, "");
+    EXPECT_EQ(tables.status, 0);
+    const auto l = lines(tables.out);
+    ASSERT_GE(l.size(), 14U) << tables.out;
+    EXPECT_EQ(l[9], "║ Gr. │155,5│    %│142,6│     │     │     │     │     │     │     │     │     ║");
+    EXPECT_EQ(l[10], "║  HT │  0,0│  -  │  0,0│     │     │     │     │     │     │     │     │     ║");
+    EXPECT_EQ(l[13], "  Abweichung von 0,0 HT (C) bis 0,0 HT (D)");
+    const Outcome csv = runAnalysis({"--csv", dom});
+    EXPECT_EQ(csv.status, 0);
+    EXPECT_EQ(csv.out.substr(csv.out.find("\r\n") + 2),
+              "Dom;HW;Groß;8';8';03.07.00;C;155,5;155,50;0,0\r\n"
+              "Dom;HW;Groß;8';8';03.07.00;Cs;%;148,91;\r\n"
+              "Dom;HW;Groß;8';8';03.07.00;D;142,6;142,59;0,0\r\n");
+    const Outcome pipes = runAnalysis({"--pipes", dom});
+    EXPECT_EQ(pipes.status, 0);
+    const auto p = lines(pipes.out);
+    ASSERT_GE(p.size(), 21U) << pipes.out;
+    const std::vector<std::string> rows(p.begin() + 16, p.begin() + 21);
+    EXPECT_EQ(rows, (std::vector<std::string>{
+                        "║ C    │   65,4 │155,5 │ 488,5 │ 488,5 │   122,1 │    30,5 │   0,67 │  2371,4 ║",
+                        "║ Cs   │   69,3 │    % │     - │     - │       - │       - │      - │       - ║",
+                        "║ D    │   73,4 │142,6 │ 448,0 │ 448,0 │   112,0 │    28,0 │   0,65 │  2106,3 ║",
+                        "╚══════╧════════╧══════╧═══════╧═══════╧═════════╧═════════╧════════╧═════════╝",
+                        "  \"%\": Mensurangabe zu breit für die gespeicherte Zelle, keine Maße",
+                    }))
+        << pipes.out;
+    const Outcome pipeCsv = runAnalysis({"--pipes", "--csv", dom});
+    EXPECT_EQ(pipeCsv.status, 0);
+    EXPECT_EQ(pipeCsv.out.substr(pipeCsv.out.find("\r\n") + 2),
+              "Dom;HW;Groß;8';03.07.00;C;65,41;155,5;488,5;488,5;122,1;30,5;0,67;2371,4;offen;440;18;70;0,25;"
+              "0,25;2,5;0;0;;;;2371,4;;;;;;;;;\r\n"
+              "Dom;HW;Groß;8';03.07.00;Cs;69,30;%;;;;;;;offen;440;18;70;0,25;0,25;2,5;0;0;;;;;;;;;;;;;\r\n"
+              "Dom;HW;Groß;8';03.07.00;D;73,42;142,6;448,0;448,0;112,0;28,0;0,65;2106,3;offen;440;18;70;0,25;"
+              "0,25;2,5;0;0;;;;2106,3;;;;;;;;;\r\n");
+    // The Zuschnitt: the cell's "%" gives nothing there either.
+    EXPECT_NE(
+        pipes.out.find("║ Cs  │      - │      - │     - │       - │      - │     - │      - │       - ║\n"),
+        std::string::npos)
+        << pipes.out;
+    EXPECT_NE(
+        pipes.out.find("╧═════════╝\n  \"%\": Mensurangabe zu breit für die gespeicherte Zelle, keine Maße\n"
+                       "  Fuß nicht gerechnet: kein --foot\n"),
+        std::string::npos)
+        << pipes.out;
 }
 
 }  // namespace

@@ -409,7 +409,8 @@ TEST(StopMetalLines, AllReasonsInTheirOrder)
     stop.grams = 250;
     EXPECT_EQ(stopMetalLines(stop),
               (std::vector<std::string>{
-                  "Metall: 0,2 kg Orgelmetall (30 % Zinn)",
+                  // 0,25 kg: half away from zero, as every table rounds.
+                  "Metall: 0,3 kg Orgelmetall (30 % Zinn)",
                   "Fuß nicht gerechnet bei 59 Pfeifen: Fußloch offen, kein --toe",
                   "Gewicht der Körper nicht gerechnet bei 60 Pfeifen: Wandstärke 0",
                   "Gewicht der Füße nicht gerechnet bei 2 Pfeifen: Wandstärke des Fußes 0",
@@ -464,7 +465,9 @@ TEST(CutListForms, CsvColumns)
 TEST(DecimalComma, NoThousandsSeparatorsAndNoNegativeZero)
 {
     EXPECT_EQ(decimalComma(9876.5, 2), "9876,50");
-    EXPECT_EQ(decimalComma(1234567.25, 1), "1234567,2");
+    // Half away from zero, as the pipe table and the CSV round.
+    EXPECT_EQ(decimalComma(1234567.25, 1), "1234567,3");
+    EXPECT_EQ(decimalComma(0.125, 2), "0,13");
     EXPECT_EQ(decimalComma(-0.01, 1), "0,0");
     EXPECT_EQ(decimalComma(37.5, -1), "37,5");
     EXPECT_EQ(decimalComma(100, -1), "100");

@@ -121,3 +121,43 @@ TEST(NormalScale, HalvingTone)
 
 }  // namespace
 }  // namespace scalelist
+
+namespace scalelist {
+namespace {
+
+// The largest footage read is 128', the longest number four digits; one
+// past either is no footage.
+TEST(Footage, AtTheLimitsAndOnePast)
+{
+    struct Case {
+        const char* text;
+        std::optional<double> feet;
+    };
+    const std::vector<Case> cases{
+        {"128", 128},
+        {"128'", 128},
+        {"128,0", 128},
+        {"127 1/2", 127.5},
+        {"1/9999", 1.0 / 9999},
+        {"9999/9999", 1},
+        {"0,0001", 0.0001},
+        {"129", std::nullopt},
+        {"128,0001", std::nullopt},
+        {"128 1/9", std::nullopt},
+        {"1/10000", std::nullopt},
+        {"10000/10000", std::nullopt},
+        {"0,00001", std::nullopt},
+        {"00128", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto feet = readFootage(c.text);
+        ASSERT_EQ(feet.has_value(), c.feet.has_value());
+        if (c.feet) {
+            EXPECT_NEAR(*feet, *c.feet, 1e-12);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace scalelist

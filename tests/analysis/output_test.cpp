@@ -154,7 +154,7 @@ TEST(Report, TableWithDeviationsAndSummary)
     }
     EXPECT_EQ(l[17], "╚═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╝");
     EXPECT_EQ(l[18].substr(0, 43), "  Abweichung in HT bei  C: -  c: +5,6  c1: ");
-    EXPECT_NE(l[19].find("kleinste Abweichung"), std::string::npos);
+    EXPECT_EQ(l[19].substr(0, 16), "  Abweichung von") << l[19];
     EXPECT_EQ(l[20].substr(0, 25), "  c bis c1:  halbiert auf");
     EXPECT_EQ(l.back(), "");
 }
@@ -182,7 +182,7 @@ TEST(Report, ListStartingAtHWholeOutput)
                   "║  HT │ +0,6│ +0,4│     │     │     │     │     │     │     │     │     │     ║",
                   "╚═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╧═════╝",
                   "  Abweichung in HT bei  C: -  c: +0,6  c1: -  c2: -  c3: -",
-                  "  kleinste Abweichung +0,4 HT bei cs, größte +0,8 HT bei H",
+                  "  Abweichung von +0,4 HT (cs) bis +0,8 HT (H)",
                   "",
               }));
 }
@@ -198,7 +198,7 @@ TEST(Report, TiesNameTheFirstTone)
     }
     const auto l = lines(report(analysis));
     ASSERT_GE(l.size(), 3U);
-    EXPECT_EQ(l[l.size() - 2], "  kleinste Abweichung -1,0 HT bei C, größte +2,0 HT bei Cs");
+    EXPECT_EQ(l[l.size() - 2], "  Abweichung von -1,0 HT (C) bis +2,0 HT (Cs)");
 }
 
 // "-" where a figure of the octave is no usable figure, "halbiert nicht"
@@ -217,7 +217,7 @@ TEST(Report, SummaryLinesExactly)
          {"Dom", "HW", "Leer", "8", {{1, 100}, {13, 0.04F}}},
          std::nullopt,
          {"  Abweichung in HT bei  C: -10,2  c: -  c1: -  c2: -  c3: -",
-          "  kleinste Abweichung -159,6 HT bei B, größte -10,2 HT bei C", "  C bis c:   -"}},
+          "  Abweichung von -159,6 HT (B) bis -10,2 HT (C)", "  C bis c:   -"}},
         {"negative figure",
          {"Dom", "HW", "Minus", "8", {{1, -12.35F}, {13, -12.35F}}},
          std::nullopt,
@@ -227,7 +227,7 @@ TEST(Report, SummaryLinesExactly)
          {"Dom", "HW", "Trichter", "8", {{1, 50}, {13, 60}}},
          std::nullopt,
          {"  Abweichung in HT bei  C: -26,2  c: -10,0  c1: -  c2: -  c3: -",
-          "  kleinste Abweichung -26,2 HT bei C, größte -10,0 HT bei c",
+          "  Abweichung von -26,2 HT (C) bis -10,0 HT (c)",
           "  C bis c:   halbiert nicht (die Mensur wird nicht enger)"}},
         {"footage that does not read",
          {"Dom", "HW", "Mixtur", "4-5f", {{1, 100}, {13, 50}}},
@@ -238,8 +238,7 @@ TEST(Report, SummaryLinesExactly)
          {"Dom", "HW", "Mixtur", "4-5f", {{1, 100}, {13, 50}}},
          2.0,
          {"  gerechnet mit 2' (--footage)", "  Abweichung in HT bei  C: +13,8  c: +9,8  c1: -  c2: -  c3: -",
-          "  kleinste Abweichung +9,8 HT bei c, größte +13,8 HT bei C",
-          "  C bis c:   halbiert auf dem 13,0. Ton"}},
+          "  Abweichung von +9,8 HT (c) bis +13,8 HT (C)", "  C bis c:   halbiert auf dem 13,0. Ton"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

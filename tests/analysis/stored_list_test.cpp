@@ -205,6 +205,10 @@ TEST(StoredLists, TitleSplit)
         {" MENSURLISTE FÜR: Dom  Principal 16 8'  HW", "Dom", "Principal 16", "8", "HW"},
         {" MENSURLISTE FÜR: Dom  Octave 1'  HW", "Dom", "Octave", "1", "HW"},
         {" MENSURLISTE FÜR: Dom", "Dom", "", "", ""},
+        // Names typed with blanks at their ends: the title pads them with two more.
+        {" MENSURLISTE FÜR: Dom   Test 8'  HW", "Dom", "Test", "8", "HW"},
+        {" MENSURLISTE FÜR:  Dom   Test  8'   HW ", "Dom", "Test", "8", "HW"},
+        {" MENSURLISTE FÜR: Dom   8'   HW", "Dom", "", "8", "HW"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
@@ -244,7 +248,8 @@ std::string joined(const std::vector<std::string>& lines)
 }
 
 // A title too long for the date's column, with 320,000 blanks between the
-// organ and the stop and its date alone on the next line, read as written.
+// organ and the stop and its date alone on the next line, read without
+// the blanks.
 TEST(StoredLists, TitleWithALongRunOfBlanks)
 {
     const std::string blanks(320000, ' ');
@@ -259,7 +264,7 @@ TEST(StoredLists, TitleWithALongRunOfBlanks)
     ASSERT_EQ(result.lists.size(), 1U);
     const TitleParts& parts = result.lists.front().title;
     EXPECT_EQ(parts.organ, "Dom");
-    EXPECT_EQ(parts.stop, blanks.substr(2) + "Quinte");
+    EXPECT_EQ(parts.stop, "Quinte");
     EXPECT_EQ(parts.footage, "2 2/3");
     EXPECT_EQ(parts.division, "HW");
     EXPECT_EQ(parts.date, "03.07.00");
@@ -392,28 +397,60 @@ TEST(StoredLists, BadInputNamesItsLineAndTheNextListIsRead)
     }
 }
 
-TEST(StoredLists, ListsTheTableWriterCouldNotLayOutAreNotRead)
+// A figure too wide for its cell stands as "%" and the figure, pushing the
+// rest of its row on, onto a further line where it passes a cell's column:
+// the list is read, the wide figure as one the cell could not show.
+TEST(StoredLists, FiguresTooWideForTheirCellAreReadAsNoFigure)
 {
     struct Case {
         const char* name;
         TypedList typed;
-        const char* says;
+        std::vector<std::string> cells;  // from the first tone, as the cells show them
     };
     const std::vector<Case> cases{
-        {"a figure below -99.9", {"Dom", "HW", "Minus", "8", {{1, -120}, {3, -120}}}, "zu breit"},
-        {"a figure of six digits", {"Dom", "HW", "Groß", "8", {{1, 123456}, {3, 123456}}}, "zu breit"},
-        {"points that do not rise", {"Dom", "HW", "Fall", "8", {{1, 100}, {20, 50}, {10, 70}, {11, 65}}}, ""},
+        {"a figure below -99.9 in every cell",
+         {"Dom", "HW", "Minus", "8", {{1, -120}, {3, -120}}},
+         {"%", "%", "%"}},
+        {"six digits, then a figure that fits",
+         {"Dom", "HW", "Groß", "8", {{1, 123456}, {2, 123456}, {3, 99}}},
+         {"%", "%", "99.0"}},
+        {"a wide figure on the last cell of a row, the next row after it",
+         {"Dom", "HW", "Rand", "8", {{11, 100}, {12, 123456}, {13, 123456}, {14, 50}}},
+         {"100.0", "%", "%", "50.0"}},
+        {"a wide figure in the middle of a row",
+         {"Dom", "HW", "Mitte", "8", {{1, 100}, {5, 123456}, {6, 80}, {8, 70}}},
+         {"100.0", "592.8", "3514", "20827", "%", "80.0", "74.8", "70.0"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto result = readStoredLists(storedFile({c.typed, prinzipal}));
-        ASSERT_EQ(result.problems.size(), 1U);
-        EXPECT_GT(result.problems.front().line, 4);
-        EXPECT_NE(result.problems.front().message.find(c.says), std::string::npos)
-            << result.problems.front().message;
-        ASSERT_EQ(result.lists.size(), 1U);
-        EXPECT_EQ(result.lists.front().title.stop, "Prinzipal");
+        const std::string bytes = storedFile({c.typed, prinzipal});
+        const auto result = readStoredLists(bytes);
+        ASSERT_TRUE(result.problems.empty())
+            << result.problems.front().line << ": " << result.problems.front().message << "\n"
+            << cp437ToUtf8(bytes);
+        ASSERT_EQ(result.lists.size(), 2U);
+        const StoredList& list = result.lists.front();
+        std::vector<std::string> cells;
+        for (const StoredCell& cell : list.cells) {
+            cells.emplace_back(cell.figureText());
+            EXPECT_EQ(cell.tooWide, cell.figureText() == "%");
+            EXPECT_EQ(std::isnan(cell.figure), cell.tooWide);
+        }
+        EXPECT_EQ(cells, c.cells);
+        EXPECT_EQ(result.lists.back().title.stop, "Prinzipal");
     }
+}
+
+// Points that do not rise leave a table that no walk along the compass
+// could have written: the list is not read, the next one is.
+TEST(StoredLists, ListsTheTableWriterCouldNotLayOutAreNotRead)
+{
+    const auto result = readStoredLists(
+        storedFile({{"Dom", "HW", "Fall", "8", {{1, 100}, {20, 50}, {10, 70}, {11, 65}}}, prinzipal}));
+    ASSERT_EQ(result.problems.size(), 1U);
+    EXPECT_GT(result.problems.front().line, 4);
+    ASSERT_EQ(result.lists.size(), 1U);
+    EXPECT_EQ(result.lists.front().title.stop, "Prinzipal");
 }
 
 }  // namespace

@@ -37,7 +37,6 @@ struct Drawn {
     std::map<int, double> ht;
     bool footageRead = true;
     std::string date = "03.07.00";
-    std::string referenceRefusal = {};
 };
 
 struct Page {
@@ -56,7 +55,6 @@ struct Page {
             for (const auto& [tone, ht] : d.ht) {
                 analysis.deviations[static_cast<std::size_t>(tone - 1)] = ht;
             }
-            analysis.referenceRefusal = d.referenceRefusal;
             lists.push_back(analysis);
         }
     }
@@ -134,18 +132,21 @@ TEST(Svg, TheLegendOfASmallPageHasItsEntriesAndNothingElse)
     EXPECT_TRUE(svg.ends_with("Abweichung</text></g>\n</g>\n</svg>\n"));
 }
 
-TEST(Svg, AListRefusedAgainstTheReferenceSaysWhy)
+// Two lists of one stop, the old and the restored one, are told apart by
+// their dates; a list of another stop keeps its entry without one.
+TEST(Svg, TheLegendGivesTheDateWhereTwoListsAreOfOneStop)
 {
-    const Page page(
-        {{.ht = flat(0)},
-         {.stop = "Quinte",
-          .footage = "2 2/3",
-          .ht = {},
-          .referenceRefusal = "2 2/3' und 8' liegen keine ganze Zahl von Halbtönen auseinander"}});
-    EXPECT_EQ(element(page.svg(), "<g id=\"legende-2\">", "</g>\n"),
-              "<g id=\"legende-2\"><text x=\"671.0\" y=\"710.0\">Dom, HW: Quinte 2 2/3' –\u00a0keine Kurve: "
-              "2 2/3' und 8' liegen</text><text x=\"671.0\" y=\"728.0\">keine ganze Zahl von Halbtönen "
-              "auseinander</text></g>\n");
+    const Page page({{.ht = flat(0)},
+                     {.ht = flat(-1), .date = "04.11.26"},
+                     {.stop = "Oktave", .footage = "4", .ht = flat(1)}});
+    const std::string svg = page.svg();
+    const auto label = [&](int entry) {
+        const std::string whole = element(svg, "<g id=\"legende-" + std::to_string(entry) + "\">", "</g>\n");
+        return whole.substr(whole.rfind("<text"));
+    };
+    EXPECT_EQ(label(1), "<text x=\"146.0\" y=\"710.0\">Dom, HW: Prinzipal 8' (03.07.00)</text></g>\n");
+    EXPECT_EQ(label(2), "<text x=\"146.0\" y=\"735.0\">Dom, HW: Prinzipal 8' (04.11.26)</text></g>\n");
+    EXPECT_EQ(label(3), "<text x=\"671.0\" y=\"710.0\">Dom, HW: Oktave 4'</text></g>\n");
 }
 
 TEST(Svg, DashedCurveAndItsLegendSampleAlike)
@@ -552,6 +553,84 @@ TEST_F(SvgRun, OnePageOnStandardOutput)
               "scalelist-analyse: mit \"--svg -\" hat das Bild eine Seite für 12 Listen; für mehr "
               "Listen einen Dateinamen auf .svg angeben (Seiten NAME-2.svg, NAME-3.svg ...)\n");
     EXPECT_EQ(everything().size(), 2U);
+}
+
+}  // namespace
+}  // namespace scalelist::testing
+
+namespace scalelist::testing {
+namespace {
+
+// The first page names up to twelve further pages one by one and more as a
+// span: at 12 and 13 pages every one, at 14 "bis".
+TEST_F(SvgRun, TheFirstPageNamesTwelveFurtherPagesAndSpansMore)
+{
+    const std::string opening =
+        "<g class=\"seiten\" font-size=\"14.0\" fill=\"#202020\"><text x=\"100.0\" y=\"870.0\">";
+    const std::string eleven =
+        "b-2.svg, b-3.svg, b-4.svg, b-5.svg, b-6.svg, b-7.svg, b-8.svg, b-9.svg, b-10.svg, b-11.svg, "
+        "b-12.svg";
+    const std::string thirteen = opening + "Seite 1 von 13; weitere Seiten: " + eleven +
+                                 ",</text><text x=\"100.0\" y=\"888.0\">b-13.svg</text></g>\n";
+    const std::vector<std::pair<int, std::string>> cases{
+        {12 * 12, opening + "Seite 1 von 12; weitere Seiten: " + eleven + "</text></g>\n"},
+        {12 * 12 + 1, thirteen},
+        {13 * 12, thirteen},
+        {13 * 12 + 1, opening + "Seite 1 von 14; weitere Seiten: b-2.svg bis b-14.svg</text></g>\n"},
+    };
+    for (const auto& [lists, expected] : cases) {
+        SCOPED_TRACE(lists);
+        const std::string name = "dom" + std::to_string(lists) + ".txt";
+        file(name, storedFile(stops(lists)));
+        const Outcome r = runAnalysis({"--svg", "b.svg", name});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(element(contents(dir / "b.svg"), "<g class=\"seiten\""), expected);
+        // The last page names the first.
+        const std::string last = "b-" + std::to_string((lists + 11) / 12) + ".svg";
+        EXPECT_NE(
+            contents(dir / last).find(">Seite " + std::to_string((lists + 11) / 12) + " zu b.svg</text>"),
+            std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace scalelist::testing
+
+namespace scalelist::testing {
+namespace {
+
+// A legend label takes 240 characters; a longer one is cut there with "…".
+// The names are code page 437, as the title stores them: ASCII here.
+TEST(Svg, TheLongestLabelAndOnePast)
+{
+    // "Dom, HW: " and " 8'" around the stop: 12 characters.
+    for (const std::size_t stop : {std::size_t{228}, std::size_t{229}}) {
+        SCOPED_TRACE(stop);
+        std::string name;
+        for (std::size_t i = 0; i < stop; ++i) {
+            name += i % 2 == 0 ? 'y' : 'x';
+        }
+        const Page page({{.stop = name, .ht = flat(0)}});
+        std::string label = "Dom, HW: " + name + " 8'";
+        if (stop == 229) {
+            label = "Dom, HW: " + name + " 8";
+            label += "…";
+        }
+        std::string shown;
+        const std::string entry = element(page.svg(), "<g id=\"legende-1\">");
+        for (std::size_t at = entry.find("\">", entry.find("<text")); at != std::string::npos;
+             at = entry.find("\">", entry.find("<text", at))) {
+            const std::size_t end = entry.find("</text>", at);
+            shown += entry.substr(at + 2, end - at - 2);
+            if (entry.find("<text", end) == std::string::npos) {
+                break;
+            }
+        }
+        // The lines as they are wrapped, without the blanks where they part.
+        std::erase(shown, ' ');
+        std::erase(label, ' ');
+        EXPECT_EQ(shown, label);
+    }
 }
 
 }  // namespace

@@ -9,11 +9,32 @@
 namespace scalelist {
 const StoredCell* ListAnalysis::referenceCell(int toneNo) const
 {
-    if (reference == nullptr) {
+    if (reference == nullptr || referenceFraction != 0) {
         return nullptr;
     }
     const int at = toneNo + referenceShift;
     return at >= 1 && at <= toneCount ? reference->list->cell(at) : nullptr;
+}
+
+std::optional<double> ListAnalysis::referenceFigure(int toneNo) const
+{
+    if (reference == nullptr) {
+        return std::nullopt;
+    }
+    const int below = toneNo + referenceShift;
+    const StoredCell* low = below >= 1 && below <= toneCount ? reference->list->cell(below) : nullptr;
+    if (low == nullptr || !(low->figure > 0)) {
+        return std::nullopt;
+    }
+    if (referenceFraction == 0) {
+        return low->figure;
+    }
+    const StoredCell* high = below + 1 <= toneCount ? reference->list->cell(below + 1) : nullptr;
+    if (high == nullptr || !(high->figure > 0)) {
+        return std::nullopt;
+    }
+    return std::exp2((1 - referenceFraction) * std::log2(low->figure) +
+                     referenceFraction * std::log2(high->figure));
 }
 
 ListAnalysis analyseList(const StoredList& list, std::string_view source, std::optional<double> givenFootage)
@@ -49,22 +70,31 @@ void compareWithReference(ListAnalysis& analysis, const ListAnalysis& referenceA
     }
     // The reference's C sounds `shift` semitones below the list's C.
     const double shift = startSemitone(*analysis.footage) - startSemitone(reference.footage);
+    // Within the rounding of the logarithms the pitch is a tone's own.
     const double whole = std::round(shift);
-    if (std::fabs(shift - whole) > 1e-6) {
-        analysis.referenceRefusal = footageWithMark(analysis.list->title.footage) + " und " +
-                                    footageWithMark(referenceAnalysis.list->title.footage) +
-                                    " liegen keine ganze Zahl von Halbtönen auseinander";
-        return;
-    }
-    analysis.referenceShift = static_cast<int>(whole);
+    const double below = std::fabs(shift - whole) < 1e-6 ? whole : std::floor(shift);
+    analysis.referenceShift = static_cast<int>(below);
+    analysis.referenceFraction = shift - below < 1e-6 ? 0 : shift - below;
+    const double fraction = analysis.referenceFraction;
     for (int tone = 1; tone <= toneCount; ++tone) {
         const int at = tone + analysis.referenceShift;
-        const auto own = normal[static_cast<std::size_t>(tone - 1)];
-        if (!own || at < 1 || at > toneCount) {
+        const auto listDeviation = normal[static_cast<std::size_t>(tone - 1)];
+        if (!listDeviation || at < 1 || at > toneCount) {
             continue;
         }
-        if (const auto theirs = referenceAnalysis.deviationAt(at)) {
-            analysis.deviations[static_cast<std::size_t>(tone - 1)] = *own - *theirs;
+        // The normal scale is log-linear itself, so the reference's
+        // deviations interpolate as its logarithms do.
+        const auto low = referenceAnalysis.deviationAt(at);
+        if (!low) {
+            continue;
+        }
+        if (fraction == 0) {
+            analysis.deviations[static_cast<std::size_t>(tone - 1)] = *listDeviation - *low;
+        } else if (at + 1 <= toneCount) {
+            if (const auto high = referenceAnalysis.deviationAt(at + 1)) {
+                analysis.deviations[static_cast<std::size_t>(tone - 1)] =
+                    *listDeviation - ((1 - fraction) * *low + fraction * *high);
+            }
         }
     }
 }

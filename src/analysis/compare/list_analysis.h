@@ -30,17 +30,22 @@ struct ListAnalysis {
     std::array<std::optional<double>, toneCount> deviations{};
 
     const Reference* reference = nullptr;
-    // The reference's tone of the same pitch is this many tones above.
+    // The pitch of a tone lies this many tones above in the reference: a
+    // whole number of tones, and the fraction of the next one where the
+    // footages lie no whole number of semitones apart (2 2/3' against 8').
     int referenceShift = 0;
-    // Why there are no deviations from the reference (UTF-8), if so.
-    std::string referenceRefusal;
+    double referenceFraction = 0;
 
     std::optional<double> deviationAt(int toneNo) const
     {
         return deviations[static_cast<std::size_t>(toneNo - 1)];
     }
-    // The reference's cell at the pitch of tone 1..60, if it has one.
+    // The reference's cell at the pitch of tone 1..60, if it has one there;
+    // nothing between two of its tones.
     const StoredCell* referenceCell(int toneNo) const;
+    // The reference's figure at the pitch of tone 1..60: its cell's, or
+    // between two of its tones the one log-linear between theirs.
+    std::optional<double> referenceFigure(int toneNo) const;
 };
 
 ListAnalysis analyseList(const StoredList& list, std::string_view source, std::optional<double> givenFootage);
@@ -48,6 +53,8 @@ ListAnalysis analyseList(const StoredList& list, std::string_view source, std::o
 // The deviations of a list analysed against the normal scale turned into
 // those from the reference (analysed against the normal scale as well):
 // the difference at the same sounding pitch, which is 16 log2(d / d_ref).
+// Between two tones of the reference its figure is taken log-linear
+// between theirs, as a scale runs from tone to tone.
 void compareWithReference(ListAnalysis& analysis, const ListAnalysis& referenceAnalysis,
                           const Reference& reference);
 

@@ -1,49 +1,59 @@
 #include "analysis/compare/reference.h"
 
 #include "analysis/stored/footage.h"
+#include "analysis/stored/selector.h"
+#include "analysis/text/messages.h"
 #include "analysis/text/quoted.h"
 #include "analysis/text/utf8.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace scalelist {
 namespace {
 
-std::string candidateLine(std::size_t number, const KeptList& kept)
+// A candidate as the selector names it, with the date where another list
+// read is of the same stop: the date is then what tells them apart.
+std::string candidateLine(std::size_t number, const KeptList& kept, const std::deque<KeptList>& lists)
 {
     const TitleParts& title = kept.list.title;
-    return "  " + std::to_string(number) + ": " + utf8(title.organ) + "/" + utf8(title.division) + "/" +
-           utf8(title.stop) + " " + footageWithMark(title.footage) + " (" + kept.source + ", Zeile " +
-           std::to_string(kept.list.line) + ")\n";
+    std::string line = "  " + std::to_string(number) + ": " + utf8(title.organ) + "/" + utf8(title.division) +
+                       "/" + utf8(title.stop) + " " + footageWithMark(title.footage);
+    if (std::any_of(lists.begin(), lists.end(), [&](const KeptList& other) {
+            return &other != &kept && sameStop(other.list.title, title);
+        })) {
+        line += "@" + utf8(title.date);
+    }
+    return line + " (" + kept.source + ", Zeile " + std::to_string(kept.list.line) + ")\n";
+}
+
+bool chosen(const ReferenceChoice& choice, std::size_t index, const KeptList& kept)
+{
+    if (choice.number) {
+        return *choice.number == index + 1;
+    }
+    const TitleParts& title = kept.list.title;
+    const std::string organ = utf8(title.organ);
+    const std::string division = utf8(title.division);
+    const std::string stop = utf8(title.stop);
+    const std::string footage = utf8(title.footage);
+    const std::string date = utf8(title.date);
+    return selects(choice.selector, ListNames{organ, division, stop, footage, date});
 }
 
 }  // namespace
 
-// The list a --reference names: by its number in the order read, by
-// organ/division/stop or by its stop alone. Nothing, with the message, when
-// no list or more than one fits.
 std::optional<std::size_t> selectReference(const std::string& selector, const std::deque<KeptList>& lists,
-                                           std::string& message)
+                                           std::string& text)
 {
+    ReferenceChoice choice;
+    if (const auto wrong = readReference(selector, choice)) {
+        text = "--reference " + quotedValue(selector) + ": " + *wrong + "\n";
+        return std::nullopt;
+    }
     std::vector<std::size_t> fits;
-    const bool number = !selector.empty() && selector.find_first_not_of("0123456789") == std::string::npos &&
-                        selector.size() < 10;
-    const auto last = selector.rfind('/');
-    const auto middle =
-        last == std::string::npos || last == 0 ? std::string::npos : selector.rfind('/', last - 1);
     for (std::size_t i = 0; i < lists.size(); ++i) {
-        const TitleParts& title = lists[i].list.title;
-        bool fit = false;
-        if (number) {
-            fit = std::stoul(selector) == i + 1;
-        } else if (middle != std::string::npos) {
-            fit = utf8(title.organ) == selector.substr(0, middle) &&
-                  utf8(title.division) == selector.substr(middle + 1, last - middle - 1) &&
-                  utf8(title.stop) == selector.substr(last + 1);
-        } else {
-            fit = utf8(title.stop) == selector;
-        }
-        if (fit) {
+        if (chosen(choice, i, lists[i])) {
             fits.push_back(i);
         }
     }
@@ -54,20 +64,21 @@ std::optional<std::size_t> selectReference(const std::string& selector, const st
     constexpr std::size_t shown = 20;
     std::vector<std::size_t> candidates = fits;
     if (fits.empty()) {
-        message = "--reference " + quotedValue(selector) + ": keine solche Liste";
+        text = message(Message::referenceNoSuchList, {quotedValue(selector)});
         for (std::size_t i = 0; i < lists.size(); ++i) {
             candidates.push_back(i);
         }
-        message += candidates.empty() ? " (keine Liste gelesen)\n" : "; gelesen:\n";
+        text += message(candidates.empty() ? Message::referenceNoneRead : Message::referenceListsRead);
     } else {
-        message = "--reference " + quotedValue(selector) + " passt auf " + std::to_string(fits.size()) +
-                  " Listen (ORGEL/WERK/REGISTER oder die Nummer wählt eine):\n";
+        text = message(Message::referenceSeveral,
+                       {quotedValue(selector), std::to_string(fits.size()), referenceForms});
     }
+    text += '\n';
     for (std::size_t k = 0; k < candidates.size() && k < shown; ++k) {
-        message += candidateLine(candidates[k] + 1, lists[candidates[k]]);
+        text += candidateLine(candidates[k] + 1, lists[candidates[k]], lists);
     }
     if (candidates.size() > shown) {
-        message += "  … und " + std::to_string(candidates.size() - shown) + " weitere\n";
+        text += message(Message::referenceMore, {std::to_string(candidates.size() - shown)}) + "\n";
     }
     return std::nullopt;
 }

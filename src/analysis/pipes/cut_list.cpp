@@ -1,5 +1,7 @@
 #include "analysis/pipes/cut_list.h"
 
+#include "analysis/text/decimal.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -15,16 +17,6 @@ constexpr double leadDensity = 11.34;  // g/cm³
 constexpr std::size_t lastColumn = 79;
 
 bool positive(double value) { return std::isfinite(value) && value > 0; }
-
-// The shortest decimal that reads back as the value, with a decimal comma.
-std::string shortestDecimal(double value)
-{
-    char text[64];
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
-    std::string shown(text, result.ptr);
-    std::replace(shown.begin(), shown.end(), '.', ',');
-    return shown;
-}
 
 std::string kilograms(double grams) { return decimalComma(grams / 1000, 1) + " kg"; }
 
@@ -87,6 +79,14 @@ std::string decimalComma(double value, int places)
 {
     if (places < 0) {
         return shortestDecimal(value);
+    }
+    // Rounded as the pipe table and the CSV round theirs.
+    char figure[decimalRoom];
+    if (places == 1) {
+        return std::string(figure, putDecimal<1>(figure, value));
+    }
+    if (places == 2) {
+        return std::string(figure, putDecimal<2>(figure, value));
     }
     char text[400];
     const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, places);

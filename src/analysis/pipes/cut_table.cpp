@@ -145,6 +145,7 @@ ListCut listCut(const StoredList& list, double footage, const PipeSettings& sett
         CutRow row;
         row.tone = tone;
         row.figure = list.cell(tone)->figure;
+        row.wideFigure = list.cell(tone)->tooWide;
         row.settings = calculator.toneSettings(tone);
         row.pipe =
             calculator.figures(row.figure, toneFrequency(tone, footage, settings.pitch.value), row.settings);
@@ -214,11 +215,13 @@ void appendCutTable(TextBuffer& out, const StoredList& list, double footage, con
     std::vector<int> impossible;
     bool tooWide = false;
     bool noFigure = false;
+    bool wideFigure = false;
     for (const CutRow& row : cut.rows) {
         if (row.tone != list.firstTone && (row.tone - 1) % 12 == 0) {
             out.append(frame.separator());
         }
-        noFigure = noFigure || !row.pipe;
+        noFigure = noFigure || (!row.pipe && !row.wideFigure);
+        wideFigure = wideFigure || row.wideFigure;
         if (row.pipe && row.cut.foot.state == FootState::impossible) {
             impossible.push_back(row.tone);
         }
@@ -227,6 +230,9 @@ void appendCutTable(TextBuffer& out, const StoredList& list, double footage, con
     out.append(frame.bottom());
     if (noFigure) {
         out.append("  \"-\": Mensurangabe 0 oder weniger, keine Maße\n");
+    }
+    if (wideFigure) {
+        out.append("  \"%\": Mensurangabe zu breit für die gespeicherte Zelle, keine Maße\n");
     }
     if (!impossible.empty()) {
         appendWrapped(out, "  ", std::string(footImpossibleNote) + toneRuns(impossible), 4);

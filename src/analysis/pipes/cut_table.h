@@ -22,6 +22,7 @@ namespace scalelist {
 struct CutRow {
     int tone = 0;
     double figure = 0;
+    bool wideFigure = false;  // the cell's "%": too wide to be stored
     std::optional<PipeFigures> pipe;
     PipeCut cut;
     PipeToneSettings settings;

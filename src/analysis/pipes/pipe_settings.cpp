@@ -1,5 +1,7 @@
 #include "analysis/pipes/pipe_settings.h"
 
+#include "analysis/text/decimal.h"
+#include "analysis/text/messages.h"
 #include "analysis/text/quoted.h"
 #include "analysis/text/utf8.h"
 
@@ -145,16 +147,6 @@ std::optional<double> readDecimal(std::string_view text)
     return value == 0 ? 0.0 : value;  // no "-0"
 }
 
-// The shortest decimal that reads back as the value, with a decimal comma.
-std::string decimalText(double value)
-{
-    char text[64];
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
-    std::string shown(text, result.ptr);
-    std::replace(shown.begin(), shown.end(), '.', ',');
-    return shown;
-}
-
 }  // namespace
 
 std::optional<std::string> readSettingValue(std::string_view key, std::string_view text, SettingValue& value)
@@ -173,7 +165,7 @@ std::optional<std::string> readSettingValue(std::string_view key, std::string_vi
             shown = std::to_string(*numerator) + "/" + std::to_string(*denominator);
         }
     } else if ((number = readDecimal(text))) {
-        shown = decimalText(*number);
+        shown = shortestDecimal(*number);
     }
     const std::string expected = std::string(setting->label) + " " + quotedValue(text);
     // More digits than are read: the number is refused for its length.
@@ -327,7 +319,7 @@ std::optional<std::string> takePipeOption(std::string_view name, std::optional<s
             return quotedValue(given.option) + " und " + quotedValue(name) + " schließen sich aus";
         }
         if (toeBesideFootPressure(given.value, read)) {
-            return "--toe und --footpressure schließen sich aus";
+            return message(Message::toeBesideFootPressure);
         }
     }
     options.given.push_back(PipeOptions::Given{std::string(name), std::move(read)});
@@ -395,14 +387,20 @@ void apply(const PipeSettingValue& value, const std::string& origin, PipeSetting
     }
 }
 
-// Where toe and footpressure were last set, for the message of both.
+// Where toe and footpressure were last set, for the message of both: a
+// file and its line, or nothing for an option.
+struct FootPlace {
+    std::string file;
+    int line = 0;
+};
+
 struct FootPlaces {
-    std::string toe;
-    std::string footPressure;
+    FootPlace toe;
+    FootPlace footPressure;
     bool toeLast = false;
 };
 
-void notePlace(const PipeSettingValue& value, const std::string& place, FootPlaces& places)
+void notePlace(const PipeSettingValue& value, const FootPlace& place, FootPlaces& places)
 {
     if (value.key == "toe") {
         places.toe = place;
@@ -474,23 +472,23 @@ PipeSettings PipePlan::settingsFor(const ListNames& list) const
                 origin += " [" + source.sections[static_cast<std::size_t>(one.value->section)].text + "]";
             }
             apply(one.value->value, origin, settings);
-            notePlace(one.value->value, source.file + ", Zeile " + std::to_string(one.value->line) + ": ",
-                      places);
+            notePlace(one.value->value, FootPlace{source.file, one.value->line}, places);
             noteOrigin(std::move(origin), settings);
         }
     }
     for (const PipeOptions::Given& given : options_.given) {
         apply(given.value, given.option, settings);
-        notePlace(given.value, "", places);
+        notePlace(given.value, FootPlace{}, places);
         noteOrigin("Optionen", settings);
     }
     if (settings.toe && footPressureBelowOne(settings.footPressure)) {
         // A file's line tells more than an option: the option names itself.
-        const std::string& later = places.toeLast ? places.toe : places.footPressure;
-        const std::string& place =
-            later.empty() ? (places.toeLast ? places.footPressure : places.toe) : later;
-        settings.conflict = place.empty() ? "--toe und --footpressure schließen sich aus"
-                                          : place + "toe und footpressure schließen sich aus";
+        const FootPlace& later = places.toeLast ? places.toe : places.footPressure;
+        const FootPlace& place =
+            later.file.empty() ? (places.toeLast ? places.footPressure : places.toe) : later;
+        settings.conflict = place.file.empty() ? message(Message::toeBesideFootPressure)
+                                               : message(Message::toeBesideFootPressureInFile,
+                                                         {place.file, std::to_string(place.line)});
     }
     return settings;
 }

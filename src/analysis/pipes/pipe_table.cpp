@@ -156,6 +156,7 @@ void putValue(std::string& row, const RowFrame& frame, std::size_t k, std::optio
 // What the notes under the table explain, and for which tones.
 struct TableMarks {
     bool noFigure = false;
+    bool wideFigure = false;
     bool tooWide = false;
     std::vector<int> flueTooWide;
     std::vector<int> noLength;
@@ -358,7 +359,8 @@ void PipeReport::append(TextBuffer& out, const StoredList& list, std::string_vie
         const double frequency = toneFrequency(tone, *footage, settings.pitch.value);
         const std::optional<PipeFigures> pipe =
             calculator.figures(cell.figure, frequency, calculator.toneSettings(tone));
-        marks.noFigure = marks.noFigure || !pipe;
+        marks.wideFigure = marks.wideFigure || cell.tooWide;
+        marks.noFigure = marks.noFigure || (!pipe && !cell.tooWide);
         if (pipe && pipe->flueTooWide) {
             marks.flueTooWide.push_back(tone);
         }
@@ -373,6 +375,9 @@ void PipeReport::append(TextBuffer& out, const StoredList& list, std::string_vie
     }
     if (marks.noFigure) {
         out.append("  \"-\": Mensurangabe 0 oder weniger, keine Maße\n");
+    }
+    if (marks.wideFigure) {
+        out.append("  \"%\": Mensurangabe zu breit für die gespeicherte Zelle, keine Maße\n");
     }
     if (!marks.flueTooWide.empty()) {
         appendWrapped(out, "  ! ", "Kernspalte über 1/3 des Aufschnitts: " + toneRuns(marks.flueTooWide), 4);

@@ -9,6 +9,8 @@
 #include "analysis/run/options.h"
 #include "analysis/stored/footage.h"
 #include "analysis/stored/stored_list.h"
+#include "analysis/text/messages.h"
+#include "analysis/text/quoted.h"
 #include "analysis/text/text_buffer.h"
 #include "analysis/text/utf8.h"
 #include "analysis/write/csv.h"
@@ -19,6 +21,7 @@
 #include "system/system_settings.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -143,14 +147,23 @@ private:
     bool failed_ = false;
 };
 
-void printProblem(std::FILE* err, const std::string& file, const ReadProblem& problem)
+// The standard output is one of the inputs (`1<>in.TXT`): writing to it
+// would overwrite what is still to be read. The input's name, if so.
+std::optional<std::string> inputAtStandardOutput(std::span<const std::string> inputs, std::FILE* out)
 {
-    if (problem.line == 0) {
-        std::fprintf(err, "%s: %s: %s\n", programName, file.c_str(), problem.message.c_str());
-    } else {
-        std::fprintf(err, "%s: %s:%d: %s\n", programName, file.c_str(), problem.line,
-                     problem.message.c_str());
+    struct stat output {};
+    const int fd = out == nullptr ? -1 : ::fileno(out);
+    if (fd < 0 || ::fstat(fd, &output) != 0 || !S_ISREG(output.st_mode)) {
+        return std::nullopt;
     }
+    for (const std::string& input : inputs) {
+        struct stat status {};
+        const int got = input == "-" ? ::fstat(STDIN_FILENO, &status) : ::stat(input.c_str(), &status);
+        if (got == 0 && status.st_dev == output.st_dev && status.st_ino == output.st_ino) {
+            return input;
+        }
+    }
+    return std::nullopt;
 }
 
 // Each list as it is read: its pipes, or its comparison in tables or as CSV
@@ -159,11 +172,11 @@ void printProblem(std::FILE* err, const std::string& file, const ReadProblem& pr
 // kept: they go out when every file is read.
 class ListPrinter : public StoredListConsumer {
 public:
-    ListPrinter(const Options& options, OutputText& output, std::FILE* err, std::optional<SvgPages>& picture,
-                PipePlan& plan)
+    ListPrinter(const Options& options, OutputText& output, ProblemReporter& reporter,
+                std::optional<SvgPages>& picture, PipePlan& plan)
         : options_(options),
           output_(output),
-          err_(err),
+          reporter_(reporter),
           picture_(picture),
           csv_(options.reference.has_value()),
           plan_(plan)
@@ -193,7 +206,7 @@ public:
             const PipeSettings settings = plan_.settingsFor(names);
             if (settings.conflict) {
                 output_.flush();
-                std::fprintf(err_, "%s: %s\n", programName, settings.conflict->c_str());
+                reporter_.wrongCall(*settings.conflict);
                 refused = true;
                 return;
             }
@@ -226,8 +239,7 @@ public:
     void problem(const ReadProblem& problem) override
     {
         output_.flush();
-        printProblem(err_, file, problem);
-        allRead = false;
+        reporter_.problem(file, problem.line, problem.message);
     }
 
     const std::deque<KeptList>& kept() const { return kept_; }
@@ -240,15 +252,14 @@ public:
         }
     }
 
-    std::string file;  // the one being read
-    bool allRead = true;
+    std::string file;          // the one being read
     bool refused = false;      // a list's settings cannot be used together
     bool pictureFull = false;  // more lists than one page on standard output holds
 
 private:
     const Options& options_;
     OutputText& output_;
-    std::FILE* err_;
+    ProblemReporter& reporter_;
     std::optional<SvgPages>& picture_;  // made once the basis of the picture is known
     AnalysisCsv csv_;
     PipePlan& plan_;
@@ -269,52 +280,57 @@ int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std:
 int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std::FILE* err,
                const AnalyseSetup& setup)
 {
+    ProblemReporter reporter(err);
     Options options;
     if (const auto wrong = parseOptions(arguments, options)) {
-        std::fprintf(err, "%s: %s (Hilfe mit --help)\n", programName, wrong->c_str());
-        return 2;
+        reporter.wrongCall(*wrong + " (Hilfe mit --help)");
+        return reporter.status();
     }
     if (options.help || options.version) {
         if (options.help) {
             printHelp(out);
         } else {
-            std::fprintf(out, "%s %s\n", programName, SCALELIST_VERSION);
+            const std::string version = message(Message::versionLines, {programName, SCALELIST_VERSION});
+            std::fputs(version.c_str(), out);
         }
         if (std::fflush(out) != 0 || std::ferror(out) != 0) {
-            std::fprintf(err, "%s: Ausgabe nicht geschrieben: %s\n", programName,
-                         systemErrorWords(errno).c_str());
-            return 1;
+            reporter.problem(message(Message::outputNotWritten, {systemErrorWords(errno)}));
         }
-        return 0;
+        return reporter.status();
     }
 
     PipePlan plan;
     const bool withPlan = options.plan.has_value();
     if (options.pipes) {
         if (const auto wrong = resolvePipePlan(options, setup, plan)) {
-            std::fprintf(err, "%s: %s\n", programName, wrong->c_str());
-            return 2;
+            reporter.wrongCall(*wrong);
+            return reporter.status();
         }
     }
 
-    // Before anything is read or written: a picture never replaces a list.
+    // Before anything is read or written: a picture never replaces a list,
+    // and no output overwrites an input still to be read.
     std::optional<SvgPages> picture;
     if (options.svgFile) {
         if (const auto wrong = svgTargetProblem(*options.svgFile, options.files, out)) {
-            std::fprintf(err, "%s: %s\n", programName, wrong->c_str());
-            return 2;
+            reporter.wrongCall(*wrong);
+            return reporter.status();
         }
         // Against a reference, the picture is made once the reference is chosen.
         if (!options.reference) {
             picture.emplace(*options.svgFile, out);
         }
     }
+    if (const auto input = inputAtStandardOutput(options.files, out)) {
+        reporter.wrongCall(message(Message::standardOutputIsInput, {quotedValue(*input)}));
+        return reporter.status();
+    }
 
     OutputText output(out);
     if (options.csv && options.pipes) {
         PipeCsv::appendHeader(output.text());
     }
-    ListPrinter printer(options, output, err, picture, plan);
+    ListPrinter printer(options, output, reporter, picture, plan);
     if (options.csv && !options.reference && !options.pipes) {
         printer.startCsv();
     }
@@ -331,8 +347,7 @@ int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std:
             reader.finish();
         } else {
             output.flush();
-            std::fprintf(err, "%s: %s: %s\n", programName, name.c_str(), reason.c_str());
-            printer.allRead = false;
+            reporter.problem(name, 0, reason);
         }
     }
 
@@ -340,24 +355,24 @@ int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std:
     std::optional<Reference> reference;
     if (options.reference) {
         const auto& kept = printer.kept();
-        std::string message;
-        const auto chosen = selectReference(*options.reference, kept, message);
+        std::string refusal;
+        const auto chosen = selectReference(*options.reference, kept, refusal);
         if (!chosen) {
-            std::fprintf(err, "%s: %s", programName, message.c_str());
-            return 2;
+            // The candidates follow on lines of their own.
+            refusal.pop_back();
+            reporter.wrongCall(refusal);
+            return reporter.status();
         }
         const KeptList& referenceList = kept[*chosen];
         const ListAnalysis referenceAnalysis =
             analyseList(referenceList.list, referenceList.source, options.footage);
         if (!referenceAnalysis.footage) {
-            std::fprintf(err,
-                         "%s: --reference: die Fußzahl \"%s\" der Bezugsliste ist nicht lesbar "
-                         "(mit --footage angeben)\n",
-                         programName, utf8(referenceList.list.title.footage).c_str());
-            return 2;
+            reporter.wrongCall(
+                message(Message::referenceFootageUnreadable, {utf8(referenceList.list.title.footage)}));
+            return reporter.status();
         }
         reference = Reference{&referenceList.list, referenceList.source, *referenceAnalysis.footage,
-                              "gegen " + stopLabel(referenceList.list.title)};
+                              message(Message::referenceLabel, {stopLabel(referenceList.list.title)})};
         if (options.csv) {
             printer.startCsv();
         }
@@ -378,37 +393,30 @@ int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std:
     }
 
     printer.finishPipes();
-    int status = printer.allRead ? 0 : 1;
     output.flush();
     if (printer.refused) {
-        return 2;
+        return reporter.status();
     }
     // A section of the plan that names no list is likely a slip of the pen.
     if (withPlan) {
         for (const PipeSettingsSource::Section* section : plan.unmatched(plan.sources().size() - 1)) {
-            std::fprintf(err, "%s: %s, Zeile %d: [%s] passt auf keine Liste\n", programName,
-                         options.plan->c_str(), section->line, section->text.c_str());
+            reporter.notice(message(Message::planSectionMatchesNoList,
+                                    {*options.plan, std::to_string(section->line), section->text}));
         }
     }
     if (std::fflush(out) != 0 || output.failed()) {
-        std::fprintf(err, "%s: Ausgabe nicht geschrieben: %s\n", programName,
-                     systemErrorWords(errno).c_str());
-        status = 1;
+        reporter.problem(message(Message::outputNotWritten, {systemErrorWords(errno)}));
     }
     if (printer.pictureFull) {
-        std::fprintf(err,
-                     "%s: mit \"--svg -\" hat das Bild eine Seite für %zu Listen; für mehr Listen einen "
-                     "Dateinamen auf .svg angeben (Seiten NAME-2.svg, NAME-3.svg ...)\n",
-                     programName, curvesPerPage);
-        return 2;
+        reporter.wrongCall(message(Message::tooManyListsForOnePage, {std::to_string(curvesPerPage)}));
+        return reporter.status();
     }
     if (picture) {
         if (const auto problem = picture->finish()) {
-            std::fprintf(err, "%s: %s\n", programName, problem->c_str());
-            status = 1;
+            reporter.problem(*problem);
         }
     }
-    return status;
+    return reporter.status();
 }
 
 }  // namespace scalelist

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/pipes/pipe_settings.h"
+#include "analysis/text/messages.h"
 
 #include <cstdio>
 #include <optional>
@@ -12,8 +13,6 @@
 // The command line of scalelist-analyse and its summary for --help.
 
 namespace scalelist {
-
-inline constexpr const char* programName = "scalelist-analyse";
 
 struct Options {
     std::vector<std::string> files;

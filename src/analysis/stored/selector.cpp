@@ -1,5 +1,7 @@
 #include "analysis/stored/selector.h"
 
+#include "analysis/text/messages.h"
+
 #include <algorithm>
 
 namespace scalelist {
@@ -76,7 +78,7 @@ std::optional<std::string> readSelector(std::string_view text, Selector& selecto
     Selector read;
     std::string_view rest = trimmed(text);
     if (rest.empty()) {
-        return std::string("keine Liste genannt");
+        return message(Message::noListNamed);
     }
     if (const std::size_t at = rest.rfind('@'); at != std::string_view::npos) {
         const std::string_view date = trimmed(rest.substr(at + 1));
@@ -84,7 +86,7 @@ std::optional<std::string> readSelector(std::string_view text, Selector& selecto
             read.date = std::string(date);
             rest = trimmed(rest.substr(0, at));
         } else if (meantAsDate(date)) {
-            return "Datum \"" + std::string(date) + "\" nicht in der Form TT.MM.JJ";
+            return message(Message::dateNotInForm, {date});
         }
     }
     if (const std::size_t start = footageStart(rest); start != std::string_view::npos) {
@@ -119,16 +121,16 @@ std::optional<std::string> readSelector(std::string_view text, Selector& selecto
     }
     if (stop.empty() || (last != std::string_view::npos && read.division.empty()) ||
         (middle != std::string_view::npos && read.organ.empty())) {
-        return std::string("leerer Name");
+        return message(Message::emptyName);
     }
     if (all && read.form == SelectorForm::stop) {
-        return std::string("\"*\" nur als WERK/* oder ORGEL/WERK/*");
+        return message(Message::starOnlyForDivision);
     }
     if (all && !read.footage.empty()) {
-        return std::string("\"*\" mit Fußzahl");
+        return message(Message::starWithFootage);
     }
     if (!read.date.empty() && read.form != SelectorForm::organDivisionStop) {
-        return std::string("@DATUM nur nach ORGEL/WERK/REGISTER");
+        return message(Message::dateOnlyAfterFullName);
     }
     selector = std::move(read);
     return std::nullopt;
@@ -220,10 +222,10 @@ std::optional<std::string> readReference(std::string_view text, ReferenceChoice&
     }
     Selector selector;
     if (auto wrong = readSelector(text, selector)) {
-        return *wrong + "; erwartet " + std::string(referenceForms);
+        return message(Message::selectorWrongForm, {*wrong, referenceForms});
     }
     if (!namesOneStop(selector)) {
-        return "nennt ein ganzes Werk, erwartet " + std::string(referenceForms);
+        return message(Message::selectorWholeDivision, {referenceForms});
     }
     choice = ReferenceChoice{std::nullopt, std::move(selector)};
     return std::nullopt;

@@ -1,12 +1,15 @@
 #include "analysis/stored/stored_list.h"
 
 #include "analysis/stored/footage.h"
+#include "analysis/text/messages.h"
+#include "analysis/text/utf8.h"
 #include "base/cp437.h"
 #include "entry/tone_names.h"
 #include "listing/table_format.h"
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -34,6 +37,25 @@ std::string_view trim(std::string_view text)
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The number format's sign of a figure too wide for its cell, in front of
+// the figure.
+constexpr char tooWideMark = '%';
+
+// What follows the mark: "123456", "-100.0".
+bool isWideFigure(std::string_view text)
+{
+    if (text.starts_with('-')) {
+        text.remove_prefix(1);
+    }
+    if (const auto point = text.find('.'); point != std::string_view::npos) {
+        if (point + 2 != text.size() || !isDigit(text.back())) {
+            return false;
+        }
+        text = text.substr(0, point);
+    }
+    return !text.empty() && std::all_of(text.begin(), text.end(), isDigit);
+}
+
 enum class CellRead { blank, figure, wrong };
 
 // A cell as the table writer formats a figure: "###.#" up to 999.9,
@@ -42,9 +64,20 @@ enum class CellRead { blank, figure, wrong };
 // stands.
 CellRead readCell(std::string_view text, StoredCell& cell)
 {
-    const std::size_t first = std::min(text.find_first_not_of(' '), cellWidth);
+    std::size_t first = 0;
+    while (first < cellWidth && text[first] == ' ') {
+        ++first;
+    }
     if (first == cellWidth) {
         return CellRead::blank;
+    }
+    if (first + 1 == cellWidth && text[first] == tooWideMark) {
+        cell = StoredCell{};
+        cell.figure = std::numeric_limits<double>::quiet_NaN();
+        cell.tooWide = true;
+        std::copy_n(text.begin(), cellWidth, cell.text.begin());
+        cell.figureSize = 1;
+        return CellRead::figure;
     }
     const bool negative = text[first] == '-';
     const std::size_t digitsFrom = first + (negative ? 1 : 0);
@@ -67,6 +100,7 @@ CellRead readCell(std::string_view text, StoredCell& cell)
     }
     const double value = static_cast<double>(tenths) / 10;
     cell.figure = negative ? -value : value;
+    cell.tooWide = false;
     std::copy_n(text.begin(), cellWidth, cell.text.begin());
     cell.figureSize = static_cast<std::uint8_t>(cellWidth - first);
     return CellRead::figure;
@@ -117,9 +151,6 @@ std::string_view asCp437(std::string_view line, std::string& converted)
     return converted;
 }
 
-// A list's title line.
-bool isTitleLine(std::string_view cp437) { return cp437.starts_with(texts().titlePrefix); }
-
 // What a file told, for the checks at its end.
 struct ReadFacts {
     bool anyList = false;
@@ -136,16 +167,23 @@ public:
     ReadFacts facts() const { return {anyList_, anyProblem_, foreignLine_}; }
 
 private:
-    enum class Expected { Seek, Title, TitleDated, Head, FirstSeparator, Row, AfterRow, Done };
+    enum class Expected { Seek, Title, TitleDated, Head, FirstSeparator, Row, RowGoesOn, AfterRow, Done };
     enum class Phase { Before, In, After };
 
     void startList(std::string_view text, int number);
     void fail(int number, std::string message);
     void complete();
     std::optional<std::string> readRow(std::string_view text);
-    std::optional<std::string> readCells(std::string_view text);
+    std::optional<std::string> readPlainRow(std::string_view text);
+    std::optional<std::string> readWideRow();
+    int rowOctave(std::string_view text) const;
+    std::optional<std::string> startRow(int octave);
+    std::optional<std::string> takeCell(int octave, int position, std::string_view cellText);
+    std::optional<std::string> endRow();
 
     StoredListConsumer& consumer_;
+    // Looked up once: every line is compared with them.
+    const table_format::TableTexts& texts_ = texts();
     bool anyList_ = false;
     bool anyProblem_ = false;
     Expected expected_ = Expected::Seek;
@@ -153,6 +191,13 @@ private:
     std::string titleText_;
     Phase phase_ = Phase::Before;
     int lastOctave_ = -1;
+    bool firstRow_ = false;
+    std::string wideRow_;     // a row with a wide figure, as far as it has come
+    bool rowGoesOn_ = false;  // on the next line
+    // The list as it was before the row, for reading the row again.
+    std::size_t cellsBeforeRow_ = 0;
+    Phase phaseBeforeRow_ = Phase::Before;
+    int lastOctaveBeforeRow_ = -1;
     bool strayReported_ = false;
     int foreignLine_ = 0;  // the first line of text since the last list
 };
@@ -168,6 +213,7 @@ void Reader::startList(std::string_view text, int number)
     titleText_.assign(text);
     phase_ = Phase::Before;
     lastOctave_ = -1;
+    rowGoesOn_ = false;
     strayReported_ = false;
     expected_ = Expected::Title;
 }
@@ -188,85 +234,173 @@ void Reader::complete()
     expected_ = Expected::Seek;
 }
 
+// A row as the table writes it: each cell in its place. A row with a
+// figure too wide for its cell is read by its rules instead, since the
+// wide figure pushes what follows on, onto further lines where it passes
+// a cell's column.
 std::optional<std::string> Reader::readRow(std::string_view text)
 {
-    auto problem = readCells(text);
-    // A row that reads has no "%": the sign of a figure too wide says more
-    // than whatever else is wrong with its row.
-    if (problem && text.find('%') != std::string_view::npos) {
-        return "Mensurangabe zu breit für ihre Zelle (mit %): die Tabelle ist nicht lesbar";
+    // A row laid out as the format has it has no "%"; one that does not
+    // read is looked at for one only then.
+    auto problem = readPlainRow(text);
+    if (problem && text.find(tooWideMark) != std::string_view::npos) {
+        // The wide path starts the row again.
+        current_.cells.resize(cellsBeforeRow_);
+        phase_ = phaseBeforeRow_;
+        lastOctave_ = lastOctaveBeforeRow_;
+        if (current_.cells.empty()) {
+            current_.firstTone = 0;
+        }
+        wideRow_.assign(text);
+        return readWideRow();
     }
     return problem;
 }
 
-std::optional<std::string> Reader::readCells(std::string_view text)
+std::optional<std::string> Reader::readPlainRow(std::string_view text)
 {
-    const table_format::TableTexts& t = texts();
-    int octave = -1;
-    if (text.size() == tableWidth) {
-        for (int o = 0; o < octaves && octave < 0; ++o) {
-            if (text.starts_with(t.openings[static_cast<std::size_t>(o)])) {
-                octave = o;
-            }
-        }
-    }
+    cellsBeforeRow_ = current_.cells.size();
+    phaseBeforeRow_ = phase_;
+    lastOctaveBeforeRow_ = lastOctave_;
+    const int octave = text.size() == tableWidth ? rowOctave(text) : -1;
     if (octave < 0) {
-        return std::string("Tabellenzeile unvollständig oder verschoben: die Tabelle ist nicht lesbar");
+        return message(Message::rowIncomplete);
     }
-    if (lastOctave_ >= 0 && octave != lastOctave_ + 1) {
-        return "Oktave " + octaveLabel(octave) +
-               " folgt nicht auf die Oktave davor: Mensurpunkte nicht aufsteigend, die Tabelle ist nicht "
-               "lesbar";
+    if (auto problem = startRow(octave)) {
+        return problem;
     }
-    const bool firstRow = lastOctave_ < 0;
-    lastOctave_ = octave;
-    const char rule = t.rule.front();
-    const char rowEnd = t.rowEnd.front();
+    const table_format::TableTexts& t = texts_;
     for (int position = 0; position < tonesPerOctave; ++position) {
         const std::size_t start = openingWidth + cellPitch * static_cast<std::size_t>(position);
-        const char frame = position + 1 < tonesPerOctave ? rule : rowEnd;
-        const std::string_view cellText = text.substr(start, cellWidth);
-        const auto tone = [&] {
-            return std::string(toneNames[static_cast<std::size_t>(octave * tonesPerOctave + position)]);
-        };
+        const char frame = (position + 1 < tonesPerOctave ? t.rule : t.rowEnd).front();
         if (text[start + cellWidth] != frame) {
-            return "Tabellenzeile beschädigt bei " + tone();
+            return message(Message::rowDamaged, {toneName(octave * tonesPerOctave + position + 1)});
         }
-        // Read in place: the list has room for all its tones.
-        StoredCell& cell = current_.cells.emplace_back();
-        const CellRead read = readCell(cellText, cell);
-        if (read != CellRead::figure) {
-            current_.cells.pop_back();
-        }
-        if (read == CellRead::blank) {
-            if (phase_ == Phase::In) {
-                phase_ = Phase::After;
-            } else if (phase_ == Phase::Before && !firstRow) {
-                return std::string("Oktavzeile ohne Mensurangabe");
-            }
-            continue;
-        }
-        if (read == CellRead::wrong) {
-            return "die Zelle " + tone() + " \"" + cp437ToUtf8(cellText) + "\" ist keine Mensurangabe";
-        }
-        if (phase_ == Phase::After) {
-            return "Lücke in der Tabelle vor " + tone() + ": die Tabelle ist nicht lesbar";
-        }
-        if (phase_ == Phase::Before) {
-            phase_ = Phase::In;
-            current_.firstTone = octave * tonesPerOctave + position + 1;
+        if (auto problem = takeCell(octave, position, text.substr(start, cellWidth))) {
+            return problem;
         }
     }
+    return endRow();
+}
+
+// The octave whose opening starts the row, or -1.
+int Reader::rowOctave(std::string_view text) const
+{
+    for (int o = 0; o < octaves; ++o) {
+        if (text.starts_with(texts_.openings[static_cast<std::size_t>(o)])) {
+            return o;
+        }
+    }
+    return -1;
+}
+
+std::optional<std::string> Reader::startRow(int octave)
+{
+    if (lastOctave_ >= 0 && octave != lastOctave_ + 1) {
+        return message(Message::octaveNotAfterPrevious, {octaveLabel(octave)});
+    }
+    firstRow_ = lastOctave_ < 0;
+    lastOctave_ = octave;
+    return std::nullopt;
+}
+
+std::optional<std::string> Reader::endRow()
+{
     if (phase_ == Phase::Before) {
-        return std::string("Oktavzeile ohne Mensurangabe");
+        return message(Message::octaveWithoutFigure);
+    }
+    return std::nullopt;
+}
+
+// The row with a wide figure, as far as it has come: nothing yet while its
+// row end is still to come on a further line.
+std::optional<std::string> Reader::readWideRow()
+{
+    const table_format::TableTexts& t = texts_;
+    const std::string_view text = wideRow_;
+    const char rowEnd = t.rowEnd.front();
+    if (text.back() != rowEnd) {
+        // A row pushed on ends within a few lines; more is no table.
+        if (text.size() > 4 * tableWidth) {
+            return message(Message::rowIncomplete);
+        }
+        rowGoesOn_ = true;
+        return std::nullopt;
+    }
+    rowGoesOn_ = false;
+    const int octave = rowOctave(text);
+    if (octave < 0) {
+        return message(Message::rowIncomplete);
+    }
+    if (auto problem = startRow(octave)) {
+        return problem;
+    }
+    const char rule = t.rule.front();
+    std::string_view rest = text.substr(openingWidth);
+    for (int position = 0; position < tonesPerOctave; ++position) {
+        const std::size_t end = rest.find_first_of(std::string{rule, rowEnd});
+        const bool last = position + 1 == tonesPerOctave;
+        if (end == std::string_view::npos || (rest[end] == rowEnd) != last) {
+            return message(Message::rowDamaged, {toneName(octave * tonesPerOctave + position + 1)});
+        }
+        const std::string_view figure = trim(rest.substr(0, end));
+        rest.remove_prefix(end + 1);
+        if (figure.size() > cellWidth && !figure.starts_with(tooWideMark)) {
+            return message(Message::rowDamaged, {toneName(octave * tonesPerOctave + position + 1)});
+        }
+        // Right-aligned in its cell, as a figure that fits stands.
+        std::array<char, cellWidth> cell{};
+        cell.fill(' ');
+        const std::string_view shown = figure.size() > cellWidth ? figure.substr(0, 1) : figure;
+        std::copy(shown.begin(), shown.end(), cell.end() - static_cast<std::ptrdiff_t>(shown.size()));
+        if (figure.starts_with(tooWideMark) && !isWideFigure(figure.substr(1))) {
+            return message(Message::cellNoFigure,
+                           {toneName(octave * tonesPerOctave + position + 1), utf8(figure)});
+        }
+        if (auto problem = takeCell(octave, position, std::string_view(cell.data(), cell.size()))) {
+            return problem;
+        }
+    }
+    if (!rest.empty()) {
+        return message(Message::rowIncomplete);
+    }
+    return endRow();
+}
+
+std::optional<std::string> Reader::takeCell(int octave, int position, std::string_view cellText)
+{
+    const int toneNo = octave * tonesPerOctave + position + 1;
+    // Read in place: the list has room for all its tones, and a cell that
+    // holds no figure is taken out again.
+    const CellRead read = readCell(cellText, current_.cells.emplace_back());
+    if (read != CellRead::figure) {
+        current_.cells.pop_back();
+    }
+    if (read == CellRead::blank) {
+        if (phase_ == Phase::In) {
+            phase_ = Phase::After;
+        } else if (phase_ == Phase::Before && !firstRow_) {
+            return message(Message::octaveWithoutFigure);
+        }
+        return std::nullopt;
+    }
+    if (read == CellRead::wrong) {
+        return message(Message::cellNoFigure, {toneName(toneNo), utf8(cellText)});
+    }
+    if (phase_ == Phase::After) {
+        return message(Message::gapBeforeTone, {toneName(toneNo)});
+    }
+    if (phase_ == Phase::Before) {
+        phase_ = Phase::In;
+        current_.firstTone = toneNo;
     }
     return std::nullopt;
 }
 
 void Reader::line(std::string_view text, int number, bool lastLine)
 {
-    const table_format::TableTexts& t = texts();
-    const bool title = isTitleLine(text);
+    const table_format::TableTexts& t = texts_;
+    const bool title = text.starts_with(t.titlePrefix);
     switch (expected_) {
     case Expected::Seek:
         break;
@@ -288,41 +422,53 @@ void Reader::line(std::string_view text, int number, bool lastLine)
             expected_ = Expected::TitleDated;
             return;
         }
-        fail(current_.line, "Titelzeile ohne Tabelle");
+        fail(current_.line, message(Message::titleWithoutTable));
         break;
     case Expected::TitleDated:
         if (text == t.top) {
             expected_ = Expected::Head;
             return;
         }
-        fail(current_.line, "Titelzeile ohne Tabelle");
+        fail(current_.line, message(Message::titleWithoutTable));
         break;
     case Expected::Head:
         if (text == t.head) {
             expected_ = Expected::FirstSeparator;
             return;
         }
-        fail(number, title ? "Tabelle bricht ab" : "Kopfzeile der Tabelle fehlt");
+        fail(number, message(title ? Message::tableBreaksOff : Message::headMissing));
         break;
     case Expected::FirstSeparator:
         if (text == t.separator) {
             expected_ = Expected::Row;
             return;
         }
-        fail(number, title ? "Tabelle bricht ab" : "Trennlinie unter der Kopfzeile fehlt");
+        fail(number, message(title ? Message::tableBreaksOff : Message::firstSeparatorMissing));
         break;
     case Expected::Row:
         if (title) {
-            fail(number, "Tabelle bricht ab");
+            fail(number, message(Message::tableBreaksOff));
             break;
         }
         if (auto problem = readRow(text)) {
             // A run ended in the middle of a row leaves the row unfinished.
-            fail(number, lastLine && text.size() < tableWidth ? "Tabelle bricht ab mitten in der Zeile"
+            fail(number, lastLine && text.size() < tableWidth ? message(Message::tableBreaksOffInRow)
                                                               : std::move(*problem));
             break;
         }
-        expected_ = Expected::AfterRow;
+        expected_ = rowGoesOn_ ? Expected::RowGoesOn : Expected::AfterRow;
+        return;
+    case Expected::RowGoesOn:
+        if (title || isTableLine(text)) {
+            fail(number, message(Message::tableBreaksOff));
+            break;
+        }
+        wideRow_.append(text);
+        if (auto problem = readWideRow()) {
+            fail(number, std::move(*problem));
+            break;
+        }
+        expected_ = rowGoesOn_ ? Expected::RowGoesOn : Expected::AfterRow;
         return;
     case Expected::AfterRow:
         if (text == t.bottom) {
@@ -334,9 +480,9 @@ void Reader::line(std::string_view text, int number, bool lastLine)
             return;
         }
         if (text == t.separator) {
-            fail(number, "Tabellenzeile nach dem letzten Ton der Liste: die Tabelle ist nicht lesbar");
+            fail(number, message(Message::rowAfterLastTone));
         } else {
-            fail(number, title ? "Tabelle bricht ab" : "Tabelle ohne unteren Rand");
+            fail(number, message(title ? Message::tableBreaksOff : Message::bottomMissing));
         }
         break;
     case Expected::Done:
@@ -355,11 +501,11 @@ void Reader::line(std::string_view text, int number, bool lastLine)
         return;
     } else if (isTableLine(text)) {
         anyProblem_ = true;
-        consumer_.problem({number, "Tabelle ohne Titelzeile"});
+        consumer_.problem({number, message(Message::tableWithoutTitle)});
         strayReported_ = true;
     } else if (std::string_view(t.titlePrefix).starts_with(text)) {
         anyProblem_ = true;
-        consumer_.problem({number, "Titelzeile abgeschnitten"});
+        consumer_.problem({number, message(Message::titleCut)});
     } else if (foreignLine_ == 0) {
         foreignLine_ = number;
     }
@@ -375,10 +521,10 @@ void Reader::finish(int lastLine)
         break;
     case Expected::Title:
     case Expected::TitleDated:
-        fail(current_.line, "Titelzeile ohne Tabelle");
+        fail(current_.line, message(Message::titleWithoutTable));
         break;
     default:
-        fail(current_.line, "Tabelle bricht ab: die Datei endet nach Zeile " + std::to_string(lastLine));
+        fail(current_.line, message(Message::tableEndsWithFile, {std::to_string(lastLine)}));
         break;
     }
 }
@@ -386,13 +532,13 @@ void Reader::finish(int lastLine)
 void finishFile(const ReadFacts& facts, StoredListConsumer& consumer)
 {
     if (!facts.anyList && !facts.anyProblem) {
-        consumer.problem({0, "keine Mensurliste in der Datei"});
+        consumer.problem({0, message(Message::noListInFile)});
         return;
     }
     // Text after the last list is what a cut list or a second file's
     // lists pasted badly would leave.
     if (facts.foreignLine != 0 && facts.anyList) {
-        consumer.problem({facts.foreignLine, "Text nach der letzten Liste"});
+        consumer.problem({facts.foreignLine, message(Message::textAfterLastList)});
     }
 }
 
@@ -405,12 +551,15 @@ TitleParts splitTitle(std::string_view title)
     if (title.starts_with(prefix)) {
         title.remove_prefix(prefix.size());
     }
+    // The fields are read without blanks at their ends: the title pads a
+    // name that ends in a blank ("Dom ") with two more, so the blank goes
+    // to the next field.
     const auto organEnd = title.find("  ");
     if (organEnd == std::string_view::npos) {
-        parts.organ = trimRight(title);
+        parts.organ = trim(title);
         return parts;
     }
-    parts.organ = title.substr(0, organEnd);
+    parts.organ = trim(title.substr(0, organEnd));
     std::string_view rest = title.substr(organEnd + 2);
     const auto mark = rest.rfind("'  ");
     if (mark != std::string_view::npos) {
@@ -436,7 +585,7 @@ TitleParts splitTitle(std::string_view title)
             break;
         }
         if (start < end.size() && readFootageValue(end.substr(start))) {
-            parts.stop = trimRight(rest.substr(0, blank));
+            parts.stop = trim(rest.substr(0, blank));
             parts.footage = trim(rest.substr(blank + 1));
             return parts;
         }
@@ -444,10 +593,10 @@ TitleParts splitTitle(std::string_view title)
     }
     const auto last = rest.rfind(' ');
     if (last == std::string_view::npos) {
-        parts.stop = rest;
+        parts.stop = trim(rest);
         return parts;
     }
-    parts.stop = trimRight(rest.substr(0, last));
+    parts.stop = trim(rest.substr(0, last));
     parts.footage = rest.substr(last + 1);
     return parts;
 }

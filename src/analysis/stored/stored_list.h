@@ -31,8 +31,18 @@ struct TitleParts {
 // its end (or, where none reads, the text after the last blank).
 TitleParts splitTitle(std::string_view title);
 
+// Whether two lists are of one stop (organ, division and stop alike), so
+// that only their dates tell them apart.
+inline bool sameStop(const TitleParts& a, const TitleParts& b)
+{
+    return a.stop == b.stop && a.division == b.division && a.organ == b.organ;
+}
+
 struct StoredCell {
+    // NaN for a figure too wide for its cell: the cell shows only "%", so
+    // the figure is none to compute with.
     double figure = 0;
+    bool tooWide = false;
     // The cell as it stands, right-aligned.
     std::array<char, static_cast<std::size_t>(table_format::cellWidth)> text{};
     std::uint8_t figureSize = 0;

@@ -54,6 +54,10 @@ char* putDecimal(char* at, double value, char decimal = ',', bool signedPlus = f
 // front of a negative one, "+" in front of a positive one when signed, and a
 // zero always "0,0".
 void appendTenths(std::string& out, double value, bool signedPlus, char decimal = ',');
+
+// The shortest decimal that reads back as the value, with a decimal comma
+// ("2,5", "0,2857142857142857"): a setting as it was given.
+std::string shortestDecimal(double value);
 std::string tenthsText(double value, bool signedPlus, char decimal = ',');
 
 }  // namespace scalelist

@@ -3,27 +3,50 @@
 #include "base/cp437.h"
 
 namespace scalelist {
+namespace {
 
-std::string utf8(std::string_view cp437) { return cp437ToUtf8(cp437); }
+// What a NUL stands for: an extended key leaves one in a stored name, and
+// no glyph of it can be told from a blank.
+constexpr char32_t replacement = U'\uFFFD';
 
-void appendUtf8(TextBuffer& out, std::string_view cp437)
+template <typename Out>
+void appendAsUtf8(Out& out, std::string_view cp437)
 {
     for (const char c : cp437) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte >= 0x20 && byte < 0x7F) {
-            out.append(c);
+            out.append(std::string_view(&c, 1));
             continue;
         }
-        // Code page 437 has no character beyond U+FFFF.
-        const auto ch = static_cast<unsigned>(cp437ToUnicode(byte));
-        if (ch < 0x800) {
-            out.append(static_cast<char>(0xC0U | (ch >> 6)));
+        // Code page 437 has no character beyond U+FFFF, and none below
+        // U+0080 outside the printable ASCII above.
+        const auto ch = static_cast<unsigned>(byte == 0 ? replacement : cp437ToUnicode(byte));
+        char bytes[3];
+        std::size_t size = 0;
+        if (ch < 0x80) {
+            bytes[size++] = static_cast<char>(ch);
+        } else if (ch < 0x800) {
+            bytes[size++] = static_cast<char>(0xC0U | (ch >> 6));
+            bytes[size++] = static_cast<char>(0x80U | (ch & 0x3FU));
         } else {
-            out.append(static_cast<char>(0xE0U | (ch >> 12)));
-            out.append(static_cast<char>(0x80U | ((ch >> 6) & 0x3FU)));
+            bytes[size++] = static_cast<char>(0xE0U | (ch >> 12));
+            bytes[size++] = static_cast<char>(0x80U | ((ch >> 6) & 0x3FU));
+            bytes[size++] = static_cast<char>(0x80U | (ch & 0x3FU));
         }
-        out.append(static_cast<char>(0x80U | (ch & 0x3FU)));
+        out.append(std::string_view(bytes, size));
     }
 }
+
+}  // namespace
+
+std::string utf8(std::string_view cp437)
+{
+    std::string text;
+    text.reserve(cp437.size());
+    appendAsUtf8(text, cp437);
+    return text;
+}
+
+void appendUtf8(TextBuffer& out, std::string_view cp437) { appendAsUtf8(out, cp437); }
 
 }  // namespace scalelist

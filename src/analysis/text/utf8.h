@@ -7,7 +7,7 @@
 
 namespace scalelist {
 
-// The text as UTF-8 (the lists are code page 437).
+// The text as UTF-8 (the lists are code page 437), a NUL as U+FFFD.
 std::string utf8(std::string_view cp437);
 // The same, straight into the buffer.
 void appendUtf8(TextBuffer& out, std::string_view cp437);

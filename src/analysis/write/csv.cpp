@@ -5,8 +5,11 @@
 #include "analysis/text/decimal.h"
 #include "entry/tone_names.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
+#include <string>
 
 namespace scalelist {
 namespace {
@@ -16,7 +19,7 @@ struct Tone {
     const ListAnalysis* analysis = nullptr;
     int toneNo = 0;
     const StoredCell* cell = nullptr;
-    std::string_view normal;  // the normal diameter there, when the list has a footage
+    std::optional<double> normal;  // the normal diameter there, when the list has a footage
 };
 
 void writeUtf8Field(TextBuffer& out, std::string_view cp437) { appendCsvUtf8Field(out, cp437); }
@@ -47,55 +50,84 @@ constexpr std::array<CsvColumn<ListAnalysis>, 6> listColumns{{
     {"Datum", [](TextBuffer& out, const ListAnalysis& a) { writeUtf8Field(out, a.list->title.date); }},
 }};
 
-// The tone names and the figures are digits, letters, a sign and a comma:
+// Each field of a tone's row is put at `at` and returns its end: a tone
+// name, a figure as its cell shows it or a decimal, never more than
+// toneFieldRoom characters, so that a row has room for all of them. The
+// tone names and the figures are digits, letters, a sign and a comma:
 // never quoted.
-void writeTone(TextBuffer& out, const Tone& row)
+constexpr std::size_t toneFieldRoom = decimalRoom;
+static_assert(table_format::cellWidth <= static_cast<int>(toneFieldRoom));
+
+struct ToneColumn {
+    std::string_view name;
+    char* (*put)(char* at, const Tone& row);
+};
+
+char* putTone(char* at, const Tone& row)
 {
-    out.append(toneNames[static_cast<std::size_t>(row.toneNo - 1)]);
+    const std::string_view name = toneNames[static_cast<std::size_t>(row.toneNo - 1)];
+    return std::copy(name.begin(), name.end(), at);
 }
 
-void writeFigure(TextBuffer& out, const Tone& row) { appendFigure(out, *row.cell); }
+char* putFigure(char* at, const StoredCell& cell)
+{
+    const std::string_view figure = cell.figureText();
+    return std::replace_copy(figure.begin(), figure.end(), at, '.', ',');
+}
+
+char* putListFigure(char* at, const Tone& row) { return putFigure(at, *row.cell); }
 
 // The normal diameter, or against a reference the reference's figure at
 // the same pitch.
-void writeBaseline(TextBuffer& out, const Tone& row)
+char* putBaseline(char* at, const Tone& row)
 {
-    if (row.analysis->reference == nullptr) {
-        out.append(row.normal);
-    } else if (const StoredCell* cell = row.analysis->referenceCell(row.toneNo);
-               cell != nullptr && row.analysis->referenceRefusal.empty() && row.analysis->footage) {
-        writeFigure(out, Tone{row.analysis, row.toneNo, cell, {}});
+    const ListAnalysis& analysis = *row.analysis;
+    if (analysis.reference == nullptr) {
+        return row.normal ? putDecimal<2>(at, *row.normal) : at;
     }
+    if (!analysis.footage) {
+        return at;
+    }
+    if (const StoredCell* cell = analysis.referenceCell(row.toneNo)) {
+        return putFigure(at, *cell);
+    }
+    // Between two of the reference's tones: a figure of its own.
+    if (const auto figure = analysis.referenceFigure(row.toneNo)) {
+        return putDecimal<1>(at, *figure);
+    }
+    return at;
 }
 
-void writeDeviation(TextBuffer& out, const Tone& row)
+char* putDeviation(char* at, const Tone& row)
 {
-    if (const auto ht = row.analysis->deviationAt(row.toneNo)) {
-        char text[decimalRoom];
-        out.append(std::string_view(text, static_cast<std::size_t>(putDecimal<1>(text, *ht) - text)));
-    }
+    const auto ht = row.analysis->deviationAt(row.toneNo);
+    return ht ? putDecimal<1>(at, *ht) : at;
 }
 
-constexpr std::array<CsvColumn<Tone>, 4> toneColumns{{
-    {"Ton", writeTone},
-    {"Mensur (mm)", writeFigure},
-    {"Normalmensur (mm)", writeBaseline},
-    {"HT", writeDeviation},
+constexpr std::array<ToneColumn, 4> toneColumns{{
+    {"Ton", putTone},
+    {"Mensur (mm)", putListFigure},
+    {"Normalmensur (mm)", putBaseline},
+    {"HT", putDeviation},
 }};
 // Against a reference its figure is the baseline.
-constexpr std::array<CsvColumn<Tone>, 4> referenceToneColumns{{
-    {"Ton", writeTone},
-    {"Mensur (mm)", writeFigure},
-    {"Bezug (mm)", writeBaseline},
-    {"HT", writeDeviation},
-}};
+constexpr std::array<std::string_view, 4> referenceToneNames{"Ton", "Mensur (mm)", "Bezug (mm)", "HT"};
+
+constexpr std::array<std::string_view, 4> toneNamesOf(const std::array<ToneColumn, 4>& columns)
+{
+    return {columns[0].name, columns[1].name, columns[2].name, columns[3].name};
+}
+
+// The normal diameter falls by this factor from tone to tone: 2^(-1/16).
+constexpr double semitoneFall = 0.95760328069857364694;
 
 }  // namespace
 
 void AnalysisCsv::appendHeader(TextBuffer& out) const
 {
-    appendCsvHeader<ListAnalysis, Tone>(out, listColumns,
-                                        againstReference_ ? referenceToneColumns : toneColumns);
+    static constexpr std::array<std::string_view, 4> names = toneNamesOf(toneColumns);
+    appendCsvHeader<ListAnalysis, ListAnalysis>(out, listColumns, {},
+                                                againstReference_ ? referenceToneNames : names);
 }
 
 void AnalysisCsv::appendRows(TextBuffer& out, const ListAnalysis& analysis)
@@ -103,18 +135,28 @@ void AnalysisCsv::appendRows(TextBuffer& out, const ListAnalysis& analysis)
     const StoredList& list = *analysis.list;
     titleFields_.clear();
     appendCsvGroup<ListAnalysis>(titleFields_, listColumns, analysis);
+    // Each row is put whole into one string, behind the list's fields, and
+    // appended once.
+    std::string& row = row_;
+    row.assign(titleFields_.view());
+    const std::size_t front = row.size();
+    row.resize(front + toneColumns.size() * (toneFieldRoom + 1) + 2);
     const bool normal = analysis.footage && analysis.reference == nullptr;
-    // One power for the footage, then a factor per tone.
-    const double first = normal ? normalDiameter(startSemitone(*analysis.footage)) : 0;
+    double normalAtTone = normal ? normalDiameter(startSemitone(*analysis.footage) + list.firstTone - 1) : 0;
     for (int tone = list.firstTone; tone <= list.lastTone(); ++tone) {
-        char normalText[decimalRoom];
-        std::size_t normalSize = 0;
-        if (normal) {
-            const double fall = std::exp2(-static_cast<double>(tone - 1) / halvingSemitones);
-            normalSize = static_cast<std::size_t>(putDecimal<2>(normalText, first * fall) - normalText);
+        const Tone fields{&analysis, tone, list.cell(tone),
+                          normal ? std::optional<double>(normalAtTone) : std::nullopt};
+        char* at = row.data() + front;
+        for (std::size_t k = 0; k < toneColumns.size(); ++k) {
+            if (k != 0) {
+                *at++ = ';';
+            }
+            at = toneColumns[k].put(at, fields);
         }
-        const Tone row{&analysis, tone, list.cell(tone), {normalText, normalSize}};
-        appendCsvRow<Tone>(out, titleFields_.view(), toneColumns, row);
+        *at++ = '\r';
+        *at++ = '\n';
+        out.append(std::string_view(row.data(), static_cast<std::size_t>(at - row.data())));
+        normalAtTone *= semitoneFall;
     }
 }
 

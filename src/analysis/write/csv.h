@@ -7,6 +7,7 @@
 #include "analysis/text/csv_fields.h"
 #include "analysis/text/text_buffer.h"
 
+#include <string>
 #include <string_view>
 
 namespace scalelist {
@@ -26,6 +27,7 @@ public:
 private:
     bool againstReference_;
     TextBuffer titleFields_;  // the list's fields at the front of each of its rows
+    std::string row_;         // a row being put together, its room kept from list to list
 };
 
 }  // namespace scalelist

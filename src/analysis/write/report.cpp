@@ -2,6 +2,7 @@
 
 #include "analysis/compare/normal_scale.h"
 #include "analysis/text/decimal.h"
+#include "analysis/text/messages.h"
 #include "analysis/text/utf8.h"
 #include "base/cp437.h"
 #include "entry/tone_names.h"
@@ -9,7 +10,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 namespace scalelist {
@@ -38,73 +41,118 @@ void appendHt(TextBuffer& out, std::optional<double> ht)
 }
 
 // A figure as it stands in the list, with a decimal comma: five characters.
-void appendFigureCell(TextBuffer& out, const StoredCell* figure)
+void putFigureCell(char* at, const StoredCell* figure)
 {
     if (figure == nullptr) {
-        out.append(cellWidth, ' ');
+        std::memset(at, ' ', cellWidth);
         return;
     }
-    std::array<char, cellWidth> cell = figure->text;
-    std::replace(cell.begin(), cell.end(), '.', ',');
-    out.append(std::string_view(cell.data(), cell.size()));
+    std::memcpy(at, figure->text.data(), cellWidth);
+    std::replace(at, at + cellWidth, '.', ',');
 }
 
 // A deviation right-aligned in its five characters: one decimal up to
 // 99,9, whole beyond.
-std::string deviationText(std::optional<double> ht)
+void putDeviationCell(char* at, std::optional<double> ht)
 {
     if (!ht) {
-        return "  -  ";
+        std::memcpy(at, "  -  ", cellWidth);
+        return;
     }
+    if (!(std::fabs(*ht) <= 1e12)) {
+        // As putDecimal writes a value beyond any figure.
+        std::memcpy(at, "    ?", cellWidth);
+        return;
+    }
+    // Rounded as putDecimal rounds: the tenths half away from zero.
+    const double scaled = *ht * 10;
+    if (std::fabs(scaled) + 0.5 < 1000) {
+        // Up to ±99,9: written from the right, digit by digit.
+        auto tenths = static_cast<unsigned>(std::fabs(scaled) + 0.5);
+        std::memset(at, ' ', cellWidth);
+        char* digit = at + cellWidth;
+        *--digit = static_cast<char>('0' + tenths % 10);
+        *--digit = ',';
+        tenths /= 10;
+        do {
+            *--digit = static_cast<char>('0' + tenths % 10);
+            tenths /= 10;
+        } while (tenths != 0);
+        if (std::fabs(scaled) + 0.5 >= 1) {
+            *--digit = scaled < 0 ? '-' : '+';
+        }
+        return;
+    }
+    // Beyond ±99,9 only whole half tones fit; far beyond, the cell saturates.
+    constexpr double widest = 9999;
+    const long whole = std::lround(std::fmax(-widest, std::fmin(widest, *ht)));
     char text[decimalRoom];
-    std::string cell(text, putDecimal<1>(text, *ht, ',', true));
-    if (cell.size() > cellWidth) {
-        // Beyond ±99,9 only whole half tones fit; far beyond, the cell saturates.
-        constexpr double widest = 9999;
-        const long whole = std::lround(std::fmax(-widest, std::fmin(widest, *ht)));
-        cell = (whole > 0 ? "+" : "") + std::to_string(whole);
+    char* end = text;
+    if (whole > 0) {
+        *end++ = '+';
     }
-    return std::string(cellWidth - cell.size(), ' ') + cell;
+    end = std::to_chars(end, text + sizeof text, whole).ptr;
+    const auto size = static_cast<std::size_t>(end - text);
+    std::memset(at, ' ', cellWidth);
+    std::copy(text, end, at + cellWidth - size);
 }
 
-// A row of the table: its opening, then the cells with the rules between
-// them, each cell written by `cell` from its position.
+std::string deviationText(std::optional<double> ht)
+{
+    std::string cell(cellWidth, ' ');
+    putDeviationCell(cell.data(), ht);
+    return cell;
+}
+
+// A row of the table, built whole and appended once: its opening, then the
+// cells with the rules between them, each cell's five characters put by
+// `cell` from its position.
 template <typename Cell>
-void appendRow(TextBuffer& out, std::string_view opening, const Cell& cell)
+void appendRow(TextBuffer& out, std::string& row, std::string_view opening, const Cell& cell)
 {
     const table_format::TableTexts& t = texts();
-    out.append(opening);
+    row.resize(opening.size() + tonesPerOctave * cellWidth + (tonesPerOctave - 1) * t.rule.size() +
+               t.rowEnd.size() + 1);
+    char* at = std::copy(opening.begin(), opening.end(), row.data());
     for (std::size_t position = 0; position < tonesPerOctave; ++position) {
-        cell(position);
-        out.append(position + 1 < tonesPerOctave ? t.rule : t.rowEnd);
+        cell(at, position);
+        at += cellWidth;
+        const std::string& frame = position + 1 < tonesPerOctave ? t.rule : t.rowEnd;
+        at = std::copy(frame.begin(), frame.end(), at);
     }
-    out.append('\n');
+    *at = '\n';
+    out.append(row);
 }
 
 void appendTable(TextBuffer& out, const ListAnalysis& analysis)
 {
     const StoredList& list = *analysis.list;
-    const bool withDeviations = analysis.footage.has_value() && analysis.referenceRefusal.empty();
+    const bool withDeviations = analysis.footage.has_value();
     const table_format::TableTexts& t = texts();
     appendLine(out, t.top);
     appendLine(out, t.head);
+    // The format's opening of the deviations' rows.
+    static const std::string htOpening = t.opening("  HT ");
+    std::string row;
     const int firstOctave = (list.firstTone - 1) / tonesPerOctave;
     const int lastOctave = (list.lastTone() - 1) / tonesPerOctave;
     for (int octave = firstOctave; octave <= lastOctave; ++octave) {
         appendLine(out, t.separator);
         const int firstOfOctave = octave * tonesPerOctave + 1;
-        appendRow(out, t.openings[static_cast<std::size_t>(octave)], [&](std::size_t position) {
-            appendFigureCell(out, list.cell(firstOfOctave + static_cast<int>(position)));
-        });
+        appendRow(out, row, t.openings[static_cast<std::size_t>(octave)],
+                  [&](char* at, std::size_t position) {
+                      putFigureCell(at, list.cell(firstOfOctave + static_cast<int>(position)));
+                  });
         if (!withDeviations) {
             continue;
         }
-        // The format's opening of the deviations' rows.
-        static const std::string htOpening = t.opening("  HT ");
-        appendRow(out, htOpening, [&](std::size_t position) {
+        appendRow(out, row, htOpening, [&](char* at, std::size_t position) {
             const int tone = firstOfOctave + static_cast<int>(position);
-            out.append(list.cell(tone) != nullptr ? deviationText(analysis.deviationAt(tone))
-                                                  : std::string(cellWidth, ' '));
+            if (list.cell(tone) != nullptr) {
+                putDeviationCell(at, analysis.deviationAt(tone));
+            } else {
+                std::memset(at, ' ', cellWidth);
+            }
         });
     }
     appendLine(out, t.bottom);
@@ -166,15 +214,17 @@ void appendDeviationSummary(TextBuffer& out, const ListAnalysis& analysis)
         out.append("  keine Mensurangabe über 0\n");
         return;
     }
-    out.append("  kleinste Abweichung ");
+    // The smaller first, each with its tone, so that a narrow stop's
+    // range reads as it runs: "von -11,4 HT (C) bis -6,0 HT (c3)".
+    out.append("  Abweichung von ");
     appendHt(out, analysis.deviationAt(found.least));
-    out.append(" HT bei ");
+    out.append(" HT (");
     out.append(toneName(found.least));
-    out.append(", größte ");
+    out.append(") bis ");
     appendHt(out, analysis.deviationAt(found.greatest));
-    out.append(" HT bei ");
+    out.append(" HT (");
     out.append(toneName(found.greatest));
-    out.append('\n');
+    out.append(")\n");
 }
 
 void appendHalving(TextBuffer& out, const StoredList& list)
@@ -187,10 +237,16 @@ void appendHalving(TextBuffer& out, const StoredList& list)
             continue;
         }
         // "C bis c:" in eleven characters.
-        std::string span = "  " + std::string(toneName(octaveCs[i])) + " bis " +
-                           std::string(toneName(octaveCs[i + 1])) + ":";
-        span.resize(std::max<std::size_t>(span.size(), 2 + 11), ' ');
-        out.append(span);
+        const std::string_view from = toneName(octaveCs[i]);
+        const std::string_view to = toneName(octaveCs[i + 1]);
+        out.append("  ");
+        out.append(from);
+        out.append(" bis ");
+        out.append(to);
+        out.append(':');
+        constexpr std::size_t spanWidth = 11;
+        const std::size_t written = from.size() + to.size() + 6;
+        out.append(written < spanWidth ? spanWidth - written : 0, ' ');
         if (!(low->figure > 0) || !(high->figure > 0)) {
             // No usable figure: nothing to say about the scale.
             out.append("-\n");
@@ -214,10 +270,6 @@ void appendReportSummary(TextBuffer& out, const ListAnalysis& analysis)
         out.append("  Fußzahl \"");
         appendUtf8(out, list.title.footage);
         out.append("\" nicht lesbar: keine Abweichungen\n  (eine Fußzahl mit --footage angeben)\n");
-    } else if (!analysis.referenceRefusal.empty()) {
-        out.append("  keine Abweichungen gegen die Bezugsliste:\n  ");
-        out.append(analysis.referenceRefusal);
-        out.append('\n');
     } else {
         appendDeviationSummary(out, analysis);
     }
@@ -256,6 +308,15 @@ void appendReport(TextBuffer& out, const ListAnalysis& analysis)
         out.append(", Zeile ");
         out.append(std::to_string(reference->list->line));
         out.append(")\n");
+        if (analysis.referenceFraction != 0 && analysis.footage) {
+            const double shift = startSemitone(*analysis.footage) - startSemitone(reference->footage);
+            char text[decimalRoom];
+            const std::string_view semitones(
+                text, static_cast<std::size_t>(putDecimal<2>(text, std::fabs(shift)) - text));
+            out.append(message(Message::referenceBetweenTones,
+                               {semitones, messageText(shift > 0 ? Message::above : Message::below)}));
+            out.append('\n');
+        }
     }
     appendTable(out, analysis);
     appendReportSummary(out, analysis);

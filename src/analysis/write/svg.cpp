@@ -252,7 +252,7 @@ int beyondAxis(const ListAnalysis& analysis)
 
 }  // namespace
 
-std::string legendLabel(const ListAnalysis& analysis)
+std::string legendLabel(const ListAnalysis& analysis, std::span<const ListAnalysis> page)
 {
     const TitleParts& title = analysis.list->title;
     std::string label = utf8(title.organ);
@@ -260,13 +260,16 @@ std::string legendLabel(const ListAnalysis& analysis)
         label += ", " + utf8(title.division);
     }
     label += ": " + utf8(title.stop) + " " + footageText(title);
+    if (std::any_of(page.begin(), page.end(), [&](const ListAnalysis& other) {
+            return &other != &analysis && sameStop(other.list->title, title);
+        })) {
+        label += " (" + utf8(title.date) + ")";
+    }
     label = limited(std::move(label));
     if (!hasCurve(analysis)) {
         // The no-break spaces keep the dash with the words after it.
         if (!analysis.footage) {
             label += " –\u00a0keine Kurve: Fußzahl \"" + utf8(title.footage) + "\" nicht lesbar";
-        } else if (!analysis.referenceRefusal.empty()) {
-            label += " –\u00a0keine Kurve: " + analysis.referenceRefusal;
         } else {
             label += " –\u00a0keine Kurve: kein Ton mit einer Abweichung";
         }
@@ -286,7 +289,7 @@ plot::Plot picturePlot(std::span<const ListAnalysis> lists, const PictureBasis& 
         plot::Curve& curve = picture.curves.emplace_back();
         curve.values = lists[slot].deviations;
         curve.style = plot::curveStyle(slot);
-        curve.label = legendLabel(lists[slot]);
+        curve.label = legendLabel(lists[slot], lists);
     }
     return picture;
 }

@@ -42,9 +42,10 @@ struct PageNumbering {
 std::string svgPage(std::span<const ListAnalysis> lists, const PageNumbering& numbering = {},
                     const PictureBasis& basis = {});
 
-// The list's entry in a legend: organ, division, stop and footage, and why
-// it has no curve or how many of its points lie beyond the axis (UTF-8).
-std::string legendLabel(const ListAnalysis& analysis);
+// The list's entry in a legend: organ, division, stop and footage (and the
+// date where another list of the page is of the same stop), and why it has
+// no curve or how many of its points lie beyond the axis (UTF-8).
+std::string legendLabel(const ListAnalysis& analysis, std::span<const ListAnalysis> page = {});
 
 // The picture's description of the lists: a curve per list with its
 // deviations, in the style of its place, labelled by legendLabel; the zero

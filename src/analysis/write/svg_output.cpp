@@ -1,5 +1,6 @@
 #include "analysis/write/svg_output.h"
 
+#include "analysis/text/messages.h"
 #include "base/system_errors.h"
 
 #include <fcntl.h>
@@ -17,8 +18,6 @@ namespace scalelist {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::string_view nothingDone = "; keine Datei gelesen oder geschrieben";
 
 // Where a name leads: its file (device and inode) when there is one, and
 // the path it stands for, with every link followed and the directory
@@ -109,14 +108,13 @@ std::optional<std::string> svgTargetProblem(const std::string& target, std::span
         const auto file = fd < 0 ? std::nullopt : fileOf(fd);
         for (std::size_t i = 0; i < inputs.size(); ++i) {
             if (file && places[i].file == file) {
-                return "die Standardausgabe für \"--svg -\" ist die Eingabedatei " + quoted(inputs[i]) +
-                       std::string(nothingDone);
+                return message(Message::pictureStandardOutputIsInput, {quoted(inputs[i])});
             }
         }
         return std::nullopt;
     }
     if (!hasSvgEnding(target)) {
-        return "der Name des Bildes (--svg " + target + ") endet nicht auf .svg" + std::string(nothingDone);
+        return message(Message::pictureNoSvgEnding, {target});
     }
     // The picture replaces the name itself, a link too, but one into an
     // input is refused as well.
@@ -124,15 +122,13 @@ std::optional<std::string> svgTargetProblem(const std::string& target, std::span
     const Place through = placeOf(target);
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         if (samePlace(picture, places[i]) || samePlace(through, places[i])) {
-            return "das Bild (--svg " + target + ") wäre die Eingabedatei " + quoted(inputs[i]) +
-                   std::string(nothingDone);
+            return message(Message::pictureWouldBeInput, {target, quoted(inputs[i])});
         }
     }
     const fs::path directory = picture.path.parent_path();
     const std::string firstPage = picture.path.filename().string();
     const auto pageProblem = [&](std::size_t i) {
-        return "eine weitere Seite des Bildes (--svg " + target + ") wäre die Eingabedatei " +
-               quoted(inputs[i]) + std::string(nothingDone);
+        return message(Message::picturePageWouldBeInput, {target, quoted(inputs[i])});
     };
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         if (places[i].path.parent_path() == directory &&
@@ -267,7 +263,7 @@ void SvgPages::write(const std::string& name, const std::string& text)
         return;
     }
     if (const auto reason = replaceFile(name, text)) {
-        problem_ = name + ": Bild nicht geschrieben: " + *reason;
+        problem_ = message(Message::pictureNotWritten, {name, *reason});
     }
 }
 
@@ -281,7 +277,7 @@ std::optional<std::string> SvgPages::finish()
     if (target_ != "-") {
         write(target_, first);
     } else if (std::fwrite(first.data(), 1, first.size(), out_) != first.size() || std::fflush(out_) != 0) {
-        problem_ = "Standardausgabe: Bild nicht geschrieben: " + systemErrorWords(errno);
+        problem_ = message(Message::pictureStandardOutputNotWritten, {systemErrorWords(errno)});
     }
     return problem_;
 }

@@ -1,0 +1,179 @@
+#include "analysis/text/messages.h"
+
+#include <algorithm>
+
+namespace scalelist {
+
+// A switch rather than an array: the compiler then names a message that
+// has no text (-Wswitch), and a section added here merges beside the others.
+std::string_view messageText(Message message)
+{
+    switch (message) {
+    // The run: the command line and the output.
+    case Message::outputNotWritten:
+        return "Ausgabe nicht geschrieben: {}";
+    case Message::tooManyListsForOnePage:
+        return "mit \"--svg -\" hat das Bild eine Seite für {} Listen; für mehr Listen einen Dateinamen auf "
+               ".svg angeben (Seiten NAME-2.svg, NAME-3.svg ...)";
+    case Message::standardOutputIsInput:
+        return "die Standardausgabe ist die Eingabedatei {}; keine Datei gelesen oder geschrieben";
+    case Message::unexpectedError:
+        return "unerwarteter Fehler";
+    case Message::versionLines:
+        // The licence as the two interactive programs give it.
+        return "{} {}\n"
+               "Copyright (c) 2026 the scalelist developers\n"
+               "Lizenz MIT: <https://opensource.org/licenses/MIT>\n"
+               "Dies ist freie Software: Sie dürfen sie ändern und weitergeben.\n"
+               "Es gibt KEINE GARANTIE, soweit gesetzlich zulässig.\n";
+
+    // Reading the stored lists.
+    case Message::noListInFile:
+        return "keine Mensurliste in der Datei";
+    case Message::textAfterLastList:
+        return "Text nach der letzten Liste";
+    case Message::titleWithoutTable:
+        return "Titelzeile ohne Tabelle";
+    case Message::titleCut:
+        return "Titelzeile abgeschnitten";
+    case Message::tableWithoutTitle:
+        return "Tabelle ohne Titelzeile";
+    case Message::tableBreaksOff:
+        return "Tabelle bricht ab";
+    case Message::tableBreaksOffInRow:
+        return "Tabelle bricht ab mitten in der Zeile";
+    case Message::tableEndsWithFile:
+        return "Tabelle bricht ab: die Datei endet nach Zeile {}";
+    case Message::headMissing:
+        return "Kopfzeile der Tabelle fehlt";
+    case Message::firstSeparatorMissing:
+        return "Trennlinie unter der Kopfzeile fehlt";
+    case Message::bottomMissing:
+        return "Tabelle ohne unteren Rand";
+    case Message::rowAfterLastTone:
+        return "Tabellenzeile nach dem letzten Ton der Liste: die Tabelle ist nicht lesbar";
+    case Message::rowIncomplete:
+        return "Tabellenzeile unvollständig oder verschoben: die Tabelle ist nicht lesbar";
+    case Message::rowDamaged:
+        return "Tabellenzeile beschädigt bei {}";
+    case Message::octaveNotAfterPrevious:
+        return "Oktave {} folgt nicht auf die Oktave davor: Mensurpunkte nicht aufsteigend, die Tabelle ist "
+               "nicht lesbar";
+    case Message::octaveWithoutFigure:
+        return "Oktavzeile ohne Mensurangabe";
+    case Message::cellNoFigure:
+        return "die Zelle {} \"{}\" ist keine Mensurangabe";
+    case Message::gapBeforeTone:
+        return "Lücke in der Tabelle vor {}: die Tabelle ist nicht lesbar";
+
+    // The selectors of lists.
+    case Message::noListNamed:
+        return "keine Liste genannt";
+    case Message::dateNotInForm:
+        return "Datum \"{}\" nicht in der Form TT.MM.JJ";
+    case Message::emptyName:
+        return "leerer Name";
+    case Message::starOnlyForDivision:
+        return "\"*\" nur als WERK/* oder ORGEL/WERK/*";
+    case Message::starWithFootage:
+        return "\"*\" mit Fußzahl";
+    case Message::dateOnlyAfterFullName:
+        return "@DATUM nur nach ORGEL/WERK/REGISTER";
+    case Message::selectorWrongForm:
+        return "{}; erwartet {}";
+    case Message::selectorWholeDivision:
+        return "nennt ein ganzes Werk, erwartet {}";
+
+    // The choice of the reference.
+    case Message::referenceNoSuchList:
+        return "--reference {}: keine solche Liste";
+    case Message::referenceNoneRead:
+        return " (keine Liste gelesen)";
+    case Message::referenceListsRead:
+        return "; gelesen:";
+    case Message::referenceSeveral:
+        return "--reference {} passt auf {} Listen ({} wählt eine):";
+    case Message::referenceMore:
+        return "  … und {} weitere";
+    case Message::referenceFootageUnreadable:
+        return "--reference: die Fußzahl \"{}\" der Bezugsliste ist nicht lesbar (mit --footage angeben)";
+    case Message::referenceLabel:
+        return "gegen {}";
+    case Message::referenceBetweenTones:
+        return "  Bezug log-linear zwischen seinen Tönen: C {} Halbtöne {} seinem C";
+    case Message::above:
+        return "über";
+    case Message::below:
+        return "unter";
+
+    // The picture.
+    case Message::pictureStandardOutputIsInput:
+        return "die Standardausgabe für \"--svg -\" ist die Eingabedatei {}; keine Datei gelesen oder "
+               "geschrieben";
+    case Message::pictureNoSvgEnding:
+        return "der Name des Bildes (--svg {}) endet nicht auf .svg; keine Datei gelesen oder geschrieben";
+    case Message::pictureWouldBeInput:
+        return "das Bild (--svg {}) wäre die Eingabedatei {}; keine Datei gelesen oder geschrieben";
+    case Message::picturePageWouldBeInput:
+        return "eine weitere Seite des Bildes (--svg {}) wäre die Eingabedatei {}; keine Datei gelesen oder "
+               "geschrieben";
+    case Message::pictureNotWritten:
+        return "{}: Bild nicht geschrieben: {}";
+    case Message::pictureStandardOutputNotWritten:
+        return "Standardausgabe: Bild nicht geschrieben: {}";
+
+        // The pipes' messages follow here.
+    case Message::planSectionMatchesNoList:
+        return "{}, Zeile {}: [{}] passt auf keine Liste";
+    case Message::toeBesideFootPressure:
+        return "--toe und --footpressure schließen sich aus";
+    case Message::toeBesideFootPressureInFile:
+        return "{}, Zeile {}: toe und footpressure schließen sich aus";
+    }
+    return {};
+}
+
+std::string message(Message message, std::initializer_list<std::string_view> values)
+{
+    const std::string_view text = messageText(message);
+    std::string filled;
+    filled.reserve(text.size());
+    const std::string_view* value = values.begin();
+    std::size_t from = 0;
+    for (std::size_t at = text.find("{}"); at != std::string_view::npos; at = text.find("{}", from)) {
+        filled.append(text.substr(from, at - from));
+        if (value != values.end()) {
+            filled.append(*value++);
+        }
+        from = at + 2;
+    }
+    filled.append(text.substr(from));
+    return filled;
+}
+
+void ProblemReporter::problem(std::string_view file, int line, std::string_view text)
+{
+    status_ = std::max(status_, 1);
+    if (file.empty()) {
+        std::fprintf(err_, "%s: %.*s\n", programName, static_cast<int>(text.size()), text.data());
+    } else if (line == 0) {
+        std::fprintf(err_, "%s: %.*s: %.*s\n", programName, static_cast<int>(file.size()), file.data(),
+                     static_cast<int>(text.size()), text.data());
+    } else {
+        std::fprintf(err_, "%s: %.*s:%d: %.*s\n", programName, static_cast<int>(file.size()), file.data(),
+                     line, static_cast<int>(text.size()), text.data());
+    }
+}
+
+void ProblemReporter::wrongCall(std::string_view text)
+{
+    status_ = 2;
+    notice(text);
+}
+
+void ProblemReporter::notice(std::string_view text)
+{
+    std::fprintf(err_, "%s: %.*s\n", programName, static_cast<int>(text.size()), text.data());
+}
+
+}  // namespace scalelist
