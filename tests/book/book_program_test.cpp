@@ -172,18 +172,19 @@ TEST_F(BookRun, EveryFigureAndDeviationStandsOnItsStopsPageInOrder)
                                                     "Inhalt",
                                                     "Werk Register Fußzahl Bauart Seite",
                                                     "HW Eng 8' offen 3",
-                                                    "Positiv Quinte 2 2/3' offen 5",
-                                                    "Alle Register 7",
-                                                    "Seite 2 von 7"};
+                                                    "Positiv Quinte 2 2/3' offen 7",
+                                                    "Alle Register 9",
+                                                    "Seite 2 von 9"};
     EXPECT_EQ(contentsPage, expectedContents);
     const std::vector<double> feet{8, 2 + 2.0 / 3};
-    const std::vector<std::size_t> pages{3, 5};
+    // Four pages for the Eng: the list and its pipes, then the Zuschnitt.
+    const std::vector<std::size_t> pages{3, 7};
     for (std::size_t i = 0; i < lists.size(); ++i) {
         SCOPED_TRACE(lists[i].stop);
         const std::vector<std::string> expected = expectedTable(lists[i], feet[i]);
         EXPECT_EQ(tableLines(poppler::pageLines(pdf, pages[i]), expected.size()), expected);
     }
-    EXPECT_EQ(poppler::info(pdf, "Pages"), "7");
+    EXPECT_EQ(poppler::info(pdf, "Pages"), "9");
 }
 
 TEST_F(BookRun, TheStadtkircheAsABook)
@@ -193,8 +194,10 @@ TEST_F(BookRun, TheStadtkircheAsABook)
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(poppler::info(pdf, "Title"), "Mensuren – Stadtkirche");
     EXPECT_EQ(poppler::info(pdf, "Page size"), "595.276 x 841.89 pts (A4)");
-    // Two pages for each stop, the title, the contents and the closing curves.
-    EXPECT_EQ(poppler::info(pdf, "Pages"), "13");
+    // Four pages for each stop (its list and pipes, then its Zuschnitt; the
+    // Subbass of wood has a narrow one), the title, the contents and the
+    // closing curves.
+    EXPECT_EQ(poppler::info(pdf, "Pages"), "21");
 
     const std::vector<std::string> title = poppler::pageLines(pdf, 1);
     const std::vector<std::string> expectedTitle{
@@ -208,7 +211,7 @@ TEST_F(BookRun, TheStadtkircheAsABook)
         "Pfeifenmaße: Stimmton a1 = 443 Hz bei 18 °C, Wind 70 mm WS, Intonationszahl 2,5, Labium",
         "1/4 des Umfangs, Aufschnitt 1/4 der Labienbreite, Wandstärke 0 mm, Lötzugabe 0 mm",
         "Erstellt am 04.01.2027",
-        "Seite 1 von 13"};
+        "Seite 1 von 21"};
     EXPECT_EQ(title, expectedTitle);
 
     // Every font embedded (a subset): a printer needs no font of its own.
@@ -233,17 +236,22 @@ TEST_F(BookRun, TheStadtkircheAsABook)
                                                  "HW 3",
                                                  "Prinzipal 8' 3",
                                                  "Pfeifenmaße 3",
-                                                 "Oktave 4' 5",
-                                                 "Pfeifenmaße 5",
-                                                 "Quinte 2 2/3' 7",
+                                                 "Zuschnitt 5",
+                                                 "Oktave 4' 7",
                                                  "Pfeifenmaße 7",
-                                                 "SW 9",
-                                                 "Gedackt 8' 9",
-                                                 "Pfeifenmaße 9",
-                                                 "Pedal 11",
-                                                 "Subbass 16' 11",
+                                                 "Zuschnitt 9",
+                                                 "Quinte 2 2/3' 11",
                                                  "Pfeifenmaße 11",
-                                                 "Alle Register 13"};
+                                                 "Zuschnitt 13",
+                                                 "SW 15",
+                                                 "Gedackt 8' 15",
+                                                 "Pfeifenmaße 15",
+                                                 "Zuschnitt 17",
+                                                 "Pedal 19",
+                                                 "Subbass 16' 19",
+                                                 "Pfeifenmaße 19",
+                                                 "Zuschnitt 20",
+                                                 "Alle Register 21"};
     EXPECT_EQ(items, expectedItems);
 
     // The contents give the same pages, the divisions in the order of the file.
@@ -251,12 +259,12 @@ TEST_F(BookRun, TheStadtkircheAsABook)
                                                     "Inhalt",
                                                     "Werk Register Fußzahl Bauart Seite",
                                                     "HW Prinzipal 8' offen 3",
-                                                    "Oktave 4' offen 5",
-                                                    "Quinte 2 2/3' offen 7",
-                                                    "SW Gedackt 8' gedackt 9",
-                                                    "Pedal Subbass 16' gedackt 11",
-                                                    "Alle Register 13",
-                                                    "Seite 2 von 13"};
+                                                    "Oktave 4' offen 7",
+                                                    "Quinte 2 2/3' offen 11",
+                                                    "SW Gedackt 8' gedackt 15",
+                                                    "Pedal Subbass 16' gedackt 19",
+                                                    "Alle Register 21",
+                                                    "Seite 2 von 21"};
     EXPECT_EQ(poppler::pageLines(pdf, 2), expectedContents);
 }
 
@@ -272,9 +280,9 @@ TEST_F(BookRun, SeveralOrgansInOneBook)
                                                     "Inhalt",
                                                     "Werk Register Fußzahl Bauart Seite",
                                                     "Dom, HW Eng 8' offen 3",
-                                                    "St. Marien, HW Gedackt 8' gedackt 5",
-                                                    "Alle Register 7",
-                                                    "Seite 2 von 7"};
+                                                    "St. Marien, HW Gedackt 8' gedackt 7",
+                                                    "Alle Register 11",
+                                                    "Seite 2 von 11"};
     EXPECT_EQ(poppler::pageLines(pdf, 2), expectedContents);
 }
 
@@ -305,7 +313,7 @@ TEST_F(BookRun, AListThatCannotBeReadIsNamedAndLeftOut)
     ASSERT_EQ(leftOut.size(), 2u) << poppler::run("pdftotext -f 1 -l 1 " + poppler::quoted(pdf) + " -").text;
     EXPECT_TRUE(leftOut[0].starts_with("Nicht aufgenommen: " + bad + ", Zeile ")) << leftOut[0];
     EXPECT_EQ(leftOut[1], "Nicht aufgenommen: " + missing + ": nicht vorhanden");
-    EXPECT_EQ(poppler::info(pdf, "Pages"), "5");
+    EXPECT_EQ(poppler::info(pdf, "Pages"), "7");
 }
 
 TEST_F(BookRun, NoListAtAllMakesNoBook)
@@ -391,7 +399,7 @@ TEST_F(BookRun, OptionsAnywhereAndTheAnalysisOptionsThatApply)
                    "18 °C, Wind 80 mm WS,"),
         std::string::npos)
         << title;
-    const std::vector<std::string> stop = poppler::pageLines(pdf, 5);
+    const std::vector<std::string> stop = poppler::pageLines(pdf, 7);
     // Eng against Prinzipal: 16 log2(142,6 / 155,5) = -2,0 at C.
     EXPECT_NE(std::find_if(stop.begin(), stop.end(),
                            [](const std::string& l) { return l.starts_with("HT -2,0 -2,0"); }),
@@ -426,20 +434,34 @@ TEST_F(BookRun, ThePlanDecidesTheBuildShown)
                                                     "Inhalt",
                                                     "Werk Register Fußzahl Bauart Seite",
                                                     "HW Prinzipal 8' offen 3",
-                                                    "Oktave 4' offen 5",
-                                                    "Quinte 2 2/3' offen 7",
-                                                    "SW Gedackt 8' gedackt 9",
-                                                    "Pedal Subbass 16' gedackt, Holz 11",
-                                                    "Alle Register 13",
-                                                    "Seite 2 von 13"};
+                                                    "Oktave 4' offen 7",
+                                                    "Quinte 2 2/3' offen 11",
+                                                    "SW Gedackt 8' gedackt 15",
+                                                    "Pedal Subbass 16' gedackt, Holz 19",
+                                                    "Alle Register 21",
+                                                    "Seite 2 von 21"};
     EXPECT_EQ(poppler::pageLines(pdf, 2), expectedContents);
-    const std::vector<std::string> subbass = poppler::pageLines(pdf, 11);
+    const std::vector<std::string> subbass = poppler::pageLines(pdf, 19);
     ASSERT_GE(subbass.size(), 5u);
     // The long path breaks the line before its number.
     EXPECT_EQ(subbass[3] + " " + subbass[4],
               "Werk: Pedal; Datum: 03.07.00; Bauart: gedackt, Holz; aus " + stadtkirche + ", Zeile 61");
     const std::vector<std::string> title = poppler::pageLines(pdf, 1);
     EXPECT_NE(std::find(title.begin(), title.end(), "Plan: " + plan), title.end());
+    // The Prinzipal's Zuschnitt and metal and the organ's sum, as
+    // scalelist-analyse --pipes gives them with the plan (its sum is checked
+    // against one computed outside in cut_list_sum_test.sh): 8' C with
+    // D = 162,4 and a wall of 1,2 mm, the plate pi * 163,6 by 2360,6 + 40.
+    const auto has = [&pdf](std::size_t page, const std::string& line) {
+        const std::vector<std::string> lines = poppler::pageLines(pdf, page);
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    EXPECT_TRUE(has(5, "Zuschnitt"));
+    EXPECT_TRUE(has(5, "C 514,0 2400,6 300,0 22,0 358,6 50,5 82,02 12574"))
+        << ::testing::PrintToString(poppler::pageLines(pdf, 5));
+    EXPECT_TRUE(has(6, "Metall: 123,8 kg Probezinn (75 % Zinn), Kosten 2863,73 €"));
+    EXPECT_TRUE(has(21, "Summe: Probezinn 186,8 kg, Orgelmetall (30 % Zinn) 89,9 kg; Kosten 5286,53 €"))
+        << ::testing::PrintToString(poppler::pageLines(pdf, 21));
 }
 
 }  // namespace

@@ -29,11 +29,11 @@ export LSAN_OPTIONS="suppressions=$scratch/lsan.supp:print_suppressions=0${LSAN_
 "$book" - "$lists" >out.pdf 2>err.txt || fail "book to -: status $?, $(cat err.txt)"
 [ ! -s err.txt ] || fail "book to - wrote messages: $(cat err.txt)"
 [ "$(head -c 5 out.pdf)" = "%PDF-" ] || fail "book to -: no PDF"
-[ "$(pdfinfo out.pdf | sed -n 's/^Pages: *//p')" = 13 ] || fail "book to -: $(pdfinfo out.pdf)"
+[ "$(pdfinfo out.pdf | sed -n 's/^Pages: *//p')" = 21 ] || fail "book to -: $(pdfinfo out.pdf)"
 
 # Standard input as the list beside standard output as the book.
 "$book" - - <"$lists" >in.pdf 2>err.txt || fail "book - -: status $?, $(cat err.txt)"
-[ "$(pdfinfo in.pdf | sed -n 's/^Pages: *//p')" = 13 ] || fail "book - -: $(pdfinfo in.pdf)"
+[ "$(pdfinfo in.pdf | sed -n 's/^Pages: *//p')" = 21 ] || fail "book - -: $(pdfinfo in.pdf)"
 rm in.pdf
 
 # Standard output that is one of the inputs is refused before anything is
