@@ -20,6 +20,13 @@ public:
         text_.append(text);
         return std::span<char>(text_.data() + at, text.size());
     }
+    // The same for so many blanks.
+    std::span<char> appendToFill(std::size_t count)
+    {
+        const std::size_t at = text_.size();
+        text_.append(count, ' ');
+        return std::span<char>(text_.data() + at, count);
+    }
 
     std::string_view view() const { return text_; }
     std::size_t size() const { return text_.size(); }
