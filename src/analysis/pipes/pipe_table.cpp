@@ -153,6 +153,7 @@ void putValue(std::span<char> row, const RowFrame& frame, std::size_t k, std::op
     const std::size_t size = decimalSize<Places>(*value);
     if (size + 1 > width) {
         putCell(row, frame, k, "###", tooWide);
+        tooWide = true;
         return;
     }
     putDecimal<Places>(row.data() + frame.start[k] + width - 1 - size, *value);
