@@ -413,5 +413,34 @@ TEST(BookCall, HelpAndVersion)
                                "Es gibt KEINE GARANTIE, soweit gesetzlich zulässig.\n");
 }
 
+// With the workshop's plan each stop is shown as it is built: the contents
+// and the stop's line take the plan's wood for the Subbass, and the title
+// page names the plan.
+TEST_F(BookRun, ThePlanDecidesTheBuildShown)
+{
+    const std::string pdf = scratch.file("stadtkirche.pdf");
+    const std::string plan = std::string(SCALELIST_SOURCE_DIR) + "/docs/Stadtkirche.plan";
+    const Outcome r = runBookWith({"--plan", plan, pdf, stadtkirche});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> expectedContents{"Stadtkirche",
+                                                    "Inhalt",
+                                                    "Werk Register Fußzahl Bauart Seite",
+                                                    "HW Prinzipal 8' offen 3",
+                                                    "Oktave 4' offen 5",
+                                                    "Quinte 2 2/3' offen 7",
+                                                    "SW Gedackt 8' gedackt 9",
+                                                    "Pedal Subbass 16' gedackt, Holz 11",
+                                                    "Alle Register 13",
+                                                    "Seite 2 von 13"};
+    EXPECT_EQ(poppler::pageLines(pdf, 2), expectedContents);
+    const std::vector<std::string> subbass = poppler::pageLines(pdf, 11);
+    ASSERT_GE(subbass.size(), 5u);
+    // The long path breaks the line before its number.
+    EXPECT_EQ(subbass[3] + " " + subbass[4],
+              "Werk: Pedal; Datum: 03.07.00; Bauart: gedackt, Holz; aus " + stadtkirche + ", Zeile 61");
+    const std::vector<std::string> title = poppler::pageLines(pdf, 1);
+    EXPECT_NE(std::find(title.begin(), title.end(), "Plan: " + plan), title.end());
+}
+
 }  // namespace
 }  // namespace scalelist::book

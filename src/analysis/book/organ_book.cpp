@@ -71,10 +71,20 @@ std::string stopName(const TitleParts& title)
     return utf8(title.stop) + (footage.empty() ? "" : " " + footage);
 }
 
-std::string bauart(const TitleParts& title)
+// The list's own settings, from the plan and the options.
+PipeSettings settingsOf(const TitleParts& title, const BookFacts& facts)
+{
+    return facts.plan.settingsFor(ListNames{utf8(title.organ), utf8(title.division), utf8(title.stop),
+                                            utf8(title.footage), utf8(title.date)});
+}
+
+// As the stop is built: the plan's build and material over the name's.
+std::string bauart(const TitleParts& title, const BookFacts& facts)
 {
     const std::string stop = utf8(title.stop);
-    return bauartText(buildByStopName(stop), materialByStopName(stop));
+    const PipeSettings settings = settingsOf(title, facts);
+    return bauartText(settings.build.value_or(buildByStopName(stop)),
+                      settings.material.value_or(materialByStopName(stop)));
 }
 
 // The lists of one division of one organ, in the order read.
@@ -209,12 +219,7 @@ void addPipeTable(book::Document& document, const ListAnalysis& analysis, const 
     const StoredList& list = *analysis.list;
     const TitleParts& title = list.title;
     const std::string stop = utf8(title.stop);
-    const std::string organ = utf8(title.organ);
-    const std::string division = utf8(title.division);
-    const std::string footageField = utf8(title.footage);
-    const std::string date = utf8(title.date);
-    const PipeSettings settings =
-        facts.plan.settingsFor(ListNames{organ, division, stop, footageField, date});
+    const PipeSettings settings = settingsOf(title, facts);
     const StopBuild build = settings.build.value_or(buildByStopName(stop));
     const PipeMaterial material = settings.material.value_or(materialByStopName(stop));
     if (const auto note = buildNote(build)) {
@@ -470,7 +475,8 @@ book::Document OrganBook::section(std::size_t index,
                 const std::size_t heading = k == 0 ? 1 : 0;
                 const bool known = section < headingPages.size() && heading < headingPages[section].size();
                 contents.rows.push_back({k == 0 ? divisionName(division, p.severalOrgans) : "",
-                                         utf8(title.stop), footageWithMark(title.footage), bauart(title),
+                                         utf8(title.stop), footageWithMark(title.footage),
+                                         bauart(title, p.facts),
                                          known ? std::to_string(headingPages[section][heading]) : ""});
             }
         }
@@ -492,8 +498,8 @@ book::Document OrganBook::section(std::size_t index,
         document.blocks.emplace_back(Heading{stopName(list.title), 2});
         document.blocks.emplace_back(
             Paragraph{"Werk: " + divisionName(division, p.severalOrgans) +
-                      "; Datum: " + utf8(list.title.date) + "; Bauart: " + bauart(list.title) + "; aus " +
-                      std::string(analysis.source) + ", Zeile " + std::to_string(list.line)});
+                      "; Datum: " + utf8(list.title.date) + "; Bauart: " + bauart(list.title, p.facts) +
+                      "; aus " + std::string(analysis.source) + ", Zeile " + std::to_string(list.line)});
         document.blocks.emplace_back(scaleTable(analysis));
         document.blocks.emplace_back(Paragraph{summaryText(analysis)});
         document.blocks.emplace_back(stopFigure(p.curves[d], k));
