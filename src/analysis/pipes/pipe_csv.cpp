@@ -106,6 +106,7 @@ void PipeCsv::appendRows(TextBuffer& out, const StoredList& list, std::optional<
     // along the compass for each pipe. The mouth is as wide as a wooden
     // pipe: its field stays empty.
     TextBuffer front;
+    front.append(bauart);
     appendSettingField(front, settings.pitch.value);
     appendSettingField(front, settings.temperature.value);
     appendSettingField(front, settings.wind.value);
@@ -128,6 +129,15 @@ void PipeCsv::appendRows(TextBuffer& out, const StoredList& list, std::optional<
     const bool chimney = build == StopBuild::halfStopped;
     appendSettingField(back, chimney ? std::optional<double>(settings.chimney.value) : std::nullopt);
     appendSettingField(back, chimney ? std::optional<double>(settings.chimneyLength.value) : std::nullopt);
+    // Without values along the compass, all behind the settings of one
+    // value is the same on every row too.
+    const bool anyAlongCompass = std::find(compass.begin(), compass.end(), true) != compass.end();
+    TextBuffer behind;
+    for (const TextBuffer& field : fixed) {
+        behind.append(field.view());
+    }
+    behind.append(back.view());
+    behind.append("\r\n");
     // Each row's fields go straight into the output.
     for (int tone = list.firstTone; tone <= list.lastTone(); ++tone) {
         const StoredCell& cell = *list.cell(tone);
@@ -156,8 +166,11 @@ void PipeCsv::appendRows(TextBuffer& out, const StoredList& list, std::optional<
         appendFigureField<1>(out, figureOf(&PipeFigures::cutup));
         appendFigureField<2>(out, figureOf(&PipeFigures::flue));
         appendFigureField<1>(out, pipe ? pipe->length : std::nullopt);
-        out.append(bauart);
         out.append(front.view());
+        if (!anyAlongCompass) {
+            out.append(behind.view());
+            continue;
+        }
         // Along the compass: each pipe's own value.
         const std::array<double, 4> own{pipeSettings.mouth, pipeSettings.cutup, pipeSettings.intonation,
                                         pipeSettings.wall};
