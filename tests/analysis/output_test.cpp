@@ -98,10 +98,15 @@ TEST(Formats, Decimals)
         char text[decimalRoom];
         EXPECT_EQ(std::string(text, putDecimal<1>(text, c.value)), c.oneDecimal) << c.value;
         EXPECT_EQ(std::string(text, putDecimal<2>(text, c.value)), c.twoDecimals) << c.value;
+        // A table checks its cell with the size before the figure is written.
+        EXPECT_EQ(decimalSize<1>(c.value), std::string_view(c.oneDecimal).size()) << c.value;
+        EXPECT_EQ(decimalSize<2>(c.value), std::string_view(c.twoDecimals).size()) << c.value;
     }
     char text[decimalRoom];
     EXPECT_EQ(std::string(text, putDecimal<2>(text, 3.25, '.', true)), "+3.25");
     EXPECT_EQ(std::string(text, putDecimal<1>(text, -1e12, '.', true)), "-1000000000000.0");
+    EXPECT_EQ(decimalSize<2>(3.25, true), 5U);
+    EXPECT_EQ(decimalSize<1>(0.01, true), 3U);
 }
 
 struct Analysed {

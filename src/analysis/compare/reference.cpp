@@ -17,14 +17,16 @@ namespace {
 std::string candidateLine(std::size_t number, const KeptList& kept, const std::deque<KeptList>& lists)
 {
     const TitleParts& title = kept.list.title;
-    std::string line = "  " + std::to_string(number) + ": " + utf8(title.organ) + "/" + utf8(title.division) +
-                       "/" + utf8(title.stop) + " " + footageWithMark(title.footage);
+    std::string names = utf8(title.organ) + "/" + utf8(title.division) + "/" + utf8(title.stop) + " " +
+                        footageWithMark(title.footage);
     if (std::any_of(lists.begin(), lists.end(), [&](const KeptList& other) {
             return &other != &kept && sameStop(other.list.title, title);
         })) {
-        line += "@" + utf8(title.date);
+        names += "@" + utf8(title.date);
     }
-    return line + " (" + kept.source + ", Zeile " + std::to_string(kept.list.line) + ")\n";
+    return message(Message::referenceCandidate,
+                   {std::to_string(number), names, kept.source, std::to_string(kept.list.line)}) +
+           "\n";
 }
 
 bool chosen(const ReferenceChoice& choice, std::size_t index, const KeptList& kept)
@@ -48,7 +50,7 @@ std::optional<std::size_t> selectReference(const std::string& selector, const st
 {
     ReferenceChoice choice;
     if (const auto wrong = readReference(selector, choice)) {
-        text = "--reference " + quotedValue(selector) + ": " + *wrong + "\n";
+        text = message(Message::referenceSelectorWrong, {quotedValue(selector), *wrong}) + "\n";
         return std::nullopt;
     }
     std::vector<std::size_t> fits;

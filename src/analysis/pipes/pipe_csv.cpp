@@ -71,30 +71,30 @@ constexpr auto pipeRowColumns = [] {
 
 // A figure after its semicolon; only the semicolon where there is none.
 template <int Places>
-void appendFigureField(std::string& row, std::optional<double> value)
+void appendFigureField(TextBuffer& out, std::optional<double> value)
 {
-    row += ';';
+    out.append(';');
     if (value) {
         char text[decimalRoom];
-        row.append(text, static_cast<std::size_t>(putDecimal<Places>(text, *value) - text));
+        out.append(std::string_view(text, putDecimal<Places>(text, *value)));
     }
 }
 
 // A setting exactly, with a decimal comma, after its semicolon: a fraction
 // as its value, for a spreadsheet.
-void appendSettingField(std::string& row, std::optional<double> value)
+void appendSettingField(TextBuffer& out, std::optional<double> value)
 {
-    row += ';';
+    out.append(';');
     if (value) {
         char text[64];
         const auto result = std::to_chars(text, text + sizeof text, *value, std::chars_format::fixed);
         std::replace(text, result.ptr, '.', ',');
-        row.append(text, result.ptr);
+        out.append(std::string_view(text, result.ptr));
     }
 }
 
 // The cut list's fields (cutCsvColumns), empty where not reckoned.
-void appendCutFields(std::string& row, const std::optional<PipeCut>& cut, const PipeToneSettings& tone,
+void appendCutFields(TextBuffer& row, const std::optional<PipeCut>& cut, const PipeToneSettings& tone,
                      std::optional<double> tin)
 {
     if (!cut) {
@@ -143,14 +143,15 @@ void PipeCsv::appendRows(TextBuffer& out, const StoredList& list, std::optional<
     // The settings' fields: those of one value once for the list, those
     // along the compass for each pipe. The mouth is as wide as a wooden
     // pipe: its field stays empty.
-    std::string front;
+    TextBuffer front;
+    front.append(bauart);
     appendSettingField(front, settings.pitch.value);
     appendSettingField(front, settings.temperature.value);
     appendSettingField(front, settings.wind.value);
     const std::array<const CompassValue*, 4> alongCompass{&settings.mouth, &settings.cutup,
                                                           &settings.intonation, &settings.wall};
     std::array<bool, 4> compass{};
-    std::array<std::string, 4> fixed;
+    std::array<TextBuffer, 4> fixed;
     for (std::size_t k = 0; k < alongCompass.size(); ++k) {
         compass[k] = alongCompass[k]->points.size() > 1 && figures && !(k == 0 && wood);
         if (!compass[k]) {
@@ -160,7 +161,7 @@ void PipeCsv::appendRows(TextBuffer& out, const StoredList& list, std::optional<
                                              : std::optional<double>(alongCompass[k]->points.front().value));
         }
     }
-    std::string back;
+    TextBuffer back;
     appendSettingField(back, given(settings.seam.value));
     appendSettingField(back, wood ? given(settings.depth.value) : std::nullopt);
     const bool chimney = build == StopBuild::halfStopped;
@@ -168,8 +169,15 @@ void PipeCsv::appendRows(TextBuffer& out, const StoredList& list, std::optional<
     appendSettingField(back, chimney ? std::optional<double>(settings.chimneyLength.value) : std::nullopt);
     const std::optional<double> tin =
         settings.tin ? std::optional<double>(settings.tin->value) : std::nullopt;
-    std::string row;
-    row.reserve(640);
+    // Without values along the compass, all behind the settings of one
+    // value is the same on every row too.
+    const bool anyAlongCompass = std::find(compass.begin(), compass.end(), true) != compass.end();
+    TextBuffer behind;
+    for (const TextBuffer& field : fixed) {
+        behind.append(field.view());
+    }
+    behind.append(back.view());
+    // Each row's fields go straight into the output.
     for (int tone = list.firstTone; tone <= list.lastTone(); ++tone) {
         const StoredCell& cell = *list.cell(tone);
         const PipeToneSettings pipeSettings = calculator.toneSettings(tone);
@@ -181,41 +189,43 @@ void PipeCsv::appendRows(TextBuffer& out, const StoredList& list, std::optional<
                 pipe = calculator.figures(cell.figure, *frequency, pipeSettings);
             }
         }
-        row.assign(titleFields_.view());
-        row += toneName(tone);
-        appendFigureField<2>(row, frequency);
-        row += ';';
+        out.append(titleFields_.view());
+        out.append(toneName(tone));
+        appendFigureField<2>(out, frequency);
+        out.append(';');
         for (const char c : cell.figureText()) {
-            row += c == '.' ? ',' : c;
+            out.append(c == '.' ? ',' : c);
         }
         const auto figureOf = [&pipe](double PipeFigures::*field) {
             return pipe ? std::optional<double>((*pipe).*field) : std::nullopt;
         };
-        appendFigureField<1>(row, figureOf(&PipeFigures::circumference));
-        appendFigureField<1>(row, pipe ? pipe->plate : std::nullopt);
-        appendFigureField<1>(row, figureOf(&PipeFigures::mouthWidth));
-        appendFigureField<1>(row, figureOf(&PipeFigures::cutup));
-        appendFigureField<2>(row, figureOf(&PipeFigures::flue));
-        appendFigureField<1>(row, pipe ? pipe->length : std::nullopt);
-        row += bauart;
-        row += front;
-        // Along the compass: each pipe's own value.
-        const std::array<double, 4> own{pipeSettings.mouth, pipeSettings.cutup, pipeSettings.intonation,
-                                        pipeSettings.wall};
-        for (std::size_t k = 0; k < own.size(); ++k) {
-            if (compass[k]) {
-                appendSettingField(row, given(own[k]));
-            } else {
-                row += fixed[k];
+        appendFigureField<1>(out, figureOf(&PipeFigures::circumference));
+        appendFigureField<1>(out, pipe ? pipe->plate : std::nullopt);
+        appendFigureField<1>(out, figureOf(&PipeFigures::mouthWidth));
+        appendFigureField<1>(out, figureOf(&PipeFigures::cutup));
+        appendFigureField<2>(out, figureOf(&PipeFigures::flue));
+        appendFigureField<1>(out, pipe ? pipe->length : std::nullopt);
+        out.append(front.view());
+        if (anyAlongCompass) {
+            // Along the compass: each pipe's own value.
+            const std::array<double, 4> own{pipeSettings.mouth, pipeSettings.cutup, pipeSettings.intonation,
+                                            pipeSettings.wall};
+            for (std::size_t k = 0; k < own.size(); ++k) {
+                if (compass[k]) {
+                    appendSettingField(out, given(own[k]));
+                } else {
+                    out.append(fixed[k].view());
+                }
             }
+            out.append(back.view());
+        } else {
+            out.append(behind.view());
         }
-        row += back;
         appendCutFields(
-            row,
+            out,
             pipe ? std::optional<PipeCut>(calculator.cut(cell.figure, *pipe, pipeSettings)) : std::nullopt,
             pipeSettings, wood ? std::nullopt : tin);
-        row += "\r\n";
-        out.append(row);
+        out.append("\r\n");
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <vector>
 
 namespace scalelist {
@@ -126,31 +127,37 @@ RowFrame rowFrame()
     return frame;
 }
 
-// The text right-aligned in column k with a blank before the border, "###"
-// where it is too wide (the CSV has the number).
-void putCell(std::string& row, const RowFrame& frame, std::size_t k, std::string_view text, bool& tooWide)
+// The text right-aligned in column k of the row with a blank before the
+// border, "###" where it is too wide (the CSV has the number).
+void putCell(std::span<char> row, const RowFrame& frame, std::size_t k, std::string_view text, bool& tooWide)
 {
     const std::size_t width = pipeColumns[k].width;
     if (text.size() + 1 > width) {
         text = "###";
         tooWide = true;
     }
-    std::copy(text.begin(), text.end(), row.data() + frame.start[k] + width - 1 - text.size());
+    std::copy(text.begin(), text.end(),
+              row.begin() + static_cast<std::ptrdiff_t>(frame.start[k] + width - 1 - text.size()));
 }
 
-// A figure with its decimal places, "-" where there is none.
+// A figure with its decimal places, "-" where there is none, written
+// straight into its cell once it is known to fit.
 template <int Places>
-void putValue(std::string& row, const RowFrame& frame, std::size_t k, std::optional<double> value,
+void putValue(std::span<char> row, const RowFrame& frame, std::size_t k, std::optional<double> value,
               bool& tooWide)
 {
-    char text[decimalRoom];
-    std::size_t size = 1;
-    if (value) {
-        size = static_cast<std::size_t>(putDecimal<Places>(text, *value) - text);
-    } else {
-        text[0] = '-';
+    if (!value) {
+        putCell(row, frame, k, "-", tooWide);
+        return;
     }
-    putCell(row, frame, k, std::string_view(text, size), tooWide);
+    const std::size_t width = pipeColumns[k].width;
+    const std::size_t size = decimalSize<Places>(*value);
+    if (size + 1 > width) {
+        putCell(row, frame, k, "###", tooWide);
+        tooWide = true;
+        return;
+    }
+    putDecimal<Places>(row.data() + frame.start[k] + width - 1 - size, *value);
 }
 
 // What the notes under the table explain, and for which tones.
@@ -185,19 +192,24 @@ std::string toneRuns(const std::vector<int>& tones)
 
 namespace {
 
+// The row is the frame appended to the output, its cells filled in place.
 void appendRow(TextBuffer& out, const RowFrame& frame, int tone, const StoredCell& cell, double frequency,
                const std::optional<PipeFigures>& pipe, TableMarks& marks)
 {
-    std::string row = frame.blank;
+    const std::span<char> row = out.appendToFill(frame.blank);
     std::string_view name = toneName(tone);
     std::copy(name.begin(), name.end(), row.begin() + static_cast<std::ptrdiff_t>(frame.start[0] + 1));
     if (pipe && (pipe->flueTooWide || !pipe->length)) {
         row[frame.start[0] + 2 + name.size()] = '!';
     }
     putValue<1>(row, frame, 1, frequency, marks.tooWide);
-    std::string figure(cell.figureText());
-    std::replace(figure.begin(), figure.end(), '.', ',');
+    const std::string_view figure = cell.figureText();
     putCell(row, frame, 2, figure, marks.tooWide);
+    if (figure.size() + 1 <= pipeColumns[2].width) {
+        const auto at = row.begin() + static_cast<std::ptrdiff_t>(frame.start[2] + pipeColumns[2].width - 1 -
+                                                                  figure.size());
+        std::replace(at, at + static_cast<std::ptrdiff_t>(figure.size()), '.', ',');
+    }
     const auto figureOf = [&pipe](double PipeFigures::*field) {
         return pipe ? std::optional<double>((*pipe).*field) : std::nullopt;
     };
@@ -207,7 +219,6 @@ void appendRow(TextBuffer& out, const RowFrame& frame, int tone, const StoredCel
     putValue<1>(row, frame, 6, figureOf(&PipeFigures::cutup), marks.tooWide);
     putValue<2>(row, frame, 7, figureOf(&PipeFigures::flue), marks.tooWide);
     putValue<1>(row, frame, 8, pipe ? pipe->length : std::nullopt, marks.tooWide);
-    out.append(row);
 }
 
 // The build and why: "gedackt, Holz, aus docs/Stadtkirche.plan [Subbass]".

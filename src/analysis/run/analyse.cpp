@@ -66,7 +66,7 @@ std::optional<std::string> resolvePipePlan(const Options& options, const Analyse
         if (options.plan) {
             const SettingsSource source = setup.readPlan(*options.plan);
             if (!source.exists()) {
-                return *options.plan + ": nicht lesbar (" + systemErrorWords(ENOENT) + ")";
+                return message(Message::planUnreadable, {*options.plan, systemErrorWords(ENOENT)});
             }
             files.push_back(readPipePlan(*options.plan, source, setup.home, keys));
             labels.push_back(*options.plan);
@@ -283,7 +283,7 @@ int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std:
     ProblemReporter reporter(err);
     Options options;
     if (const auto wrong = parseOptions(arguments, options)) {
-        reporter.wrongCall(*wrong + " (Hilfe mit --help)");
+        reporter.wrongCall(message(Message::wrongCallHelp, {*wrong}));
         return reporter.status();
     }
     if (options.help || options.version) {

@@ -50,6 +50,29 @@ char* putDecimal(char* at, double value, char decimal = ',', bool signedPlus = f
     return at;
 }
 
+// How many characters putDecimal writes for the value: a cell can be
+// checked before the figure is written straight into it.
+template <int Places>
+std::size_t decimalSize(double value, bool signedPlus = false)
+{
+    static_assert(Places == 1 || Places == 2);
+    constexpr double limit = 1e12;
+    if (!(std::fabs(value) <= limit)) {
+        return 1;
+    }
+    constexpr unsigned long long unit = Places == 1 ? 10 : 100;
+    const double scaled = value * static_cast<double>(unit);
+    const auto magnitude = static_cast<unsigned long long>(std::fabs(scaled) + 0.5);
+    std::size_t size = 1 + Places + 1;
+    if (magnitude != 0 && (scaled < 0 || signedPlus)) {
+        ++size;
+    }
+    for (unsigned long long whole = magnitude / unit; whole >= 10; whole /= 10) {
+        ++size;
+    }
+    return size;
+}
+
 // The tenths of a value, rounded, as "12,3" ("12.3" with a point): "-" in
 // front of a negative one, "+" in front of a positive one when signed, and a
 // zero always "0,0".

@@ -9,7 +9,85 @@ namespace scalelist {
 std::string_view messageText(Message message)
 {
     switch (message) {
-    // The run: the command line and the output.
+    // The command line.
+    case Message::help:
+        return "{} - Mensurlisten mit der Normalmensur vergleichen\n"
+               "\n"
+               "Aufruf: {} [--csv] [--svg BILD.svg] [--footage FUSSZAHL]\n"
+               "        [--reference LISTE] [--] DATEI...\n"
+               "        {} --pipes [--csv] [--plan PLAN] [PFEIFEN-OPTIONEN]\n"
+               "        [--footage FUSSZAHL] [--] DATEI...\n"
+               "        {} -h | --help | --version\n"
+               "\n"
+               "Liest die Textdateien, die scalelist-pcl und scalelist-escp schreiben, und\n"
+               "zeigt jede Liste mit der Abweichung jedes Tons von der Normalmensur (155,5 mm\n"
+               "bei 8' C, halbiert auf dem 17. Ton) in Halbtönen (HT).\n"
+               "\n"
+               "  --csv               statt der Tabellen eine Zeile je Ton für eine\n"
+               "                      Tabellenkalkulation (Semikolon, Dezimalkomma)\n"
+               "  --svg BILD.svg      ein Bild der Listen gegen die Normalmensur schreiben, je\n"
+               "                      12 auf einer Seite, weitere Seiten BILD-2.svg ...; nur\n"
+               "                      auf einen Namen auf .svg, nie auf eine Eingabedatei;\n"
+               "                      \"--svg -\": eine Seite auf die Standardausgabe\n"
+               "  --footage FUSSZAHL  diese Fußzahl für jede Liste (z. B. 8 oder \"2 2/3\")\n"
+               "  --reference LISTE   jede Liste gegen diese statt gegen die Normalmensur:\n"
+               "                      ein Registername (\"Prinzipal\"), ORGEL/WERK/REGISTER\n"
+               "                      oder die Nummer der Liste in der Lesefolge (1, 2, ...);\n"
+               "                      HT = 16 log2(d / d_Bezug) bei gleicher Tonhöhe\n"
+               "  --pipes             statt des Vergleichs die Maße jeder Pfeife: Frequenz,\n"
+               "                      Umfang, Platte, Labium, Aufschnitt, Kernspalte, Länge\n"
+               "  -h, --help          diese Hilfe\n"
+               "  --version           Name und Version\n"
+               "  --                  was folgt, sind Dateien; \"-\" liest die Standardeingabe\n"
+               "\n"
+               "Pfeifen-Optionen (mit --pipes; dieselben Schlüssel auch in scalelist.conf\n"
+               "und im Plan, dort auch in Abschnitten [REGISTER], [WERK/*] ...):\n"
+               "{}"
+               "\n"
+               "Rückgabewert: 0 alles gelesen, 1 eine Datei oder Liste nicht lesbar, eine\n"
+               "Ausgabe oder das Bild nicht geschrieben, 2 falscher Aufruf oder falsche\n"
+               "Einstellung (auch ein Bildname, der nicht auf .svg endet oder eine\n"
+               "Eingabedatei wäre, und \"--svg -\" für mehr als 12 Listen).\n"
+               "\n"
+               "Mehr in der Handbuchseite: man {}\n";
+    case Message::wrongCallHelp:
+        return "{} (Hilfe mit --help)";
+    case Message::optionTakesNoValue:
+        return "{} nimmt keinen Wert";
+    case Message::optionValueMissing:
+        return "zu {} fehlt der Wert";
+    case Message::planNameMissing:
+        return "zu \"--plan\" fehlt der Dateiname";
+    case Message::planTwice:
+        return "\"--plan\" zweimal angegeben";
+    case Message::planUnreadable:
+        return "{}: nicht lesbar ({})";
+    case Message::svgNameMissing:
+        return "zu \"--svg\" fehlt der Dateiname";
+    case Message::svgTwice:
+        return "\"--svg\" mehr als einmal angegeben";
+    case Message::footageUnreadable:
+        return "Fußzahl {} nicht lesbar (z. B. 8, 2 2/3, 1 3/5, 2,67)";
+    case Message::referenceTwice:
+        return "\"--reference\" zweimal angegeben";
+    case Message::referenceListMissing:
+        return "zu \"--reference\" fehlt die Liste";
+    case Message::unknownArgument:
+        return "unbekanntes Argument {}";
+    case Message::pipesWithSvg:
+        return "\"--pipes\" und \"--svg\" gehen nicht zusammen";
+    case Message::pipesWithReference:
+        return "\"--pipes\" und \"--reference\" gehen nicht zusammen";
+    case Message::pipeOptionsWithoutPipes:
+        return "die Pfeifen-Optionen gelten nur mit \"--pipes\"";
+    case Message::noFileGiven:
+        return "keine Datei angegeben";
+    case Message::standardInputTwice:
+        return "die Standardeingabe (\"-\") zweimal angegeben";
+    case Message::svgStandardOutputWithCsv:
+        return "\"--svg -\" und \"--csv\" schreiben beide auf die Standardausgabe";
+
+    // The run: the output.
     case Message::outputNotWritten:
         return "Ausgabe nicht geschrieben: {}";
     case Message::tooManyListsForOnePage:
@@ -85,6 +163,8 @@ std::string_view messageText(Message message)
         return "nennt ein ganzes Werk, erwartet {}";
 
     // The choice of the reference.
+    case Message::referenceSelectorWrong:
+        return "--reference {}: {}";
     case Message::referenceNoSuchList:
         return "--reference {}: keine solche Liste";
     case Message::referenceNoneRead:
@@ -101,6 +181,8 @@ std::string_view messageText(Message message)
         return "gegen {}";
     case Message::referenceBetweenTones:
         return "  Bezug log-linear zwischen seinen Tönen: C {} Halbtöne {} seinem C";
+    case Message::referenceCandidate:
+        return "  {}: {} ({}, Zeile {})";
     case Message::above:
         return "über";
     case Message::below:

@@ -15,7 +15,28 @@ namespace scalelist {
 inline constexpr const char* programName = "scalelist-analyse";
 
 enum class Message {
-    // The run: the command line and the output.
+    // The command line.
+    help,                // program, program, program, program, pipe options, program
+    wrongCallHelp,       // problem
+    optionTakesNoValue,  // option
+    optionValueMissing,  // option
+    planNameMissing,
+    planTwice,
+    planUnreadable,  // plan, reason
+    svgNameMissing,
+    svgTwice,
+    footageUnreadable,  // footage
+    referenceTwice,
+    referenceListMissing,
+    unknownArgument,  // argument
+    pipesWithSvg,
+    pipesWithReference,
+    pipeOptionsWithoutPipes,
+    noFileGiven,
+    standardInputTwice,
+    svgStandardOutputWithCsv,
+
+    // The run: the output.
     outputNotWritten,        // reason
     tooManyListsForOnePage,  // curves a page
     standardOutputIsInput,   // input
@@ -53,11 +74,13 @@ enum class Message {
     selectorWholeDivision,  // forms
 
     // The choice of the reference.
-    referenceNoSuchList,  // selector
+    referenceSelectorWrong,  // selector, reason
+    referenceNoSuchList,     // selector
     referenceNoneRead,
     referenceListsRead,
     referenceSeveral,            // selector, count, forms
     referenceMore,               // count
+    referenceCandidate,          // number, names, file, line
     referenceFootageUnreadable,  // footage
     referenceLabel,              // stop label
     referenceBetweenTones,       // semitones, above or below

@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <string_view>
 
 namespace scalelist {
@@ -104,24 +105,25 @@ std::string deviationText(std::optional<double> ht)
     return cell;
 }
 
-// A row of the table, built whole and appended once: its opening, then the
-// cells with the rules between them, each cell's five characters put by
+// A row of the table, written straight into the output: its opening, then
+// the cells with the rules between them, each cell's five characters put by
 // `cell` from its position.
 template <typename Cell>
-void appendRow(TextBuffer& out, std::string& row, std::string_view opening, const Cell& cell)
+void appendRow(TextBuffer& out, std::string_view opening, const Cell& cell)
 {
     const table_format::TableTexts& t = texts();
-    row.resize(opening.size() + tonesPerOctave * cellWidth + (tonesPerOctave - 1) * t.rule.size() +
-               t.rowEnd.size() + 1);
+    const std::span<char> row = out.appendToFill(opening.size() + tonesPerOctave * cellWidth +
+                                                 (tonesPerOctave - 1) * t.rule.size() + t.rowEnd.size() + 1);
     char* at = std::copy(opening.begin(), opening.end(), row.data());
     for (std::size_t position = 0; position < tonesPerOctave; ++position) {
         cell(at, position);
         at += cellWidth;
-        const std::string& frame = position + 1 < tonesPerOctave ? t.rule : t.rowEnd;
-        at = std::copy(frame.begin(), frame.end(), at);
+        // A glyph of a few bytes: copied byte by byte, without a call.
+        for (const char c : position + 1 < tonesPerOctave ? t.rule : t.rowEnd) {
+            *at++ = c;
+        }
     }
     *at = '\n';
-    out.append(row);
 }
 
 void appendTable(TextBuffer& out, const ListAnalysis& analysis)
@@ -133,20 +135,18 @@ void appendTable(TextBuffer& out, const ListAnalysis& analysis)
     appendLine(out, t.head);
     // The format's opening of the deviations' rows.
     static const std::string htOpening = t.opening("  HT ");
-    std::string row;
     const int firstOctave = (list.firstTone - 1) / tonesPerOctave;
     const int lastOctave = (list.lastTone() - 1) / tonesPerOctave;
     for (int octave = firstOctave; octave <= lastOctave; ++octave) {
         appendLine(out, t.separator);
         const int firstOfOctave = octave * tonesPerOctave + 1;
-        appendRow(out, row, t.openings[static_cast<std::size_t>(octave)],
-                  [&](char* at, std::size_t position) {
-                      putFigureCell(at, list.cell(firstOfOctave + static_cast<int>(position)));
-                  });
+        appendRow(out, t.openings[static_cast<std::size_t>(octave)], [&](char* at, std::size_t position) {
+            putFigureCell(at, list.cell(firstOfOctave + static_cast<int>(position)));
+        });
         if (!withDeviations) {
             continue;
         }
-        appendRow(out, row, htOpening, [&](char* at, std::size_t position) {
+        appendRow(out, htOpening, [&](char* at, std::size_t position) {
             const int tone = firstOfOctave + static_cast<int>(position);
             if (list.cell(tone) != nullptr) {
                 putDeviationCell(at, analysis.deviationAt(tone));
