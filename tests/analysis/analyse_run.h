@@ -29,10 +29,10 @@ struct Outcome {
     std::string err;
 };
 
-// With `configuration`, the pipe settings of the configuration files come
-// from it in place of the machine's files.
-inline Outcome runAnalysis(const std::vector<std::string>& arguments,
-                           const PipeConfiguration* configuration = nullptr)
+// A program's run with its two streams caught in memory: run(out, err)
+// gives the exit status.
+template <typename Run>
+Outcome captured(Run run)
 {
     Outcome result;
     char* outText = nullptr;
@@ -41,11 +41,7 @@ inline Outcome runAnalysis(const std::vector<std::string>& arguments,
     std::size_t errSize = 0;
     std::FILE* out = open_memstream(&outText, &outSize);
     std::FILE* err = open_memstream(&errText, &errSize);
-    const std::vector<std::string_view> views(arguments.begin(), arguments.end());
-    result.status =
-        runAnalyse(views, out, err,
-                   AnalyseSetup{configuration != nullptr ? *configuration : pipeSettingFilesFromConfiguration,
-                                readSettingsFile, userHomeDirectory()});
+    result.status = run(out, err);
     std::fclose(out);
     std::fclose(err);
     result.out.assign(outText, outSize);
@@ -53,6 +49,20 @@ inline Outcome runAnalysis(const std::vector<std::string>& arguments,
     std::free(outText);
     std::free(errText);
     return result;
+}
+
+// With `configuration`, the pipe settings of the configuration files come
+// from it in place of the machine's files.
+inline Outcome runAnalysis(const std::vector<std::string>& arguments,
+                           const PipeConfiguration* configuration = nullptr)
+{
+    const std::vector<std::string_view> views(arguments.begin(), arguments.end());
+    return captured([&](std::FILE* out, std::FILE* err) {
+        return runAnalyse(
+            views, out, err,
+            AnalyseSetup{configuration != nullptr ? *configuration : pipeSettingFilesFromConfiguration,
+                         readSettingsFile, userHomeDirectory()});
+    });
 }
 
 // A test with a scratch directory, removed afterwards.

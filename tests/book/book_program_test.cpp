@@ -1,6 +1,7 @@
 // scalelist-book run in-process on stored lists, its PDF read back with
 // poppler's tools as a viewer or printer sees it.
 
+#include "analyse_run.h"
 #include "analysis/book/book_run.h"
 #include "poppler.h"
 #include "scratch_directory.h"
@@ -26,34 +27,18 @@ namespace fs = std::filesystem;
 using testing::StoredPoint;
 using testing::TypedList;
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using testing::Outcome;
 
 Outcome runBookWith(const std::vector<std::string>& arguments)
 {
-    Outcome result;
-    char* outText = nullptr;
-    char* errText = nullptr;
-    std::size_t outSize = 0;
-    std::size_t errSize = 0;
-    std::FILE* out = open_memstream(&outText, &outSize);
-    std::FILE* err = open_memstream(&errText, &errSize);
     const std::vector<std::string_view> views(arguments.begin(), arguments.end());
     // No configuration files of the machine, and a fixed day.
-    result.status =
-        runBook(views, out, err,
-                BookSetup{[](std::span<const std::string_view>) { return std::vector<PipeSettingsFile>{}; },
-                          [] { return "04.01.2027"; }, readSettingsFile, "/home/orgel"});
-    std::fclose(out);
-    std::fclose(err);
-    result.out.assign(outText, outSize);
-    result.err.assign(errText, errSize);
-    std::free(outText);
-    std::free(errText);
-    return result;
+    return testing::captured([&](std::FILE* out, std::FILE* err) {
+        return runBook(
+            views, out, err,
+            BookSetup{[](std::span<const std::string_view>) { return std::vector<PipeSettingsFile>{}; },
+                      [] { return "04.01.2027"; }, readSettingsFile, "/home/orgel"});
+    });
 }
 
 std::string contents(const std::string& path)

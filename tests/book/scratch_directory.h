@@ -13,7 +13,7 @@ class ScratchDirectory {
 public:
     ScratchDirectory()
     {
-        std::string pattern = (std::filesystem::path(testing::TempDir()) / "book-XXXXXX").string();
+        std::string pattern = (std::filesystem::path(::testing::TempDir()) / "book-XXXXXX").string();
         if (::mkdtemp(pattern.data()) != nullptr) {
             path_ = pattern;
         }

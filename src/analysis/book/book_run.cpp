@@ -182,30 +182,10 @@ public:
 // The whole file into the reader; the reason when it cannot be read.
 std::optional<std::string> readFile(const std::string& name, StoredListReader& reader)
 {
-    const bool standardInput = name == "-";
-    const int fd = standardInput ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return systemErrorWords(errno);
-    }
-    constexpr std::size_t pieceSize = 1 << 16;
-    const auto piece = std::make_unique_for_overwrite<char[]>(pieceSize);
-    std::optional<std::string> reason;
-    for (;;) {
-        const ssize_t got = ::read(fd, piece.get(), pieceSize);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            reason = systemErrorWords(errno);
-            break;
-        }
-        if (got == 0) {
-            break;
-        }
-        reader.feed(std::string_view(piece.get(), static_cast<std::size_t>(got)));
-    }
-    if (!standardInput) {
-        ::close(fd);
+    std::string reason;
+    if (readStoredFile(
+            name, [&reader](std::string_view bytes) { reader.feed(bytes); }, reason)) {
+        return std::nullopt;
     }
     return reason;
 }

@@ -86,41 +86,6 @@ std::optional<std::string> resolvePipePlan(const Options& options, const Analyse
 
 namespace {
 
-// Reads a file (or standard input for "-") into the reader in pieces;
-// false with the reason when it cannot be read.
-bool readInto(const std::string& name, const std::function<void(std::string_view)>& feed, std::string& reason)
-{
-    const bool standardInput = name == "-";
-    const int fd = standardInput ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        reason = systemErrorWords(errno);
-        return false;
-    }
-    // Small enough to stay in the cache until it is parsed or cut into parts.
-    constexpr std::size_t pieceSize = 1 << 16;
-    const auto piece = std::make_unique_for_overwrite<char[]>(pieceSize);
-    bool readable = true;
-    for (;;) {
-        const ssize_t got = ::read(fd, piece.get(), pieceSize);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            reason = systemErrorWords(errno);
-            readable = false;
-            break;
-        }
-        if (got == 0) {
-            break;
-        }
-        feed(std::string_view(piece.get(), static_cast<std::size_t>(got)));
-    }
-    if (!standardInput) {
-        ::close(fd);
-    }
-    return readable;
-}
-
 // The output text, written out in pieces.
 class OutputText {
 public:
@@ -341,7 +306,7 @@ int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std:
         printer.file = name;
         std::string reason;
         StoredListReader reader(printer);
-        const bool readable = readInto(
+        const bool readable = readStoredFile(
             name, [&](std::string_view bytes) { reader.feed(bytes); }, reason);
         if (readable) {
             reader.finish();

@@ -4,10 +4,15 @@
 #include "analysis/text/messages.h"
 #include "analysis/text/utf8.h"
 #include "base/cp437.h"
+#include "base/system_errors.h"
 #include "entry/tone_names.h"
 #include "listing/table_format.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -707,6 +712,42 @@ ReadResult readStoredLists(std::string_view bytes)
     } collect;
     readStoredLists(bytes, collect);
     return std::move(collect.result);
+}
+
+// Reads a file (or standard input for "-") into the reader in pieces;
+// false with the reason when it cannot be read.
+bool readStoredFile(const std::string& name, const std::function<void(std::string_view)>& feed,
+                    std::string& reason)
+{
+    const bool standardInput = name == "-";
+    const int fd = standardInput ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        reason = systemErrorWords(errno);
+        return false;
+    }
+    // Small enough to stay in the cache until it is parsed.
+    constexpr std::size_t pieceSize = 1 << 16;
+    const auto piece = std::make_unique_for_overwrite<char[]>(pieceSize);
+    bool readable = true;
+    for (;;) {
+        const ssize_t got = ::read(fd, piece.get(), pieceSize);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            reason = systemErrorWords(errno);
+            readable = false;
+            break;
+        }
+        if (got == 0) {
+            break;
+        }
+        feed(std::string_view(piece.get(), static_cast<std::size_t>(got)));
+    }
+    if (!standardInput) {
+        ::close(fd);
+    }
+    return readable;
 }
 
 }  // namespace scalelist

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -118,5 +119,10 @@ inline void appendFigure(TextBuffer& out, const StoredCell& cell)
         out.append(c == '.' ? ',' : c);
     }
 }
+
+// Reads a file (or standard input for "-") in pieces into feed; false with
+// the reason in words when it cannot be read.
+bool readStoredFile(const std::string& name, const std::function<void(std::string_view)>& feed,
+                    std::string& reason);
 
 }  // namespace scalelist
