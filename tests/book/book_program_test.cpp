@@ -54,8 +54,6 @@ void writeFile(const std::string& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-const std::string stadtkirche = std::string(SCALELIST_SOURCE_DIR) + "/docs/Stadtkir.TXT";
-
 class BookRun : public ::testing::Test {
 protected:
     void SetUp() override
@@ -64,6 +62,16 @@ protected:
             GTEST_SKIP() << "poppler's tools are missing (Debian: poppler-utils)";
         }
     }
+    // A copy of an example of docs/ in the scratch directory: the book
+    // names its files, and a long checkout path would break its lines
+    // elsewhere.
+    std::string example(const std::string& name)
+    {
+        const std::string copy = scratch.file(name);
+        fs::copy_file(std::string(SCALELIST_SOURCE_DIR) + "/docs/" + name, copy);
+        return copy;
+    }
+
     ScratchDirectory scratch;
 };
 
@@ -175,6 +183,7 @@ TEST_F(BookRun, EveryFigureAndDeviationStandsOnItsStopsPageInOrder)
 TEST_F(BookRun, TheStadtkircheAsABook)
 {
     const std::string pdf = scratch.file("stadtkirche.pdf");
+    const std::string stadtkirche = example("Stadtkir.TXT");
     const Outcome r = runBookWith({"--pitch", "443", pdf, stadtkirche});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(poppler::info(pdf, "Title"), "Mensuren – Stadtkirche");
@@ -412,7 +421,8 @@ TEST(BookCall, HelpAndVersion)
 TEST_F(BookRun, ThePlanDecidesTheBuildShown)
 {
     const std::string pdf = scratch.file("stadtkirche.pdf");
-    const std::string plan = std::string(SCALELIST_SOURCE_DIR) + "/docs/Stadtkirche.plan";
+    const std::string stadtkirche = example("Stadtkir.TXT");
+    const std::string plan = example("Stadtkirche.plan");
     const Outcome r = runBookWith({"--plan", plan, pdf, stadtkirche});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> expectedContents{"Stadtkirche",
@@ -427,9 +437,12 @@ TEST_F(BookRun, ThePlanDecidesTheBuildShown)
                                                     "Seite 2 von 21"};
     EXPECT_EQ(poppler::pageLines(pdf, 2), expectedContents);
     const std::vector<std::string> subbass = poppler::pageLines(pdf, 19);
-    ASSERT_GE(subbass.size(), 5u);
-    // The long path breaks the line before its number.
-    EXPECT_EQ(subbass[3] + " " + subbass[4],
+    // The stop's line, however its path breaks it: up to the table's head.
+    std::string stopLine;
+    for (std::size_t k = 3; k < subbass.size() && !subbass[k].starts_with("Okt."); ++k) {
+        stopLine += (stopLine.empty() ? "" : " ") + subbass[k];
+    }
+    EXPECT_EQ(stopLine,
               "Werk: Pedal; Datum: 03.07.00; Bauart: gedackt, Holz; aus " + stadtkirche + ", Zeile 61");
     const std::vector<std::string> title = poppler::pageLines(pdf, 1);
     EXPECT_NE(std::find(title.begin(), title.end(), "Plan: " + plan), title.end());
