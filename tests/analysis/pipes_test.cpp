@@ -848,14 +848,15 @@ std::string unwrapped(std::string text)
     return text;
 }
 
-// Every line at most 79 columns, but those that name the file.
-void expectNarrow(const std::string& out, const std::string& file)
+// Every line at most 79 columns, but those that name one of the files.
+void expectNarrow(const std::string& out, std::initializer_list<std::string> files)
 {
     std::size_t start = 0;
     while (start < out.size()) {
         const std::size_t end = out.find('\n', start);
         const std::string line = out.substr(start, end - start);
-        if (line.find(file) == std::string::npos) {
+        const auto names = [&line](const std::string& file) { return line.find(file) != std::string::npos; };
+        if (std::none_of(files.begin(), files.end(), names)) {
             EXPECT_LE(columnsOf(line), 79U) << line;
         }
         start = end + 1;
@@ -914,7 +915,7 @@ TEST_F(PipesRun, OctavesRuledAndTheCheckValuesAtC3)
     }
     // Five in the pipe table, five in the Zuschnitt.
     EXPECT_EQ(rules, 10U);
-    expectNarrow(r.out, dom);
+    expectNarrow(r.out, {dom});
 }
 
 TEST_F(PipesRun, SettingsFromTheFilesAndTheOptionsAreShown)
@@ -1160,7 +1161,7 @@ TEST_F(PipesRun, TheExamplePlanOfTheStadtkirche)
     Outcome r = run({"--pipes", "--plan", plan, lists});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    expectNarrow(r.out, plan);
+    expectNarrow(r.out, {plan, lists});
     r.out = unwrapped(r.out);
     const std::size_t subbass = r.out.find("  Register:  Subbass\n");
     ASSERT_NE(subbass, std::string::npos);
@@ -1485,7 +1486,7 @@ TEST(PipeReportLines, AtMost79ColumnsWithLongTitles)
                     PipeReport().append(out, list, source, 1.0, settings, metal);
                     appendMetalSummary(out, metal);
                     const std::string text(out.view());
-                    expectNarrow(text, source);
+                    expectNarrow(text, {source});
                     if (hasPipeFigures(build) && footage[0] == '8') {
                         EXPECT_NE(text.find("  ! Kernspalte über 1/3 des Aufschnitts: "), std::string::npos)
                             << text;
@@ -1514,7 +1515,7 @@ TEST(PipeReportLines, AtMost79ColumnsWithLongTitles)
     }
     TextBuffer out;
     appendMetalSummary(out, many);
-    expectNarrow(std::string(out.view()), source);
+    expectNarrow(std::string(out.view()), {source});
 }
 
 TEST_F(PipesRun, HelpNamesEveryOptionWithItsDefault)
@@ -1541,7 +1542,7 @@ TEST_F(PipesRun, HelpNamesEveryOptionWithItsDefault)
          }) {
         EXPECT_NE(r.out.find(line), std::string::npos) << line;
     }
-    expectNarrow(r.out, "\x01");
+    expectNarrow(r.out, {"\x01"});
 }
 
 }  // namespace
@@ -1608,7 +1609,7 @@ TEST_F(CutListRun, PlatesFeetWeightsAndCostInTheTable)
         "Summe: Probezinn 23,5 kg, Orgelmetall (30 % Zinn) 1,4 kg;\n"
         "       Kosten 543,66 € (1 Register ohne Kosten)\n";
     EXPECT_TRUE(r.out.ends_with(gedacktCut)) << r.out;
-    expectNarrow(r.out, "dom.txt");
+    expectNarrow(r.out, {"dom.txt"});
 }
 
 TEST_F(CutListRun, TheCsvHasTheCutListsColumns)

@@ -20,6 +20,10 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/scalelist-book.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 mkdir "$scratch/book"
 cd "$scratch/book"
+# The lists beside the book, so that the checkout's path does not move the
+# book's lines and pages.
+cp "$lists" "$scratch/Stadtkir.TXT"
+lists=../Stadtkir.TXT
 # Under LeakSanitizer: fontconfig keeps its font set for the life of the
 # process (pango's font map holds it); our own allocations stay checked.
 echo "leak:libfontconfig.so" >"$scratch/lsan.supp"
