@@ -1,5 +1,6 @@
 #include "analysis/pipes/compass_value.h"
 
+#include "analysis/text/messages.h"
 #include "entry/tone_names.h"
 
 #include <algorithm>
@@ -52,15 +53,15 @@ std::optional<std::string> readCompassValue(std::string_view text, const Compass
         from = end + 1;
         const std::size_t blank = part.find_first_of(" \t");
         if (part.empty() || blank == std::string_view::npos) {
-            return "Tonpunkt " + quoted(part) + ": erwartet Ton und Wert (z. B. \"C 1/4; c3 2/7\")";
+            return message(Message::compassPointForm, {quoted(part)});
         }
         const std::string_view name = part.substr(0, blank);
         const auto tone = toneNumberOf(name);
         if (!tone) {
-            return "Ton " + quoted(name) + " gibt es nicht (C, Cs, D ... h3)";
+            return message(Message::noSuchTone, {quoted(name)});
         }
         if (!read.points.empty() && *tone <= read.points.back().tone) {
-            return std::string("Töne nicht steigend");
+            return message(Message::tonesNotRising);
         }
         CompassPoint point{*tone, 0, {}};
         if (auto wrong = readNumber(trimmed(part.substr(blank)), point.value, point.text)) {

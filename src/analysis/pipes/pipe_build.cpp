@@ -1,5 +1,7 @@
 #include "analysis/pipes/pipe_build.h"
 
+#include "analysis/text/messages.h"
+
 #include <algorithm>
 #include <array>
 #include <span>
@@ -157,8 +159,7 @@ std::optional<std::string> readStopBuild(std::string_view text, StopBuild& build
             return std::nullopt;
         }
     }
-    return "Bauart " + quoted(text) +
-           " gibt es nicht, erwartet offen, gedackt, halbgedackt, zunge oder konisch";
+    return message(Message::noSuchBuild, {quoted(text)});
 }
 
 std::optional<std::string> readPipeMaterial(std::string_view text, PipeMaterial& material)
@@ -171,7 +172,7 @@ std::optional<std::string> readPipeMaterial(std::string_view text, PipeMaterial&
         material = PipeMaterial::wood;
         return std::nullopt;
     }
-    return "Material " + quoted(text) + " gibt es nicht, erwartet metall oder holz";
+    return message(Message::noSuchMaterial, {quoted(text)});
 }
 
 }  // namespace scalelist

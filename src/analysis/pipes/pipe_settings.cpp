@@ -153,7 +153,7 @@ std::optional<std::string> readSettingValue(std::string_view key, std::string_vi
 {
     const NumericSetting* setting = numericSetting(key);
     if (setting == nullptr) {
-        return "unbekannte Einstellung " + quotedValue(key);
+        return message(Message::unknownSetting, {quotedValue(key)});
     }
     std::optional<double> number;
     std::string shown;
@@ -167,22 +167,22 @@ std::optional<std::string> readSettingValue(std::string_view key, std::string_vi
     } else if ((number = readDecimal(text))) {
         shown = shortestDecimal(*number);
     }
-    const std::string expected = std::string(setting->label) + " " + quotedValue(text);
+    const std::string given = quotedValue(text);
     // More digits than are read: the number is refused for its length.
     const bool numberLike =
         !text.empty() && text.find_first_not_of("+-0123456789,./") == std::string_view::npos;
     if (!number && numberLike &&
         static_cast<std::size_t>(std::count_if(text.begin(), text.end(), isDigit)) > maxDigits) {
-        return expected + " ist zu lang (höchstens " + std::to_string(maxDigits) + " Ziffern), erwartet " +
-               std::string(setting->range);
+        return message(Message::settingTooLong,
+                       {setting->label, given, std::to_string(maxDigits), setting->range});
     }
     if (!number) {
-        return expected + " ist keine Zahl, erwartet " + std::string(setting->range) +
-               (setting->fraction ? " (z. B. 1/4, 2/9 oder 0,25)" : "");
+        return message(setting->fraction ? Message::settingNoFraction : Message::settingNoNumber,
+                       {setting->label, given, setting->range});
     }
     const bool tooLow = setting->aboveLeast ? *number <= setting->least : *number < setting->least;
     if (tooLow || *number > setting->most) {
-        return expected + " außerhalb des Bereichs " + std::string(setting->range);
+        return message(Message::settingOutOfRange, {setting->label, given, setting->range});
     }
     value = SettingValue{*number, std::move(shown)};
     return std::nullopt;
@@ -219,7 +219,7 @@ std::optional<std::string> readPipeSetting(std::string_view key, std::string_vie
     } else {
         const NumericSetting* setting = numericSetting(key);
         if (setting == nullptr) {
-            return "unbekannte Einstellung " + quotedValue(key);
+            return message(Message::unknownSetting, {quotedValue(key)});
         }
         const auto readNumber = [key](std::string_view part, double& number, std::string& shown) {
             SettingValue one;
@@ -310,13 +310,13 @@ std::optional<std::string> takePipeOption(std::string_view name, std::optional<s
     if (const BuildFlag* flag = buildFlag(name)) {
         readPipeSetting(flag->key, flag->value, read);
     } else if (auto wrong = readPipeSetting(name.substr(2), value.value_or(""), read)) {
-        return std::string(name) + ": " + *wrong;
+        return message(Message::pipeOptionRefused, {name, *wrong});
     }
     // Two builds or two materials for every list: one of them is a mistake.
     // So is a toe hole beside a foot pressure that would give it.
     for (const PipeOptions::Given& given : options.given) {
         if (!sameChoice(given.value, read)) {
-            return quotedValue(given.option) + " und " + quotedValue(name) + " schließen sich aus";
+            return message(Message::pipeOptionsExclude, {quotedValue(given.option), quotedValue(name)});
         }
         if (toeBesideFootPressure(given.value, read)) {
             return message(Message::toeBesideFootPressure);
@@ -332,18 +332,17 @@ std::optional<std::string> readPipeSettingsSource(const PipeSettingsFile& file, 
     PipeSettingsSource read;
     read.label = std::move(label);
     read.file = file.file.string();
-    const auto where = [&file](int line) {
-        return file.file.string() + ", Zeile " + std::to_string(line) + ": ";
-    };
+    const std::string name = file.file.string();
     for (const SettingsSection& section : file.sections) {
         PipeSettingsSource::Section readSection;
         if (auto wrong = readSelector(section.selector, readSection.selector)) {
-            return where(section.line) + "[" + section.selector + "]: " + *wrong;
+            return message(Message::planSectionRefused,
+                           {name, std::to_string(section.line), section.selector, *wrong});
         }
         for (const PipeSettingsSource::Section& earlier : read.sections) {
             if (earlier.selector == readSection.selector) {
-                return where(section.line) + "[" + section.selector + "] steht schon in Zeile " +
-                       std::to_string(earlier.line);
+                return message(Message::planSectionTwice, {name, std::to_string(section.line),
+                                                           section.selector, std::to_string(earlier.line)});
             }
         }
         readSection.text = section.selector;
@@ -354,7 +353,7 @@ std::optional<std::string> readPipeSettingsSource(const PipeSettingsFile& file, 
     for (const SettingsEntry& entry : file.entries) {
         PipeSettingsSource::Value value{entry.section, {}, entry.line};
         if (auto wrong = readPipeSetting(entry.key, entry.value, value.value)) {
-            return where(entry.line) + *wrong;
+            return message(Message::planLine, {name, std::to_string(entry.line), *wrong});
         }
         read.values.push_back(std::move(value));
     }

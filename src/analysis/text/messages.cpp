@@ -211,6 +211,36 @@ std::string_view messageText(Message message)
         return "--toe und --footpressure schließen sich aus";
     case Message::toeBesideFootPressureInFile:
         return "{}, Zeile {}: toe und footpressure schließen sich aus";
+    case Message::unknownSetting:
+        return "unbekannte Einstellung {}";
+    case Message::settingTooLong:
+        return "{} {} ist zu lang (höchstens {} Ziffern), erwartet {}";
+    case Message::settingNoNumber:
+        return "{} {} ist keine Zahl, erwartet {}";
+    case Message::settingNoFraction:
+        return "{} {} ist keine Zahl, erwartet {} (z. B. 1/4, 2/9 oder 0,25)";
+    case Message::settingOutOfRange:
+        return "{} {} außerhalb des Bereichs {}";
+    case Message::pipeOptionRefused:
+        return "{}: {}";
+    case Message::pipeOptionsExclude:
+        return "{} und {} schließen sich aus";
+    case Message::planLine:
+        return "{}, Zeile {}: {}";
+    case Message::planSectionRefused:
+        return "{}, Zeile {}: [{}]: {}";
+    case Message::planSectionTwice:
+        return "{}, Zeile {}: [{}] steht schon in Zeile {}";
+    case Message::compassPointForm:
+        return "Tonpunkt {}: erwartet Ton und Wert (z. B. \"C 1/4; c3 2/7\")";
+    case Message::noSuchTone:
+        return "Ton {} gibt es nicht (C, Cs, D ... h3)";
+    case Message::tonesNotRising:
+        return "Töne nicht steigend";
+    case Message::noSuchBuild:
+        return "Bauart {} gibt es nicht, erwartet offen, gedackt, halbgedackt, zunge oder konisch";
+    case Message::noSuchMaterial:
+        return "Material {} gibt es nicht, erwartet metall oder holz";
     }
     return {};
 }

@@ -99,6 +99,21 @@ enum class Message {
     planSectionMatchesNoList,  // plan, line, section
     toeBesideFootPressure,
     toeBesideFootPressureInFile,  // file, line
+    unknownSetting,               // key
+    settingTooLong,               // label, value, digits, range
+    settingNoNumber,              // label, value, range
+    settingNoFraction,            // label, value, range
+    settingOutOfRange,            // label, value, range
+    pipeOptionRefused,            // option, reason
+    pipeOptionsExclude,           // option, option
+    planLine,                     // plan, line, reason
+    planSectionRefused,           // plan, line, section, reason
+    planSectionTwice,             // plan, line, section, earlier line
+    compassPointForm,             // point
+    noSuchTone,                   // tone
+    tonesNotRising,
+    noSuchBuild,     // build
+    noSuchMaterial,  // material
 };
 
 // The text of a message, with its "{}" as they stand.
