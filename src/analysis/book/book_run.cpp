@@ -5,6 +5,7 @@
 #include "analysis/compare/reference.h"
 #include "analysis/run/options.h"
 #include "analysis/stored/stored_list.h"
+#include "analysis/text/messages.h"
 #include "analysis/text/quoted.h"
 #include "analysis/text/utf8.h"
 #include "analysis/write/svg_output.h"
@@ -125,23 +126,23 @@ std::optional<std::string> parseBookOptions(std::span<const std::string_view> ar
             continue;
         }
         if (!onlyFiles && (name == "--csv" || name == "--svg" || name == "--pipes")) {
-            return quotedValue(name) + " gilt nicht für das Buch";
+            return message(Message::bookOptionNotForBook, {quotedValue(name)});
         }
         // --pipes and --reference do not go together in the analysis; in
         // the book they do.
         if (!onlyFiles && name == "--reference") {
             if (reference) {
-                return std::string("\"--reference\" zweimal angegeben");
+                return message(Message::referenceTwice);
             }
             if (name.size() < argument.size()) {
                 reference = std::string(argument.substr(name.size() + 1));
             } else if (i + 1 < arguments.size()) {
                 reference = std::string(arguments[++i]);
             } else {
-                return std::string("zu \"--reference\" fehlt der Wert");
+                return message(Message::optionValueMissing, {quotedValue("--reference")});
             }
             if (reference->empty()) {
-                return std::string("zu \"--reference\" fehlt die Liste");
+                return message(Message::referenceListMissing);
             }
             continue;
         }
@@ -159,7 +160,7 @@ std::optional<std::string> parseBookOptions(std::span<const std::string_view> ar
     options.target = toStandardOutput ? "-" : files.front();
     options.inputs.assign(files.begin() + (toStandardOutput ? 0 : 1), files.end());
     if (options.inputs.empty()) {
-        return std::string("keine Datei mit Mensurlisten angegeben");
+        return message(Message::bookNoListFile);
     }
     return std::nullopt;
 }
@@ -228,11 +229,11 @@ int runBook(std::span<const std::string_view> arguments, std::FILE* out, std::FI
 int runBook(std::span<const std::string_view> arguments, std::FILE* out, std::FILE* err,
             const BookSetup& setup)
 {
-    const char* name = bookProgramName;
+    ProblemReporter reporter(err, bookProgramName);
     BookOptions options;
     if (const auto wrong = parseBookOptions(arguments, options)) {
-        std::fprintf(err, "%s: %s (Hilfe mit --help)\n", name, wrong->c_str());
-        return 2;
+        reporter.wrongCall(message(Message::wrongCallHelp, {*wrong}));
+        return reporter.status();
     }
     if (options.analysis.help || options.analysis.version) {
         if (options.analysis.help) {
@@ -241,8 +242,8 @@ int runBook(std::span<const std::string_view> arguments, std::FILE* out, std::FI
             printBookVersion(out);
         }
         if (std::fflush(out) != 0 || std::ferror(out) != 0) {
-            std::fprintf(err, "%s: Ausgabe nicht geschrieben: %s\n", name, systemErrorWords(errno).c_str());
-            return 1;
+            reporter.problem(message(Message::outputNotWritten, {systemErrorWords(errno)}));
+            return reporter.status();
         }
         return 0;
     }
@@ -251,26 +252,22 @@ int runBook(std::span<const std::string_view> arguments, std::FILE* out, std::FI
     const AnalyseSetup pipeSetup{setup.pipeConfiguration, setup.readPlan ? setup.readPlan : readSettingsFile,
                                  setup.home};
     if (const auto wrong = resolvePipePlan(analysis, pipeSetup, plan)) {
-        std::fprintf(err, "%s: %s\n", name, wrong->c_str());
-        return 2;
+        reporter.wrongCall(*wrong);
+        return reporter.status();
     }
     // Before anything is read or written: the book never replaces a list.
-    const std::string nothing = "; keine Datei gelesen oder geschrieben";
     if (options.target != "-" && !hasPdfEnding(options.target)) {
-        std::fprintf(err, "%s: der Name des Buches (%s) endet nicht auf .pdf%s\n", name,
-                     options.target.c_str(), nothing.c_str());
-        return 2;
+        reporter.wrongCall(message(Message::bookNoPdfEnding, {options.target}));
+        return reporter.status();
     }
     if (const auto input = replacedInput(options.target, options.inputs, out)) {
-        const std::string what =
-            options.target == "-" ? "die Standardausgabe" : "das Buch (" + options.target + ")";
-        std::fprintf(err, "%s: %s wäre die Eingabedatei \"%s\"%s\n", name, what.c_str(),
-                     options.inputs[*input].c_str(), nothing.c_str());
-        return 2;
+        const std::string what = options.target == "-" ? message(Message::bookStandardOutput)
+                                                       : message(Message::bookTarget, {options.target});
+        reporter.wrongCall(message(Message::bookWouldBeInput, {what, options.inputs[*input]}));
+        return reporter.status();
     }
 
     Keeper keeper;
-    bool allRead = true;
     BookFacts facts;
     for (const std::string& file : options.inputs) {
         keeper.file = file;
@@ -281,42 +278,35 @@ int runBook(std::span<const std::string_view> arguments, std::FILE* out, std::FI
             reader.finish();
         }
         for (const Problem& p : keeper.problems) {
-            if (p.problem.line == 0) {
-                std::fprintf(err, "%s: %s: %s\n", name, p.file.c_str(), p.problem.message.c_str());
-            } else {
-                std::fprintf(err, "%s: %s:%d: %s\n", name, p.file.c_str(), p.problem.line,
-                             p.problem.message.c_str());
-            }
+            reporter.problem(p.file, p.problem.line, p.problem.message);
             facts.leftOut.push_back(problemPlace(p) + ": " + p.problem.message);
-            allRead = false;
         }
         keeper.problems.clear();
     }
     if (keeper.kept.empty()) {
-        std::fprintf(err, "%s: keine Mensurliste gelesen; kein Buch geschrieben\n", name);
-        return 1;
+        reporter.problem(message(Message::bookNoListRead));
+        return reporter.status();
     }
 
     std::optional<Reference> reference;
     std::optional<ListAnalysis> referenceAnalysis;
     if (analysis.reference) {
-        std::string message;
-        const auto chosen = selectReference(*analysis.reference, keeper.kept, message);
+        std::string refusal;
+        const auto chosen = selectReference(*analysis.reference, keeper.kept, refusal);
         if (!chosen) {
-            std::fprintf(err, "%s: %s", name, message.c_str());
-            return 2;
+            // The candidates follow on lines of their own.
+            refusal.pop_back();
+            reporter.wrongCall(refusal);
+            return reporter.status();
         }
         const KeptList& kept = keeper.kept[*chosen];
         referenceAnalysis = analyseList(kept.list, kept.source, analysis.footage);
         if (!referenceAnalysis->footage) {
-            std::fprintf(err,
-                         "%s: --reference: die Fußzahl \"%s\" der Bezugsliste ist nicht lesbar "
-                         "(mit --footage angeben)\n",
-                         name, utf8(kept.list.title.footage).c_str());
-            return 2;
+            reporter.wrongCall(message(Message::referenceFootageUnreadable, {utf8(kept.list.title.footage)}));
+            return reporter.status();
         }
         reference = Reference{&kept.list, kept.source, *referenceAnalysis->footage,
-                              "gegen " + stopLabel(kept.list.title)};
+                              message(Message::referenceLabel, {stopLabel(kept.list.title)})};
     }
     std::vector<ListAnalysis> lists;
     lists.reserve(keeper.kept.size());
@@ -338,10 +328,10 @@ int runBook(std::span<const std::string_view> arguments, std::FILE* out, std::FI
 
     OrganBook made(lists, facts);
     if (const auto problem = book::writePdf(made, options.target, ::fileno(out))) {
-        std::fprintf(err, "%s: %s\n", name, problem->c_str());
-        return 1;
+        reporter.problem(*problem);
+        return reporter.status();
     }
-    return allRead ? 0 : 1;
+    return reporter.status();
 }
 
 }  // namespace scalelist

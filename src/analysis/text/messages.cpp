@@ -241,6 +241,22 @@ std::string_view messageText(Message message)
         return "Bauart {} gibt es nicht, erwartet offen, gedackt, halbgedackt, zunge oder konisch";
     case Message::noSuchMaterial:
         return "Material {} gibt es nicht, erwartet metall oder holz";
+
+    // The book.
+    case Message::bookOptionNotForBook:
+        return "{} gilt nicht für das Buch";
+    case Message::bookNoListFile:
+        return "keine Datei mit Mensurlisten angegeben";
+    case Message::bookNoPdfEnding:
+        return "der Name des Buches ({}) endet nicht auf .pdf; keine Datei gelesen oder geschrieben";
+    case Message::bookWouldBeInput:
+        return "{} wäre die Eingabedatei \"{}\"; keine Datei gelesen oder geschrieben";
+    case Message::bookStandardOutput:
+        return "die Standardausgabe";
+    case Message::bookTarget:
+        return "das Buch ({})";
+    case Message::bookNoListRead:
+        return "keine Mensurliste gelesen; kein Buch geschrieben";
     }
     return {};
 }
@@ -267,13 +283,15 @@ void ProblemReporter::problem(std::string_view file, int line, std::string_view 
 {
     status_ = std::max(status_, 1);
     if (file.empty()) {
-        std::fprintf(err_, "%s: %.*s\n", programName, static_cast<int>(text.size()), text.data());
-    } else if (line == 0) {
-        std::fprintf(err_, "%s: %.*s: %.*s\n", programName, static_cast<int>(file.size()), file.data(),
+        std::fprintf(err_, "%.*s: %.*s\n", static_cast<int>(program_.size()), program_.data(),
                      static_cast<int>(text.size()), text.data());
+    } else if (line == 0) {
+        std::fprintf(err_, "%.*s: %.*s: %.*s\n", static_cast<int>(program_.size()), program_.data(),
+                     static_cast<int>(file.size()), file.data(), static_cast<int>(text.size()), text.data());
     } else {
-        std::fprintf(err_, "%s: %.*s:%d: %.*s\n", programName, static_cast<int>(file.size()), file.data(),
-                     line, static_cast<int>(text.size()), text.data());
+        std::fprintf(err_, "%.*s: %.*s:%d: %.*s\n", static_cast<int>(program_.size()), program_.data(),
+                     static_cast<int>(file.size()), file.data(), line, static_cast<int>(text.size()),
+                     text.data());
     }
 }
 
@@ -285,7 +303,8 @@ void ProblemReporter::wrongCall(std::string_view text)
 
 void ProblemReporter::notice(std::string_view text)
 {
-    std::fprintf(err_, "%s: %.*s\n", programName, static_cast<int>(text.size()), text.data());
+    std::fprintf(err_, "%.*s: %.*s\n", static_cast<int>(program_.size()), program_.data(),
+                 static_cast<int>(text.size()), text.data());
 }
 
 }  // namespace scalelist

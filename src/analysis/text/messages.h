@@ -114,6 +114,15 @@ enum class Message {
     tonesNotRising,
     noSuchBuild,     // build
     noSuchMaterial,  // material
+
+    // The book.
+    bookOptionNotForBook,  // option
+    bookNoListFile,
+    bookNoPdfEnding,   // target
+    bookWouldBeInput,  // what, input
+    bookStandardOutput,
+    bookTarget,  // target
+    bookNoListRead,
 };
 
 // The text of a message, with its "{}" as they stand.
@@ -123,11 +132,15 @@ std::string_view messageText(Message message);
 std::string message(Message message, std::initializer_list<std::string_view> values = {});
 
 // The one way the analysis tells of a problem: one line on standard error,
-// "scalelist-analyse: FILE:LINE: MESSAGE", and the run's exit status from
+// "scalelist-analyse: FILE:LINE: MESSAGE" (or the book's name), and the run's exit status from
 // the worst problem told: 1 a file, a list or an output, 2 the call.
 class ProblemReporter {
 public:
-    explicit ProblemReporter(std::FILE* err) : err_(err) {}
+    // The book tells its problems under its own name.
+    explicit ProblemReporter(std::FILE* err, std::string_view program = programName)
+        : err_(err), program_(program)
+    {
+    }
 
     // A list or file that could not be read, an output not written; line 0
     // names the file alone, an empty file name none.
@@ -143,6 +156,7 @@ public:
 
 private:
     std::FILE* err_;
+    std::string_view program_;
     int status_ = 0;
 };
 
