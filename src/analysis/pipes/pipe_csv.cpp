@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <string>
 
 namespace scalelist {
@@ -86,10 +85,7 @@ void appendSettingField(TextBuffer& out, std::optional<double> value)
 {
     out.append(';');
     if (value) {
-        char text[64];
-        const auto result = std::to_chars(text, text + sizeof text, *value, std::chars_format::fixed);
-        std::replace(text, result.ptr, '.', ',');
-        out.append(std::string_view(text, result.ptr));
+        out.append(shortestDecimal(*value));
     }
 }
 
