@@ -228,17 +228,12 @@ void appendCutTable(TextBuffer& out, const StoredList& list, double footage, con
         out.append(frame.row(cutCells(row, cut.wood, settings.depth.value), tooWide));
     }
     out.append(frame.bottom());
-    if (noFigure) {
-        out.append("  \"-\": Mensurangabe 0 oder weniger, keine Maße\n");
-    }
-    if (wideFigure) {
-        out.append("  \"%\": Mensurangabe zu breit für die gespeicherte Zelle, keine Maße\n");
-    }
+    appendFigureNotes(out, noFigure, wideFigure);
     if (!impossible.empty()) {
         appendWrapped(out, "  ", std::string(footImpossibleNote) + toneRuns(impossible), 4);
     }
     if (tooWide) {
-        out.append("  \"###\": zu breit für die Spalte (mit --csv steht die Zahl da)\n");
+        appendTooWideNote(out);
     }
     if (cut.wood) {
         out.append("  Holz: kein Fuß und kein Gewicht gerechnet\n");

@@ -384,12 +384,7 @@ void PipeReport::append(TextBuffer& out, const StoredList& list, std::string_vie
     if (givenFootage) {
         out.append("  gerechnet mit der Fußzahl von --footage\n");
     }
-    if (marks.noFigure) {
-        out.append("  \"-\": Mensurangabe 0 oder weniger, keine Maße\n");
-    }
-    if (marks.wideFigure) {
-        out.append("  \"%\": Mensurangabe zu breit für die gespeicherte Zelle, keine Maße\n");
-    }
+    appendFigureNotes(out, marks.noFigure, marks.wideFigure);
     if (!marks.flueTooWide.empty()) {
         appendWrapped(out, "  ! ", "Kernspalte über 1/3 des Aufschnitts: " + toneRuns(marks.flueTooWide), 4);
     }
@@ -401,10 +396,25 @@ void PipeReport::append(TextBuffer& out, const StoredList& list, std::string_vie
                       4);
     }
     if (marks.tooWide) {
-        out.append("  \"###\": zu breit für die Spalte (mit --csv steht die Zahl da)\n");
+        appendTooWideNote(out);
     }
     appendCutTable(out, list, *footage, settings, calculator, metal);
     out.append('\n');
+}
+
+void appendFigureNotes(TextBuffer& out, bool noFigure, bool wideFigure)
+{
+    if (noFigure) {
+        out.append("  \"-\": Mensurangabe 0 oder weniger, keine Maße\n");
+    }
+    if (wideFigure) {
+        out.append("  \"%\": Mensurangabe zu breit für die gespeicherte Zelle, keine Maße\n");
+    }
+}
+
+void appendTooWideNote(TextBuffer& out)
+{
+    out.append("  \"###\": zu breit für die Spalte (mit --csv steht die Zahl da)\n");
 }
 
 }  // namespace scalelist

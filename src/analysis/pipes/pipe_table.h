@@ -41,4 +41,10 @@ void appendWrapped(TextBuffer& out, std::string_view prefix, std::string_view te
 // The tones as runs: "C bis E, g3 bis h3", a tone alone by its name.
 std::string toneRuns(const std::vector<int>& tones);
 
+// The notes under a table of the pipes on the cells it could not fill: a
+// figure of 0 or less ("-"), one too wide for its stored cell ("%"), and a
+// text too wide for its column ("###").
+void appendFigureNotes(TextBuffer& out, bool noFigure, bool wideFigure);
+void appendTooWideNote(TextBuffer& out);
+
 }  // namespace scalelist
