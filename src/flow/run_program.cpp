@@ -1,6 +1,7 @@
 #include "flow/run_program.h"
 
 #include "base/control.h"
+#include "base/licence.h"
 #include "base/system_errors.h"
 #include "console/console.h"
 #include "console/curses_terminal.h"
@@ -25,7 +26,6 @@ namespace scalelist {
 namespace {
 
 // The copyright line of LICENSE, which --version repeats.
-constexpr std::string_view copyrightLine = "Copyright (c) 2026 the scalelist developers";
 
 void printHelp(const Deliverable& deliverable)
 {
@@ -85,13 +85,8 @@ void printHelp(const Deliverable& deliverable)
 void printVersion(const Deliverable& deliverable)
 {
     const std::string name(deliverable.name);
-    std::printf(
-        "%s %s\n"
-        "%.*s\n"
-        "Lizenz MIT: <https://opensource.org/licenses/MIT>\n"
-        "Dies ist freie Software: Sie dürfen sie ändern und weitergeben.\n"
-        "Es gibt KEINE GARANTIE, soweit gesetzlich zulässig.\n",
-        name.c_str(), SCALELIST_VERSION, static_cast<int>(copyrightLine.size()), copyrightLine.data());
+    std::printf("%s %s\n%.*s", name.c_str(), SCALELIST_VERSION, static_cast<int>(licenceLines.size()),
+                licenceLines.data());
 }
 
 // What --help and --version wrote must have arrived: a full disk or a closed

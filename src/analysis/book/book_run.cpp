@@ -9,6 +9,7 @@
 #include "analysis/text/quoted.h"
 #include "analysis/text/utf8.h"
 #include "analysis/write/svg_output.h"
+#include "base/licence.h"
 #include "base/system_errors.h"
 #include "book/pdf_output.h"
 #include "system/system_settings.h"
@@ -27,8 +28,6 @@
 
 namespace scalelist {
 namespace {
-
-constexpr std::string_view copyrightLine = "Copyright (c) 2026 the scalelist developers";
 
 void printBookHelp(std::FILE* out)
 {
@@ -66,14 +65,8 @@ void printBookHelp(std::FILE* out)
 
 void printBookVersion(std::FILE* out)
 {
-    std::fprintf(out,
-                 "%s %s\n"
-                 "%.*s\n"
-                 "Lizenz MIT: <https://opensource.org/licenses/MIT>\n"
-                 "Dies ist freie Software: Sie dürfen sie ändern und weitergeben.\n"
-                 "Es gibt KEINE GARANTIE, soweit gesetzlich zulässig.\n",
-                 bookProgramName, SCALELIST_VERSION, static_cast<int>(copyrightLine.size()),
-                 copyrightLine.data());
+    std::fprintf(out, "%s %s\n%.*s", bookProgramName, SCALELIST_VERSION,
+                 static_cast<int>(licenceLines.size()), licenceLines.data());
 }
 
 bool hasPdfEnding(std::string_view name)

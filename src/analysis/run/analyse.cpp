@@ -17,6 +17,7 @@
 #include "analysis/write/report.h"
 #include "analysis/write/svg.h"
 #include "analysis/write/svg_output.h"
+#include "base/licence.h"
 #include "base/system_errors.h"
 #include "system/system_settings.h"
 
@@ -255,8 +256,9 @@ int runAnalyse(std::span<const std::string_view> arguments, std::FILE* out, std:
         if (options.help) {
             printHelp(out);
         } else {
-            const std::string version = message(Message::versionLines, {programName, SCALELIST_VERSION});
+            const std::string version = message(Message::versionLine, {programName, SCALELIST_VERSION});
             std::fputs(version.c_str(), out);
+            std::fwrite(licenceLines.data(), 1, licenceLines.size(), out);
         }
         if (std::fflush(out) != 0 || std::ferror(out) != 0) {
             reporter.problem(message(Message::outputNotWritten, {systemErrorWords(errno)}));

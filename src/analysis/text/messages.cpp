@@ -97,13 +97,8 @@ std::string_view messageText(Message message)
         return "die Standardausgabe ist die Eingabedatei {}; keine Datei gelesen oder geschrieben";
     case Message::unexpectedError:
         return "unerwarteter Fehler";
-    case Message::versionLines:
-        // The licence as the two interactive programs give it.
-        return "{} {}\n"
-               "Copyright (c) 2026 the scalelist developers\n"
-               "Lizenz MIT: <https://opensource.org/licenses/MIT>\n"
-               "Dies ist freie Software: Sie dürfen sie ändern und weitergeben.\n"
-               "Es gibt KEINE GARANTIE, soweit gesetzlich zulässig.\n";
+    case Message::versionLine:
+        return "{} {}\n";
 
     // Reading the stored lists.
     case Message::noListInFile:

@@ -41,7 +41,7 @@ enum class Message {
     tooManyListsForOnePage,  // curves a page
     standardOutputIsInput,   // input
     unexpectedError,
-    versionLines,  // program, version
+    versionLine,  // program, version
 
     // Reading the stored lists.
     noListInFile,
