@@ -109,6 +109,29 @@ TEST(Formats, Decimals)
     EXPECT_EQ(decimalSize<1>(0.01, true), 3U);
 }
 
+// Whole numbers (the Zuschnitt's grams) round as the figures do: half away
+// from zero, no sign for a zero, no comma.
+TEST(Formats, WholeNumbers)
+{
+    const std::vector<std::pair<double, std::string_view>> cases{
+        {0, "0"},
+        {0.49, "0"},
+        {-0.49, "0"},
+        {0.5, "1"},
+        {-0.5, "-1"},
+        {2.5, "3"},
+        {9.5, "10"},
+        {11070.2, "11070"},
+        {1e12, "1000000000000"},
+        {1.0000001e12, "?"},
+        {std::numeric_limits<double>::quiet_NaN(), "?"},
+    };
+    for (const auto& [value, expected] : cases) {
+        char text[decimalRoom];
+        EXPECT_EQ(std::string_view(text, putDecimal<0>(text, value)), expected) << value;
+    }
+}
+
 struct Analysed {
     explicit Analysed(const std::vector<TypedList>& typedLists, std::optional<double> footage = std::nullopt)
         : read(readStoredLists(storedFile(typedLists)))

@@ -1740,5 +1740,21 @@ TEST_F(CutListRun, AFootThatCannotBeMadeAndWood)
     EXPECT_EQ(wood.out.find("Summe"), std::string::npos);
 }
 
+// A tone of three letters keeps its name beside the mark: the column has
+// room for "cs1!", not for "cs1 !".
+TEST_F(CutListRun, TheMarkOfALongToneNameStaysBesideIt)
+{
+    const TypedList treble{"Dom", "HW", "Prinzipal", "8", {{25, 40.0F}, {26, 38.0F}}};
+    const Outcome r = run({"--pipes", "--foot", "100", "--toe", "39", "--wall", "1", "--tin", "50",
+                           file("t.txt", storedFile({treble}))});
+    EXPECT_EQ(r.status, 0) << r.err;
+    // cs1: D = 38 cannot take the toe hole of 39; its body only, pi * 39 =
+    // 122,522 by 557,5 by 1 mm at 8,8748 g/cm³, 606 g.
+    EXPECT_NE(r.out.find("║ cs1!│  122,5 │  557,5 │ 100,0 │    39,0 │      - │     - │      - │     606 ║\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("  ! Fußloch nicht kleiner als der Körper: cs1\n"), std::string::npos) << r.out;
+}
+
 }  // namespace
 }  // namespace scalelist::testing

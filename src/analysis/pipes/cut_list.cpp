@@ -1,6 +1,7 @@
 #include "analysis/pipes/cut_list.h"
 
 #include "analysis/text/decimal.h"
+#include "analysis/text/utf8.h"
 
 #include <algorithm>
 #include <charconv>
@@ -31,13 +32,6 @@ std::string where(std::size_t count, std::size_t pipes)
     return " bei " + std::to_string(count) + (count == 1 ? " Pfeife" : " Pfeifen");
 }
 
-// Columns of UTF-8 text: every glyph here takes one.
-std::size_t columns(std::string_view text)
-{
-    return static_cast<std::size_t>(std::count_if(
-        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 // The parts joined by their separators, broken before a part that would
 // pass the last column; the separator's mark stays at the end of the line,
 // its blank goes, and the next line starts indented.
@@ -61,9 +55,9 @@ std::vector<std::string> wrapped(const std::vector<Part>& parts, std::size_t ind
         const Part& part = parts[k];
         std::string& line = lines.back();
         // Room for the next separator's mark, should the next part not fit.
-        const std::size_t mark = k + 1 < parts.size() ? columns(markOf(parts[k + 1].separator)) : 0;
+        const std::size_t mark = k + 1 < parts.size() ? utf8Columns(markOf(parts[k + 1].separator)) : 0;
         if (line.empty() ||
-            columns(line) + columns(part.separator) + columns(part.text) + mark <= lastColumn) {
+            utf8Columns(line) + utf8Columns(part.separator) + utf8Columns(part.text) + mark <= lastColumn) {
             line += std::string(part.separator) + part.text;
             continue;
         }
@@ -82,6 +76,9 @@ std::string decimalComma(double value, int places)
     }
     // Rounded as the pipe table and the CSV round theirs.
     char figure[decimalRoom];
+    if (places == 0) {
+        return std::string(figure, putDecimal<0>(figure, value));
+    }
     if (places == 1) {
         return std::string(figure, putDecimal<1>(figure, value));
     }

@@ -23,94 +23,14 @@ constexpr std::array<CutTableColumn, 4> woodCutColumns{{
     {"Körperlänge", "mit Zugabe", "mm", 13, 1},
 }};
 
-std::size_t columnsOf(std::string_view text)
+std::vector<std::size_t> widthsOf(std::span<const CutTableColumn> columns)
 {
-    return static_cast<std::size_t>(std::count_if(
-        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    std::vector<std::size_t> widths;
+    for (const CutTableColumn& column : columns) {
+        widths.push_back(column.width);
+    }
+    return widths;
 }
-
-class CutFrame {
-public:
-    explicit CutFrame(std::span<const CutTableColumn> columns) : columns_(columns) {}
-
-    std::string rule(std::string_view left, std::string_view line, std::string_view join,
-                     std::string_view right) const
-    {
-        std::string text(left);
-        for (std::size_t k = 0; k < columns_.size(); ++k) {
-            text += k == 0 ? "" : join;
-            for (std::size_t i = 0; i < columns_[k].width; ++i) {
-                text += line;
-            }
-        }
-        return text + std::string(right) + "\n";
-    }
-
-    // The tone left-aligned, the others right-aligned with a blank before
-    // the border; "###" where a text is too wide.
-    std::string row(const std::vector<std::string>& cells, bool& tooWide) const
-    {
-        std::string text(frameGlyphs.outerVertical);
-        for (std::size_t k = 0; k < columns_.size(); ++k) {
-            text += k == 0 ? "" : frameGlyphs.innerVertical;
-            std::string_view cell = cells[k];
-            std::size_t width = columnsOf(cell);
-            const std::size_t room = columns_[k].width;
-            // The tone needs no blank after it: "h3 !" fills its column.
-            if (width + (k == 0 ? 1 : 2) > room) {
-                cell = "###";
-                width = 3;
-                tooWide = true;
-            }
-            if (k == 0) {
-                text += ' ';
-                text += cell;
-                text.append(room - 1 - width, ' ');
-            } else {
-                text.append(room - 1 - width, ' ');
-                text += cell;
-                text += ' ';
-            }
-        }
-        text += frameGlyphs.outerVertical;
-        return text + "\n";
-    }
-
-    void appendHead(TextBuffer& out) const
-    {
-        out.append(rule(frameGlyphs.topLeft, frameGlyphs.outerHorizontal, frameGlyphs.topJoin,
-                        frameGlyphs.topRight));
-        bool tooWide = false;
-        for (std::string_view CutTableColumn::*part :
-             {&CutTableColumn::head, &CutTableColumn::subhead, &CutTableColumn::unit}) {
-            std::vector<std::string> cells;
-            bool any = false;
-            for (const CutTableColumn& column : columns_) {
-                cells.emplace_back(column.*part);
-                any = any || !(column.*part).empty();
-            }
-            if (any) {
-                out.append(row(cells, tooWide));
-            }
-        }
-        out.append(separator());
-    }
-
-    std::string separator() const
-    {
-        return rule(frameGlyphs.leftJoin, frameGlyphs.innerHorizontal, frameGlyphs.cross,
-                    frameGlyphs.rightJoin);
-    }
-
-    std::string bottom() const
-    {
-        return rule(frameGlyphs.bottomLeft, frameGlyphs.outerHorizontal, frameGlyphs.bottomJoin,
-                    frameGlyphs.bottomRight);
-    }
-
-private:
-    std::span<const CutTableColumn> columns_;
-};
 
 std::string compassOrNone(const std::optional<CompassValue>& value, std::string_view none)
 {
@@ -141,21 +61,21 @@ ListCut listCut(const StoredList& list, double footage, const PipeSettings& sett
     }
     cut.metal.prices = calculator.prices();
     cut.metal.footGiven = settings.foot.has_value();
+    cut.rows.reserve(list.cells.size());
     for (int tone = list.firstTone; tone <= list.lastTone(); ++tone) {
-        CutRow row;
+        CutRow& row = cut.rows.emplace_back();
         row.tone = tone;
         row.figure = list.cell(tone)->figure;
         row.wideFigure = list.cell(tone)->tooWide;
+        row.frequency = toneFrequency(tone, footage, settings.pitch.value);
         row.settings = calculator.toneSettings(tone);
-        row.pipe =
-            calculator.figures(row.figure, toneFrequency(tone, footage, settings.pitch.value), row.settings);
+        row.pipe = calculator.figures(row.figure, row.frequency, row.settings);
         if (row.pipe) {
             row.cut = calculator.cut(row.figure, *row.pipe, row.settings);
             if (!cut.wood) {
                 addPipe(cut.metal, row.cut.weight, row.cut.foot, row.settings.wall, row.settings.footWall);
             }
         }
-        cut.rows.push_back(std::move(row));
     }
     return cut;
 }
@@ -166,68 +86,119 @@ std::span<const CutTableColumn> cutColumns(bool wood)
                 : std::span<const CutTableColumn>(cutTableColumns);
 }
 
-std::vector<std::string> cutCells(const CutRow& row, bool wood, double depth)
+bool footImpossible(const CutRow& row) { return row.pipe && row.cut.foot.state == FootState::impossible; }
+
+std::array<CutCell, cutTableColumns.size() - 1> cutRowCells(const CutRow& row, bool wood, double depth)
 {
-    const std::span<const CutTableColumn> columns = cutColumns(wood);
-    const auto figure = [&columns](std::size_t k, std::optional<double> value) {
-        return value ? decimalComma(*value, columns[k].places) : std::string("-");
-    };
-    std::vector<std::string> cells{std::string(toneName(row.tone))};
+    std::array<CutCell, cutTableColumns.size() - 1> cells{};
     if (!row.pipe) {
-        cells.resize(columns.size(), "-");
         return cells;
     }
     const PipeCut& cut = row.cut;
     if (wood) {
-        cells.push_back(figure(1, row.figure));
-        cells.push_back(figure(2, row.figure * depth));
-        cells.push_back(figure(3, cut.plate.length));
+        cells[0].figure = row.figure;
+        cells[1].figure = row.figure * depth;
+        cells[2].figure = cut.plate.length;
         return cells;
-    }
-    if (cut.foot.state == FootState::impossible) {
-        cells[0] += " !";
     }
     const std::optional<FootBlank>& blank = cut.foot.blank;
     const auto ofBlank = [&blank](double FootBlank::*field) {
         return blank ? std::optional<double>((*blank).*field) : std::nullopt;
     };
-    cells.push_back(figure(1, cut.plate.width));
-    cells.push_back(figure(2, cut.plate.length));
-    cells.push_back(figure(3, cut.foot.state == FootState::notGiven ? std::nullopt : row.settings.foot));
-    cells.push_back(cut.foot.state == FootState::open ? "offen" : figure(4, cut.foot.toe));
-    cells.push_back(figure(5, ofBlank(&FootBlank::outerRadius)));
-    cells.push_back(figure(6, ofBlank(&FootBlank::innerRadius)));
-    cells.push_back(figure(7, ofBlank(&FootBlank::angle)));
-    const bool weighed = cut.weight.body || cut.weight.foot;
-    cells.push_back(
-        figure(8, weighed ? std::optional<double>(cut.weight.body.value_or(0) + cut.weight.foot.value_or(0))
-                          : std::nullopt));
+    cells[0].figure = cut.plate.width;
+    cells[1].figure = cut.plate.length;
+    if (cut.foot.state != FootState::notGiven) {
+        cells[2].figure = row.settings.foot;
+    }
+    cells[3].figure = cut.foot.toe;
+    if (cut.foot.state == FootState::open) {
+        cells[3].word = "offen";
+    }
+    cells[4].figure = ofBlank(&FootBlank::outerRadius);
+    cells[5].figure = ofBlank(&FootBlank::innerRadius);
+    cells[6].figure = ofBlank(&FootBlank::angle);
+    if (cut.weight.body || cut.weight.foot) {
+        cells[7].figure = cut.weight.body.value_or(0) + cut.weight.foot.value_or(0);
+    }
     return cells;
 }
 
-void appendCutTable(TextBuffer& out, const StoredList& list, double footage, const PipeSettings& settings,
-                    const PipeCalculator& calculator, MetalSummary& run)
+std::vector<std::string> cutCells(const CutRow& row, bool wood, double depth)
 {
-    const ListCut cut = listCut(list, footage, settings, calculator);
+    const std::span<const CutTableColumn> columns = cutColumns(wood);
+    std::vector<std::string> cells{std::string(toneName(row.tone)) + (footImpossible(row) ? " !" : "")};
+    const auto after = cutRowCells(row, wood, depth);
+    for (std::size_t k = 1; k < columns.size(); ++k) {
+        const CutCell& cell = after[k - 1];
+        cells.push_back(cell.figure         ? decimalComma(*cell.figure, columns[k].places)
+                        : cell.word.empty() ? std::string("-")
+                                            : std::string(cell.word));
+    }
+    return cells;
+}
+
+CutReport::Frame::Frame(std::span<const CutTableColumn> columns)
+    : rows(widthsOf(columns), 1),
+      separator(rows.rule(frameGlyphs.leftJoin, frameGlyphs.innerHorizontal, frameGlyphs.cross,
+                          frameGlyphs.rightJoin)),
+      bottom(rows.rule(frameGlyphs.bottomLeft, frameGlyphs.outerHorizontal, frameGlyphs.bottomJoin,
+                       frameGlyphs.bottomRight))
+{
+    head = rows.rule(frameGlyphs.topLeft, frameGlyphs.outerHorizontal, frameGlyphs.topJoin,
+                     frameGlyphs.topRight);
+    bool tooWide = false;
+    for (std::string_view CutTableColumn::*part :
+         {&CutTableColumn::head, &CutTableColumn::subhead, &CutTableColumn::unit}) {
+        std::vector<std::string_view> texts;
+        for (const CutTableColumn& column : columns) {
+            texts.push_back(column.*part);
+        }
+        if (std::any_of(texts.begin(), texts.end(), [](std::string_view text) { return !text.empty(); })) {
+            head += rows.headLine(texts, tooWide);
+        }
+    }
+    head += separator;
+}
+
+CutReport::CutReport() : metal_(cutTableColumns), wood_(woodCutColumns) {}
+
+void CutReport::append(TextBuffer& out, const ListCut& cut, const PipeSettings& settings,
+                       MetalSummary& run) const
+{
     appendCutSettings(out, settings, cut.wood);
-    const CutFrame frame(cutColumns(cut.wood));
-    frame.appendHead(out);
+    const Frame& frame = cut.wood ? wood_ : metal_;
+    const std::span<const CutTableColumn> columns = cutColumns(cut.wood);
+    out.append(frame.head);
     std::vector<int> impossible;
     bool tooWide = false;
     bool noFigure = false;
     bool wideFigure = false;
     for (const CutRow& row : cut.rows) {
-        if (row.tone != list.firstTone && (row.tone - 1) % 12 == 0) {
-            out.append(frame.separator());
+        if (row.tone != cut.rows.front().tone && (row.tone - 1) % 12 == 0) {
+            out.append(frame.separator);
         }
         noFigure = noFigure || (!row.pipe && !row.wideFigure);
         wideFigure = wideFigure || row.wideFigure;
-        if (row.pipe && row.cut.foot.state == FootState::impossible) {
+        if (footImpossible(row)) {
             impossible.push_back(row.tone);
         }
-        out.append(frame.row(cutCells(row, cut.wood, settings.depth.value), tooWide));
+        const std::span<char> text = frame.rows.appendRow(out);
+        frame.rows.putTone(text, toneName(row.tone), footImpossible(row));
+        const auto cells = cutRowCells(row, cut.wood, settings.depth.value);
+        for (std::size_t k = 1; k < columns.size(); ++k) {
+            const CutCell& cell = cells[k - 1];
+            if (!cell.figure) {
+                frame.rows.putText(text, k, cell.word.empty() ? "-" : cell.word, tooWide);
+            } else if (columns[k].places == 0) {
+                frame.rows.putFigure<0>(text, k, cell.figure, tooWide);
+            } else if (columns[k].places == 1) {
+                frame.rows.putFigure<1>(text, k, cell.figure, tooWide);
+            } else {
+                frame.rows.putFigure<2>(text, k, cell.figure, tooWide);
+            }
+        }
     }
-    out.append(frame.bottom());
+    out.append(frame.bottom);
     appendFigureNotes(out, noFigure, wideFigure);
     if (!impossible.empty()) {
         appendWrapped(out, "  ", std::string(footImpossibleNote) + toneRuns(impossible), 4);

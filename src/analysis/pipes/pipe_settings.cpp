@@ -88,13 +88,6 @@ const NumericSetting* numericSetting(std::string_view key)
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The characters of UTF-8 text, each taking one column.
-std::size_t columnsOf(std::string_view text)
-{
-    return static_cast<std::size_t>(std::count_if(
-        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 // Longer runs of digits are no setting and would only test the conversion.
 constexpr std::size_t maxDigits = 12;
 
@@ -521,8 +514,8 @@ std::string pipeOptionsHelp()
                     ")";
         }
         // Within 79 columns: the default on a line of its own where needed.
-        help += columnsOf(line + given) > 79 ? line + "\n" + std::string(22, ' ') + given.substr(1) + "\n"
-                                             : line + given + "\n";
+        help += utf8Columns(line + given) > 79 ? line + "\n" + std::string(22, ' ') + given.substr(1) + "\n"
+                                               : line + given + "\n";
     }
     help +=
         "  --build BAUART      offen, gedackt, halbgedackt, zunge oder konisch\n"

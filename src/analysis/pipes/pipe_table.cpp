@@ -42,122 +42,24 @@ constexpr std::array<PipeColumn, 9> pipeColumns{{
     {"Körperl.", "Körperl.", "mm", 9},
 }};
 
-// The characters of UTF-8 text, each taking one column.
-std::size_t columnsOf(std::string_view text)
+std::vector<std::size_t> pipeWidths()
 {
-    return static_cast<std::size_t>(std::count_if(
-        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
-// The text of so many columns right-aligned in the column with a blank
-// before the border, "###" where it is too wide (the CSV has the number).
-void appendCell(std::string& out, std::string_view text, std::size_t columns, std::size_t width,
-                bool& tooWide)
-{
-    if (columns + 1 > width) {
-        text = "###";
-        columns = text.size();
-        tooWide = true;
+    std::vector<std::size_t> widths;
+    for (const PipeColumn& column : pipeColumns) {
+        widths.push_back(column.width);
     }
-    out.append(width - 1 - columns, ' ');
-    out.append(text);
-    out.push_back(' ');
-}
-
-// The frame is the stored table's: its glyphs, around the pipes' columns.
-std::string frameLine(std::string_view left, std::string_view line, std::string_view join,
-                      std::string_view right)
-{
-    std::string text(left);
-    for (std::size_t k = 0; k < pipeColumns.size(); ++k) {
-        if (k != 0) {
-            text += join;
-        }
-        for (std::size_t i = 0; i < pipeColumns[k].width; ++i) {
-            text += line;
-        }
-    }
-    return text + std::string(right) + "\n";
+    return widths;
 }
 
 // A line of the head: the columns' headings or units.
-std::string headLine(std::string_view PipeColumn::*part)
+std::string headLine(const FramedRows& rows, std::string_view PipeColumn::*part)
 {
-    std::string line(frameGlyphs.outerVertical);
+    std::array<std::string_view, pipeColumns.size()> texts;
+    for (std::size_t k = 0; k < pipeColumns.size(); ++k) {
+        texts[k] = pipeColumns[k].*part;
+    }
     bool tooWide = false;
-    for (std::size_t k = 0; k < pipeColumns.size(); ++k) {
-        if (k != 0) {
-            line += frameGlyphs.innerVertical;
-        }
-        const std::string_view text = pipeColumns[k].*part;
-        if (k == 0) {
-            // The tone's column is left-aligned.
-            line += ' ';
-            line += text;
-            line.append(pipeColumns[0].width - 1 - columnsOf(text), ' ');
-            continue;
-        }
-        appendCell(line, text, columnsOf(text), pipeColumns[k].width, tooWide);
-    }
-    line += frameGlyphs.outerVertical;
-    line += '\n';
-    return line;
-}
-
-// A row's blanks and borders, and where each column begins in its bytes:
-// each cell's text is copied into its place.
-struct RowFrame {
-    std::string blank;
-    std::array<std::size_t, pipeColumns.size()> start{};
-};
-
-RowFrame rowFrame()
-{
-    RowFrame frame;
-    frame.blank = frameGlyphs.outerVertical;
-    for (std::size_t k = 0; k < pipeColumns.size(); ++k) {
-        if (k != 0) {
-            frame.blank += frameGlyphs.innerVertical;
-        }
-        frame.start[k] = frame.blank.size();
-        frame.blank.append(pipeColumns[k].width, ' ');
-    }
-    frame.blank += frameGlyphs.outerVertical;
-    frame.blank += '\n';
-    return frame;
-}
-
-// The text right-aligned in column k of the row with a blank before the
-// border, "###" where it is too wide (the CSV has the number).
-void putCell(std::span<char> row, const RowFrame& frame, std::size_t k, std::string_view text, bool& tooWide)
-{
-    const std::size_t width = pipeColumns[k].width;
-    if (text.size() + 1 > width) {
-        text = "###";
-        tooWide = true;
-    }
-    std::copy(text.begin(), text.end(),
-              row.begin() + static_cast<std::ptrdiff_t>(frame.start[k] + width - 1 - text.size()));
-}
-
-// A figure with its decimal places, "-" where there is none, written
-// straight into its cell once it is known to fit.
-template <int Places>
-void putValue(std::span<char> row, const RowFrame& frame, std::size_t k, std::optional<double> value,
-              bool& tooWide)
-{
-    if (!value) {
-        putCell(row, frame, k, "-", tooWide);
-        return;
-    }
-    const std::size_t width = pipeColumns[k].width;
-    const std::size_t size = decimalSize<Places>(*value);
-    if (size + 1 > width) {
-        putCell(row, frame, k, "###", tooWide);
-        tooWide = true;
-        return;
-    }
-    putDecimal<Places>(row.data() + frame.start[k] + width - 1 - size, *value);
+    return rows.headLine(texts, tooWide);
 }
 
 // What the notes under the table explain, and for which tones.
@@ -193,32 +95,27 @@ std::string toneRuns(const std::vector<int>& tones)
 namespace {
 
 // The row is the frame appended to the output, its cells filled in place.
-void appendRow(TextBuffer& out, const RowFrame& frame, int tone, const StoredCell& cell, double frequency,
-               const std::optional<PipeFigures>& pipe, TableMarks& marks)
+void appendRow(TextBuffer& out, const FramedRows& rows, const CutRow& pipeRow, const StoredCell& cell,
+               TableMarks& marks)
 {
-    const std::span<char> row = out.appendToFill(frame.blank);
-    std::string_view name = toneName(tone);
-    std::copy(name.begin(), name.end(), row.begin() + static_cast<std::ptrdiff_t>(frame.start[0] + 1));
-    if (pipe && (pipe->flueTooWide || !pipe->length)) {
-        row[frame.start[0] + 2 + name.size()] = '!';
-    }
-    putValue<1>(row, frame, 1, frequency, marks.tooWide);
-    const std::string_view figure = cell.figureText();
-    putCell(row, frame, 2, figure, marks.tooWide);
-    if (figure.size() + 1 <= pipeColumns[2].width) {
-        const auto at = row.begin() + static_cast<std::ptrdiff_t>(frame.start[2] + pipeColumns[2].width - 1 -
-                                                                  figure.size());
-        std::replace(at, at + static_cast<std::ptrdiff_t>(figure.size()), '.', ',');
-    }
+    const std::span<char> row = rows.appendRow(out);
+    const std::optional<PipeFigures>& pipe = pipeRow.pipe;
+    rows.putTone(row, toneName(pipeRow.tone), pipe && (pipe->flueTooWide || !pipe->length));
+    rows.putFigure<1>(row, 1, pipeRow.frequency, marks.tooWide);
+    // The stored figure as it stands, with a decimal comma.
+    char figure[decimalRoom];
+    const std::string_view stored = cell.figureText().substr(0, sizeof figure);
+    std::replace_copy(stored.begin(), stored.end(), figure, '.', ',');
+    rows.putText(row, 2, std::string_view(figure, stored.size()), marks.tooWide);
     const auto figureOf = [&pipe](double PipeFigures::*field) {
         return pipe ? std::optional<double>((*pipe).*field) : std::nullopt;
     };
-    putValue<1>(row, frame, 3, figureOf(&PipeFigures::circumference), marks.tooWide);
-    putValue<1>(row, frame, 4, pipe ? pipe->plate : std::nullopt, marks.tooWide);
-    putValue<1>(row, frame, 5, figureOf(&PipeFigures::mouthWidth), marks.tooWide);
-    putValue<1>(row, frame, 6, figureOf(&PipeFigures::cutup), marks.tooWide);
-    putValue<2>(row, frame, 7, figureOf(&PipeFigures::flue), marks.tooWide);
-    putValue<1>(row, frame, 8, pipe ? pipe->length : std::nullopt, marks.tooWide);
+    rows.putFigure<1>(row, 3, figureOf(&PipeFigures::circumference), marks.tooWide);
+    rows.putFigure<1>(row, 4, pipe ? pipe->plate : std::nullopt, marks.tooWide);
+    rows.putFigure<1>(row, 5, figureOf(&PipeFigures::mouthWidth), marks.tooWide);
+    rows.putFigure<1>(row, 6, figureOf(&PipeFigures::cutup), marks.tooWide);
+    rows.putFigure<2>(row, 7, figureOf(&PipeFigures::flue), marks.tooWide);
+    rows.putFigure<1>(row, 8, pipe ? pipe->length : std::nullopt, marks.tooWide);
 }
 
 // The build and why: "gedackt, Holz, aus docs/Stadtkirche.plan [Subbass]".
@@ -277,7 +174,7 @@ void appendSettingLines(TextBuffer& out, StopBuild build, PipeMaterial material,
 void appendWrapped(TextBuffer& out, std::string_view prefix, std::string_view text, std::size_t indent)
 {
     std::string line(prefix);
-    std::size_t columns = columnsOf(prefix);
+    std::size_t columns = utf8Columns(prefix);
     bool lineHasWord = false;
     while (!text.empty()) {
         // A section's "[...]" stays with its file's name.
@@ -287,7 +184,7 @@ void appendWrapped(TextBuffer& out, std::string_view prefix, std::string_view te
         }
         const std::string_view word = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        const std::size_t wordColumns = columnsOf(word);
+        const std::size_t wordColumns = utf8Columns(word);
         if (lineHasWord && columns + 1 + wordColumns > lineColumns) {
             line += '\n';
             out.append(line);
@@ -308,15 +205,16 @@ void appendWrapped(TextBuffer& out, std::string_view prefix, std::string_view te
 }
 
 PipeReport::PipeReport()
-    : top_(frameLine(frameGlyphs.topLeft, frameGlyphs.outerHorizontal, frameGlyphs.topJoin,
-                     frameGlyphs.topRight)),
-      head_(headLine(&PipeColumn::heading)),
-      woodHead_(headLine(&PipeColumn::woodHeading)),
-      units_(headLine(&PipeColumn::unit)),
-      separator_(frameLine(frameGlyphs.leftJoin, frameGlyphs.innerHorizontal, frameGlyphs.cross,
-                           frameGlyphs.rightJoin)),
-      bottom_(frameLine(frameGlyphs.bottomLeft, frameGlyphs.outerHorizontal, frameGlyphs.bottomJoin,
-                        frameGlyphs.bottomRight))
+    : rows_(pipeWidths(), 0),
+      top_(rows_.rule(frameGlyphs.topLeft, frameGlyphs.outerHorizontal, frameGlyphs.topJoin,
+                      frameGlyphs.topRight)),
+      head_(headLine(rows_, &PipeColumn::heading)),
+      woodHead_(headLine(rows_, &PipeColumn::woodHeading)),
+      units_(headLine(rows_, &PipeColumn::unit)),
+      separator_(rows_.rule(frameGlyphs.leftJoin, frameGlyphs.innerHorizontal, frameGlyphs.cross,
+                            frameGlyphs.rightJoin)),
+      bottom_(rows_.rule(frameGlyphs.bottomLeft, frameGlyphs.outerHorizontal, frameGlyphs.bottomJoin,
+                         frameGlyphs.bottomRight))
 {
 }
 
@@ -355,30 +253,28 @@ void PipeReport::append(TextBuffer& out, const StoredList& list, std::string_vie
         return;
     }
     const PipeCalculator calculator(settings, build, material);
-    const RowFrame frame = rowFrame();
+    const ListCut cut = listCut(list, *footage, settings, calculator);
     out.append(top_);
     out.append(material == PipeMaterial::wood ? woodHead_ : head_);
     out.append(units_);
     out.append(separator_);
     TableMarks marks;
-    for (int tone = list.firstTone; tone <= list.lastTone(); ++tone) {
+    for (const CutRow& row : cut.rows) {
         // A rule between the octaves, as in the scale list.
-        if (tone != list.firstTone && (tone - 1) % 12 == 0) {
+        if (row.tone != list.firstTone && (row.tone - 1) % 12 == 0) {
             out.append(separator_);
         }
-        const StoredCell& cell = *list.cell(tone);
-        const double frequency = toneFrequency(tone, *footage, settings.pitch.value);
-        const std::optional<PipeFigures> pipe =
-            calculator.figures(cell.figure, frequency, calculator.toneSettings(tone));
+        const StoredCell& cell = *list.cell(row.tone);
+        const std::optional<PipeFigures>& pipe = row.pipe;
         marks.wideFigure = marks.wideFigure || cell.tooWide;
         marks.noFigure = marks.noFigure || (!pipe && !cell.tooWide);
         if (pipe && pipe->flueTooWide) {
-            marks.flueTooWide.push_back(tone);
+            marks.flueTooWide.push_back(row.tone);
         }
         if (pipe && !pipe->length) {
-            marks.noLength.push_back(tone);
+            marks.noLength.push_back(row.tone);
         }
-        appendRow(out, frame, tone, cell, frequency, pipe, marks);
+        appendRow(out, rows_, row, cell, marks);
     }
     out.append(bottom_);
     if (givenFootage) {
@@ -398,7 +294,7 @@ void PipeReport::append(TextBuffer& out, const StoredList& list, std::string_vie
     if (marks.tooWide) {
         appendTooWideNote(out);
     }
-    appendCutTable(out, list, *footage, settings, calculator, metal);
+    cut_.append(out, cut, settings, metal);
     out.append('\n');
 }
 

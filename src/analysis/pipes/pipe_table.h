@@ -1,6 +1,8 @@
 #pragma once
 
 #include "analysis/pipes/cut_list.h"
+#include "analysis/pipes/cut_table.h"
+#include "analysis/pipes/framed_rows.h"
 #include "analysis/pipes/pipe_settings.h"
 #include "analysis/stored/stored_list.h"
 #include "analysis/text/text_buffer.h"
@@ -28,8 +30,10 @@ public:
                 std::optional<double> givenFootage, const PipeSettings& settings, MetalSummary& metal) const;
 
 private:
+    FramedRows rows_;
     // The lines of the table's frame and head, the same for every list.
     std::string top_, head_, woodHead_, units_, separator_, bottom_;
+    CutReport cut_;
 };
 
 // Appends text after the first line's prefix, broken at blanks so that no

@@ -13,7 +13,7 @@ namespace scalelist {
 // The most characters putDecimal writes.
 inline constexpr std::size_t decimalRoom = 24;
 
-// value rounded half away from zero to `places` decimals (1 or 2), with
+// value rounded half away from zero to `places` decimals (0, 1 or 2), with
 // `decimal` between, "-" in front of a negative one, "+" in front of a
 // positive one when signedPlus, no sign for a zero, "?" beyond any figure;
 // written from `at` on (at most decimalRoom characters), returns the end.
@@ -22,14 +22,14 @@ inline constexpr std::size_t decimalRoom = 24;
 template <int Places>
 char* putDecimal(char* at, double value, char decimal = ',', bool signedPlus = false)
 {
-    static_assert(Places == 1 || Places == 2);
+    static_assert(Places >= 0 && Places <= 2);
     // Far beyond any figure; keeps the rounding within range.
     constexpr double limit = 1e12;
     if (!(std::fabs(value) <= limit)) {
         *at = '?';
         return at + 1;
     }
-    constexpr unsigned long long unit = Places == 1 ? 10 : 100;
+    constexpr unsigned long long unit = Places == 0 ? 1 : Places == 1 ? 10 : 100;
     const double scaled = value * static_cast<double>(unit);
     // Half away from zero, the rounding of llround.
     const auto magnitude = static_cast<unsigned long long>(std::fabs(scaled) + 0.5);
@@ -41,12 +41,14 @@ char* putDecimal(char* at, double value, char decimal = ',', bool signedPlus = f
     // At most 13 digits below the limit; the sign, the comma and the
     // decimals leave room for 20 in decimalRoom.
     at = std::to_chars(at, at + 20, magnitude / unit).ptr;
-    *at++ = decimal;
-    const unsigned long long fraction = magnitude % unit;
-    if constexpr (Places == 2) {
-        *at++ = static_cast<char>('0' + fraction / 10);
+    if constexpr (Places > 0) {
+        *at++ = decimal;
+        const unsigned long long fraction = magnitude % unit;
+        if constexpr (Places == 2) {
+            *at++ = static_cast<char>('0' + fraction / 10);
+        }
+        *at++ = static_cast<char>('0' + fraction % 10);
     }
-    *at++ = static_cast<char>('0' + fraction % 10);
     return at;
 }
 

@@ -2,6 +2,8 @@
 
 #include "base/cp437.h"
 
+#include <algorithm>
+
 namespace scalelist {
 namespace {
 
@@ -48,5 +50,11 @@ std::string utf8(std::string_view cp437)
 }
 
 void appendUtf8(TextBuffer& out, std::string_view cp437) { appendAsUtf8(out, cp437); }
+
+std::size_t utf8Columns(std::string_view text)
+{
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
 
 }  // namespace scalelist

@@ -2,6 +2,7 @@
 
 #include "analysis/text/text_buffer.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,5 +12,8 @@ namespace scalelist {
 std::string utf8(std::string_view cp437);
 // The same, straight into the buffer.
 void appendUtf8(TextBuffer& out, std::string_view cp437);
+// The columns of UTF-8 text: every character of the analysis' texts takes
+// one.
+std::size_t utf8Columns(std::string_view text);
 
 }  // namespace scalelist

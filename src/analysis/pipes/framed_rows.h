@@ -1,0 +1,51 @@
+#pragma once
+
+#include "analysis/text/text_buffer.h"
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The rows of the pipe tables in the stored table's frame. A row is its
+// blanks and borders appended at once, each cell's text then copied into
+// its place, so no row is built piece by piece.
+
+namespace scalelist {
+
+class FramedRows {
+public:
+    // Each column's width in columns, with the blanks beside its text.
+    // gapBefore: the blanks a right-aligned text keeps before its border
+    // (0 or 1); there is always one after it.
+    FramedRows(std::vector<std::size_t> widths, std::size_t gapBefore);
+
+    // A line of the frame's glyphs: the top, a rule, the bottom.
+    std::string rule(std::string_view left, std::string_view line, std::string_view join,
+                     std::string_view right) const;
+    // A line of headings (UTF-8), the first left-aligned, "###" where one
+    // is too wide.
+    std::string headLine(std::span<const std::string_view> texts, bool& tooWide) const;
+
+    // Appends an empty row and returns its bytes, to be filled by the puts
+    // below until the next append.
+    std::span<char> appendRow(TextBuffer& out) const { return out.appendToFill(blank_); }
+    // The tone in the first column, with " !" behind it where marked (the
+    // tone's column is wide enough for a name and "!").
+    void putTone(std::span<char> row, std::string_view name, bool marked) const;
+    // ASCII text right-aligned in column k; "###" where it is too wide.
+    void putText(std::span<char> row, std::size_t k, std::string_view text, bool& tooWide) const;
+    // A figure rounded to Places (0, 1 or 2), "-" where there is none.
+    template <int Places>
+    void putFigure(std::span<char> row, std::size_t k, std::optional<double> value, bool& tooWide) const;
+
+private:
+    std::vector<std::size_t> widths_;
+    std::size_t gapBefore_;
+    std::string blank_;
+    std::vector<std::size_t> start_;  // the first byte of each column in blank_
+};
+
+}  // namespace scalelist
