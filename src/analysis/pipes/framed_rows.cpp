@@ -103,8 +103,14 @@ void FramedRows::putFigure(std::span<char> row, std::size_t k, std::optional<dou
         putText(row, k, "-", tooWide);
         return;
     }
-    char figure[decimalRoom];
-    putText(row, k, std::string_view(figure, putDecimal<Places>(figure, *value)), tooWide);
+    // Sized first, so that the figure goes straight into its cell.
+    const std::size_t size = decimalSize<Places>(*value);
+    if (size + 1 + gapBefore_ > widths_[k]) {
+        putText(row, k, "###", tooWide);
+        tooWide = true;
+        return;
+    }
+    putDecimal<Places>(row.data() + start_[k] + widths_[k] - 1 - size, *value);
 }
 
 template void FramedRows::putFigure<0>(std::span<char>, std::size_t, std::optional<double>, bool&) const;

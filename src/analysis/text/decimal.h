@@ -57,15 +57,15 @@ char* putDecimal(char* at, double value, char decimal = ',', bool signedPlus = f
 template <int Places>
 std::size_t decimalSize(double value, bool signedPlus = false)
 {
-    static_assert(Places == 1 || Places == 2);
+    static_assert(Places >= 0 && Places <= 2);
     constexpr double limit = 1e12;
     if (!(std::fabs(value) <= limit)) {
         return 1;
     }
-    constexpr unsigned long long unit = Places == 1 ? 10 : 100;
+    constexpr unsigned long long unit = Places == 0 ? 1 : Places == 1 ? 10 : 100;
     const double scaled = value * static_cast<double>(unit);
     const auto magnitude = static_cast<unsigned long long>(std::fabs(scaled) + 0.5);
-    std::size_t size = 1 + Places + 1;
+    std::size_t size = Places == 0 ? 1 : 1 + Places + 1;
     if (magnitude != 0 && (scaled < 0 || signedPlus)) {
         ++size;
     }
