@@ -49,6 +49,13 @@ for form in "" "--csv" "--svg $work/bild.svg" "--reference 1" "--pipes" "--pipes
     done
 done
 
+# What each command writes: the pipe forms of the build before wrote less
+# (no Zuschnitt, fewer CSV columns), so their times are also given per MB
+# of output.
+for k in "${!commands[@]}"; do
+    # shellcheck disable=SC2086
+    ${commands[$k]} 2>/dev/null | wc -c >"$work/bytes.$k"
+done
 cat "$file" >/dev/null
 for ((i = 0; i < runs; i++)); do
     for k in "${!commands[@]}"; do
@@ -62,20 +69,28 @@ column() { awk -v c="$1" '{ print $c }' "$2" | median; }
 wc_cpu=$(column 2 "$work/times.0")
 printf 'scalelist-analyse: %d lists, %.1f MB, pinned to CPU %s (median of %d runs)\n\n' "$lists" \
     "$(awk -v b="$(wc -c <"$file")" 'BEGIN { print b / 1e6 }')" "$cpu" "$runs"
-printf '%-28s %9s %9s %9s %9s %9s\n' "" "wall ms" "CPU ms" "CPU/wc" "CPU/ref" "RSS KiB"
+printf '%-28s %9s %9s %9s %9s %9s %9s %9s\n' "" "wall ms" "CPU ms" "CPU/wc" "CPU/ref" "RSS KiB" \
+    "MB out" "/MB/ref"
 for k in "${!commands[@]}"; do
     w=$(column 1 "$work/times.$k")
     c=$(column 2 "$work/times.$k")
     r=$(column 3 "$work/times.$k")
+    bytes=$(cat "$work/bytes.$k")
     vs_ref=-
+    per_mb=-
     if [[ ${names[$k]} == *"[new]" && -n $ref ]]; then
-        vs_ref=$(awk -v a="$c" -v b="$(column 2 "$work/times.$((k + 1))")" 'BEGIN { printf "%.2f", a / b }')
+        ref_cpu=$(column 2 "$work/times.$((k + 1))")
+        vs_ref=$(awk -v a="$c" -v b="$ref_cpu" 'BEGIN { printf "%.2f", a / b }')
+        per_mb=$(awk -v a="$c" -v b="$ref_cpu" -v x="$bytes" -v y="$(cat "$work/bytes.$((k + 1))")" \
+            'BEGIN { printf "%.2f", (y > 0 && x > 0) ? (a / x) / (b / y) : 0 }')
     fi
-    printf '%-28s %9.2f %9.2f %9.2f %9s %9d\n' "${names[$k]}" "$w" "$c" \
-        "$(awk -v a="$c" -v b="$wc_cpu" 'BEGIN { print (b > 0 ? a / b : 0) }')" "$vs_ref" "$r"
+    printf '%-28s %9.2f %9.2f %9.2f %9s %9d %9.1f %9s\n' "${names[$k]}" "$w" "$c" \
+        "$(awk -v a="$c" -v b="$wc_cpu" 'BEGIN { print (b > 0 ? a / b : 0) }')" "$vs_ref" "$r" \
+        "$(awk -v b="$bytes" 'BEGIN { print b / 1e6 }')" "$per_mb"
 done
 echo
-echo "goals: each form's CPU time at most 1.3 times that of the build before (CPU/ref)"
+echo "goals: each form's CPU time at most 1.3 times that of the build before (CPU/ref);"
+echo "/MB/ref: the same per MB of output, where the forms write more than before"
 
 # Inputs that once read in quadratic time: a title line of 1 MB (blanks
 # between the organ and the stop, the date on a line of its own), a table
