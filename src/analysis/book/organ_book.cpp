@@ -215,8 +215,7 @@ std::string valueOr(const std::optional<double>& value, std::string (*format)(do
 
 std::string decimal1Plain(double value) { return decimal1(value); }
 
-void addCutTable(book::Document& document, const StoredList& list, double footage,
-                 const PipeSettings& settings, const PipeCalculator& calculator);
+void addCutTable(book::Document& document, const ListCut& cut, const PipeSettings& settings);
 
 std::optional<StopMetal> stopMetal(const StoredList& list, const BookFacts& facts);
 
@@ -312,15 +311,15 @@ void addPipeTable(book::Document& document, const ListAnalysis& analysis, const 
                      {"Aufschnitt", "mm", Align::decimalComma},
                      {"Kernspalte", "mm", Align::decimalComma},
                      {"Körperlänge", "mm", Align::decimalComma}};
+    const ListCut cut = listCut(list, *footage, settings, calculator);
     bool noFigure = false;
     bool noLength = false;
-    for (int tone = list.firstTone; tone <= list.lastTone(); ++tone) {
-        const StoredCell* cell = list.cell(tone);
-        const double frequency = toneFrequency(tone, *footage, settings.pitch.value);
-        const auto pipe = calculator.figures(cell->figure, frequency, calculator.toneSettings(tone));
+    for (const CutRow& pipeRow : cut.rows) {
+        const std::optional<PipeFigures>& pipe = pipeRow.pipe;
         noFigure = noFigure || !pipe;
         noLength = noLength || (pipe && !pipe->length);
-        std::vector<std::string> row{std::string(toneName(tone)), decimal1(frequency), figureText(*cell)};
+        std::vector<std::string> row{std::string(toneName(pipeRow.tone)), decimal1(pipeRow.frequency),
+                                     figureText(*list.cell(pipeRow.tone))};
         if (pipe) {
             row.push_back(decimal1(pipe->circumference));
             row.push_back(valueOr(pipe->plate, decimal1Plain));
@@ -341,14 +340,12 @@ void addPipeTable(book::Document& document, const ListAnalysis& analysis, const 
         document.blocks.emplace_back(Paragraph{
             "Körperlänge \"-\": die Rechnung ergibt keine Länge über 0 (Mensur und Einstellungen prüfen)"});
     }
-    addCutTable(document, list, *footage, settings, calculator);
+    addCutTable(document, cut, settings);
 }
 
 // The Zuschnitt of a stop's pipes and its metal, as --pipes gives them.
-void addCutTable(book::Document& document, const StoredList& list, double footage,
-                 const PipeSettings& settings, const PipeCalculator& calculator)
+void addCutTable(book::Document& document, const ListCut& cut, const PipeSettings& settings)
 {
-    const ListCut cut = listCut(list, footage, settings, calculator);
     document.blocks.emplace_back(Heading{"Zuschnitt", 3});
     Table table;
     table.compact = true;
