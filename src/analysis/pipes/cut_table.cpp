@@ -187,14 +187,10 @@ void CutReport::append(TextBuffer& out, const ListCut& cut, const PipeSettings& 
         const auto cells = cutRowCells(row, cut.wood, settings.depth.value);
         for (std::size_t k = 1; k < columns.size(); ++k) {
             const CutCell& cell = cells[k - 1];
-            if (!cell.figure) {
-                frame.rows.putText(text, k, cell.word.empty() ? "-" : cell.word, tooWide);
-            } else if (columns[k].places == 0) {
-                frame.rows.putFigure<0>(text, k, cell.figure, tooWide);
-            } else if (columns[k].places == 1) {
-                frame.rows.putFigure<1>(text, k, cell.figure, tooWide);
+            if (cell.figure || cell.word.empty()) {
+                frame.rows.putFigure(text, k, cell.figure, columns[k].places, tooWide);
             } else {
-                frame.rows.putFigure<2>(text, k, cell.figure, tooWide);
+                frame.rows.putText(text, k, cell.word, tooWide);
             }
         }
     }

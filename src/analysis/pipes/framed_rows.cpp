@@ -95,26 +95,38 @@ void FramedRows::putText(std::span<char> row, std::size_t k, std::string_view te
               row.begin() + static_cast<std::ptrdiff_t>(start_[k] + width - 1 - text.size()));
 }
 
+namespace {
+
+// Sized first, so that the figure goes straight into its cell.
 template <int Places>
-void FramedRows::putFigure(std::span<char> row, std::size_t k, std::optional<double> value,
+bool putDecimalRight(std::span<char> row, std::size_t end, std::size_t room, double value)
+{
+    const std::size_t size = decimalSize<Places>(value);
+    if (size > room) {
+        return false;
+    }
+    putDecimal<Places>(row.data() + end - size, value);
+    return true;
+}
+
+}  // namespace
+
+void FramedRows::putFigure(std::span<char> row, std::size_t k, std::optional<double> value, int places,
                            bool& tooWide) const
 {
     if (!value) {
         putText(row, k, "-", tooWide);
         return;
     }
-    // Sized first, so that the figure goes straight into its cell.
-    const std::size_t size = decimalSize<Places>(*value);
-    if (size + 1 + gapBefore_ > widths_[k]) {
+    const std::size_t end = start_[k] + widths_[k] - 1;
+    const std::size_t room = widths_[k] - 1 - gapBefore_;
+    const bool fits = places == 0   ? putDecimalRight<0>(row, end, room, *value)
+                      : places == 1 ? putDecimalRight<1>(row, end, room, *value)
+                                    : putDecimalRight<2>(row, end, room, *value);
+    if (!fits) {
         putText(row, k, "###", tooWide);
         tooWide = true;
-        return;
     }
-    putDecimal<Places>(row.data() + start_[k] + widths_[k] - 1 - size, *value);
 }
-
-template void FramedRows::putFigure<0>(std::span<char>, std::size_t, std::optional<double>, bool&) const;
-template void FramedRows::putFigure<1>(std::span<char>, std::size_t, std::optional<double>, bool&) const;
-template void FramedRows::putFigure<2>(std::span<char>, std::size_t, std::optional<double>, bool&) const;
 
 }  // namespace scalelist

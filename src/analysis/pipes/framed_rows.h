@@ -37,9 +37,9 @@ public:
     void putTone(std::span<char> row, std::string_view name, bool marked) const;
     // ASCII text right-aligned in column k; "###" where it is too wide.
     void putText(std::span<char> row, std::size_t k, std::string_view text, bool& tooWide) const;
-    // A figure rounded to Places (0, 1 or 2), "-" where there is none.
-    template <int Places>
-    void putFigure(std::span<char> row, std::size_t k, std::optional<double> value, bool& tooWide) const;
+    // A figure rounded to 0, 1 or 2 places, "-" where there is none.
+    void putFigure(std::span<char> row, std::size_t k, std::optional<double> value, int places,
+                   bool& tooWide) const;
 
 private:
     std::vector<std::size_t> widths_;

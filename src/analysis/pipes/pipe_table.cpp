@@ -26,20 +26,21 @@ struct PipeColumn {
     std::string_view woodHeading;  // of wooden pipes
     std::string_view unit;
     std::size_t width;  // in columns, with the blank before the border
+    int places;         // of the figures
 };
 
 // The first column is the tone, left-aligned; the others are right-aligned.
 // The widths fill 79 columns with the borders.
 constexpr std::array<PipeColumn, 9> pipeColumns{{
-    {"Ton", "Ton", "", 6},  // room for "cs3 !"
-    {"Freq.", "Freq.", "Hz", 8},
-    {"⌀", "Weite", "mm", 6},
-    {"Umfang", "Umfang", "mm", 7},
-    {"Platte", "Platte", "mm", 7},
-    {"Lab.-Br.", "Lab.-Br.", "mm", 9},
-    {"Aufschn.", "Aufschn.", "mm", 9},
-    {"Kernsp.", "Kernsp.", "mm", 8},
-    {"Körperl.", "Körperl.", "mm", 9},
+    {"Ton", "Ton", "", 6, 0},  // room for "cs3 !"
+    {"Freq.", "Freq.", "Hz", 8, 1},
+    {"⌀", "Weite", "mm", 6, 1},  // the stored figure as it stands
+    {"Umfang", "Umfang", "mm", 7, 1},
+    {"Platte", "Platte", "mm", 7, 1},
+    {"Lab.-Br.", "Lab.-Br.", "mm", 9, 1},
+    {"Aufschn.", "Aufschn.", "mm", 9, 1},
+    {"Kernsp.", "Kernsp.", "mm", 8, 2},
+    {"Körperl.", "Körperl.", "mm", 9, 1},
 }};
 
 std::vector<std::size_t> pipeWidths()
@@ -99,9 +100,12 @@ void appendRow(TextBuffer& out, const FramedRows& rows, const CutRow& pipeRow, c
                TableMarks& marks)
 {
     const std::span<char> row = rows.appendRow(out);
+    const auto put = [&](std::size_t k, std::optional<double> value) {
+        rows.putFigure(row, k, value, pipeColumns[k].places, marks.tooWide);
+    };
     const std::optional<PipeFigures>& pipe = pipeRow.pipe;
     rows.putTone(row, toneName(pipeRow.tone), pipe && (pipe->flueTooWide || !pipe->length));
-    rows.putFigure<1>(row, 1, pipeRow.frequency, marks.tooWide);
+    put(1, pipeRow.frequency);
     // The stored figure as it stands, with a decimal comma.
     char figure[decimalRoom];
     const std::string_view stored = cell.figureText().substr(0, sizeof figure);
@@ -110,12 +114,12 @@ void appendRow(TextBuffer& out, const FramedRows& rows, const CutRow& pipeRow, c
     const auto figureOf = [&pipe](double PipeFigures::*field) {
         return pipe ? std::optional<double>((*pipe).*field) : std::nullopt;
     };
-    rows.putFigure<1>(row, 3, figureOf(&PipeFigures::circumference), marks.tooWide);
-    rows.putFigure<1>(row, 4, pipe ? pipe->plate : std::nullopt, marks.tooWide);
-    rows.putFigure<1>(row, 5, figureOf(&PipeFigures::mouthWidth), marks.tooWide);
-    rows.putFigure<1>(row, 6, figureOf(&PipeFigures::cutup), marks.tooWide);
-    rows.putFigure<2>(row, 7, figureOf(&PipeFigures::flue), marks.tooWide);
-    rows.putFigure<1>(row, 8, pipe ? pipe->length : std::nullopt, marks.tooWide);
+    put(3, figureOf(&PipeFigures::circumference));
+    put(4, pipe ? pipe->plate : std::nullopt);
+    put(5, figureOf(&PipeFigures::mouthWidth));
+    put(6, figureOf(&PipeFigures::cutup));
+    put(7, figureOf(&PipeFigures::flue));
+    put(8, pipe ? pipe->length : std::nullopt);
 }
 
 // The build and why: "gedackt, Holz, aus docs/Stadtkirche.plan [Subbass]".
