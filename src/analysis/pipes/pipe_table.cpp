@@ -21,27 +21,46 @@ using table_format::frameGlyphs;
 
 constexpr std::size_t lineColumns = 79;
 
+// A figure of a pipe's row; none where its pipe has none.
+using PipeFigure = std::optional<double> (*)(const CutRow&);
+
+template <double PipeFigures::*Field>
+std::optional<double> figureOf(const CutRow& row)
+{
+    return row.pipe ? std::optional<double>((*row.pipe).*Field) : std::nullopt;
+}
+
+template <std::optional<double> PipeFigures::*Field>
+std::optional<double> optionalFigureOf(const CutRow& row)
+{
+    return row.pipe ? (*row.pipe).*Field : std::nullopt;
+}
+
+std::optional<double> frequencyOf(const CutRow& row) { return row.frequency; }
+
 struct PipeColumn {
     std::string_view heading;
     std::string_view woodHeading;  // of wooden pipes
     std::string_view unit;
     std::size_t width;  // in columns, with the blank before the border
-    int places;         // of the figures
+    int places;         // of the figure
+    PipeFigure figure;  // none for the tone and the stored figure
 };
 
 // The first column is the tone, left-aligned; the others are right-aligned.
 // The widths fill 79 columns with the borders.
 constexpr std::array<PipeColumn, 9> pipeColumns{{
-    {"Ton", "Ton", "", 6, 0},  // room for "cs3 !"
-    {"Freq.", "Freq.", "Hz", 8, 1},
-    {"⌀", "Weite", "mm", 6, 1},  // the stored figure as it stands
-    {"Umfang", "Umfang", "mm", 7, 1},
-    {"Platte", "Platte", "mm", 7, 1},
-    {"Lab.-Br.", "Lab.-Br.", "mm", 9, 1},
-    {"Aufschn.", "Aufschn.", "mm", 9, 1},
-    {"Kernsp.", "Kernsp.", "mm", 8, 2},
-    {"Körperl.", "Körperl.", "mm", 9, 1},
+    {"Ton", "Ton", "", 6, 0, nullptr},  // room for "cs3 !"
+    {"Freq.", "Freq.", "Hz", 8, 1, frequencyOf},
+    {"⌀", "Weite", "mm", 6, 1, nullptr},  // the stored figure as it stands
+    {"Umfang", "Umfang", "mm", 7, 1, figureOf<&PipeFigures::circumference>},
+    {"Platte", "Platte", "mm", 7, 1, optionalFigureOf<&PipeFigures::plate>},
+    {"Lab.-Br.", "Lab.-Br.", "mm", 9, 1, figureOf<&PipeFigures::mouthWidth>},
+    {"Aufschn.", "Aufschn.", "mm", 9, 1, figureOf<&PipeFigures::cutup>},
+    {"Kernsp.", "Kernsp.", "mm", 8, 2, figureOf<&PipeFigures::flue>},
+    {"Körperl.", "Körperl.", "mm", 9, 1, optionalFigureOf<&PipeFigures::length>},
 }};
+constexpr std::size_t storedFigureColumn = 2;
 
 std::vector<std::size_t> pipeWidths()
 {
@@ -100,26 +119,18 @@ void appendRow(TextBuffer& out, const FramedRows& rows, const CutRow& pipeRow, c
                TableMarks& marks)
 {
     const std::span<char> row = rows.appendRow(out);
-    const auto put = [&](std::size_t k, std::optional<double> value) {
-        rows.putFigure(row, k, value, pipeColumns[k].places, marks.tooWide);
-    };
     const std::optional<PipeFigures>& pipe = pipeRow.pipe;
     rows.putTone(row, toneName(pipeRow.tone), pipe && (pipe->flueTooWide || !pipe->length));
-    put(1, pipeRow.frequency);
+    for (std::size_t k = 1; k < pipeColumns.size(); ++k) {
+        if (pipeColumns[k].figure) {
+            rows.putFigure(row, k, pipeColumns[k].figure(pipeRow), pipeColumns[k].places, marks.tooWide);
+        }
+    }
     // The stored figure as it stands, with a decimal comma.
     char figure[decimalRoom];
     const std::string_view stored = cell.figureText().substr(0, sizeof figure);
     std::replace_copy(stored.begin(), stored.end(), figure, '.', ',');
-    rows.putText(row, 2, std::string_view(figure, stored.size()), marks.tooWide);
-    const auto figureOf = [&pipe](double PipeFigures::*field) {
-        return pipe ? std::optional<double>((*pipe).*field) : std::nullopt;
-    };
-    put(3, figureOf(&PipeFigures::circumference));
-    put(4, pipe ? pipe->plate : std::nullopt);
-    put(5, figureOf(&PipeFigures::mouthWidth));
-    put(6, figureOf(&PipeFigures::cutup));
-    put(7, figureOf(&PipeFigures::flue));
-    put(8, pipe ? pipe->length : std::nullopt);
+    rows.putText(row, storedFigureColumn, std::string_view(figure, stored.size()), marks.tooWide);
 }
 
 // The build and why: "gedackt, Holz, aus docs/Stadtkirche.plan [Subbass]".
