@@ -89,6 +89,18 @@ void appendSettingField(TextBuffer& out, std::optional<double> value)
     }
 }
 
+// Field k of the cut list with the places its column gives.
+template <std::size_t K>
+void appendCutField(TextBuffer& row, std::optional<double> value)
+{
+    constexpr int places = cutCsvColumns[K].places;
+    if constexpr (places < 0) {
+        appendSettingField(row, value);
+    } else {
+        appendFigureField<places>(row, value);
+    }
+}
+
 // The cut list's fields (cutCsvColumns), empty where not reckoned.
 void appendCutFields(TextBuffer& row, const std::optional<PipeCut>& cut, const PipeToneSettings& tone,
                      std::optional<double> tin)
@@ -101,16 +113,17 @@ void appendCutFields(TextBuffer& row, const std::optional<PipeCut>& cut, const P
     const auto ofBlank = [&blank](double FootBlank::*field) {
         return blank ? std::optional<double>((*blank).*field) : std::nullopt;
     };
-    appendFigureField<1>(row, cut->plate.length);
-    appendFigureField<1>(row, cut->foot.state == FootState::notGiven ? std::nullopt : tone.foot);
-    appendFigureField<1>(row, cut->foot.toe);
-    appendFigureField<1>(row, ofBlank(&FootBlank::outerRadius));
-    appendFigureField<1>(row, ofBlank(&FootBlank::innerRadius));
-    appendFigureField<2>(row, ofBlank(&FootBlank::angle));
-    appendSettingField(row, tin);
-    appendFigureField<1>(row, cut->weight.body);
-    appendFigureField<1>(row, cut->weight.foot);
-    appendFigureField<2>(row, cut->cost);
+    static_assert(cutCsvColumns.size() == 10);
+    appendCutField<0>(row, cut->plate.length);
+    appendCutField<1>(row, cut->foot.state == FootState::notGiven ? std::nullopt : tone.foot);
+    appendCutField<2>(row, cut->foot.toe);
+    appendCutField<3>(row, ofBlank(&FootBlank::outerRadius));
+    appendCutField<4>(row, ofBlank(&FootBlank::innerRadius));
+    appendCutField<5>(row, ofBlank(&FootBlank::angle));
+    appendCutField<6>(row, tin);
+    appendCutField<7>(row, cut->weight.body);
+    appendCutField<8>(row, cut->weight.foot);
+    appendCutField<9>(row, cut->cost);
 }
 
 }  // namespace
