@@ -161,7 +161,15 @@ std::string footageWithMark(std::string_view cp437Footage)
 
 void appendCsvFootageField(TextBuffer& out, std::string_view cp437Footage)
 {
-    appendCsvField(out, footageWithMark(cp437Footage));
+    // Quoted only for a semicolon or a quote, as appendCsvUtf8Field does.
+    if (cp437Footage.find_first_of(";\"") != std::string_view::npos) {
+        appendCsvField(out, footageWithMark(cp437Footage));
+        return;
+    }
+    appendUtf8(out, cp437Footage);
+    if (!cp437Footage.empty() && cp437Footage.back() != '\'') {
+        out.append('\'');
+    }
 }
 
 }  // namespace scalelist

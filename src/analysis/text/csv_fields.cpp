@@ -23,8 +23,12 @@ void appendCsvField(TextBuffer& out, std::string_view text)
 void appendCsvUtf8Field(TextBuffer& out, std::string_view cp437)
 {
     // A control character becomes a glyph in UTF-8: only a semicolon or a
-    // quote makes the field quoted.
-    appendCsvField(out, utf8(cp437));
+    // quote makes the field quoted, and they are the same bytes in both.
+    if (cp437.find_first_of(";\"") == std::string_view::npos) {
+        appendUtf8(out, cp437);
+    } else {
+        appendCsvField(out, utf8(cp437));
+    }
 }
 
 }  // namespace scalelist
