@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Whether two builds of scalelist-analyse give the same bytes: standard
 # output, standard error, exit status and the pictures, for the analysis'
-# forms (tables, --csv, --svg, --reference, --footage) and some wrong calls,
-# on each input file given. Not a test: a check to run before a commit that
-# must not change any output.
+# forms (tables, --csv, --svg, --reference, --footage, --pipes) and some
+# wrong calls, on each input file given. Not a test: a check to run before
+# a commit that must not change any output.
 #
 # usage: bench/same_output.sh OLD NEW FILE...   (OLD and NEW: scalelist-analyse)
 # Prints each difference; exit status 1 if there was one.
@@ -55,6 +55,8 @@ for file in "$@"; do
     compare "--reference Quinte $file" --reference Stadtkirche/HW/Quinte "$stadtkirche" "$file"
     compare "--csv --reference Quinte $file" --csv --reference Stadtkirche/HW/Quinte "$stadtkirche" "$file"
     compare "--reference Prinzipal $file" --reference Prinzipal "$file"
+    compare "--pipes $file" --pipes "$file"
+    compare "--pipes --csv $file" --pipes --csv "$file"
     compare "two files $file" "$stadtkirche" "$file"
     stdin=$file compare "standard input $file" -
     # Thousands of pages are no new case.
