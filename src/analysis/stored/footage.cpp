@@ -161,8 +161,7 @@ std::string footageWithMark(std::string_view cp437Footage)
 
 void appendCsvFootageField(TextBuffer& out, std::string_view cp437Footage)
 {
-    // Quoted only for a semicolon or a quote, as appendCsvUtf8Field does.
-    if (cp437Footage.find_first_of(";\"") != std::string_view::npos) {
+    if (cp437FieldNeedsQuotes(cp437Footage)) {
         appendCsvField(out, footageWithMark(cp437Footage));
         return;
     }
