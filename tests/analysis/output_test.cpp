@@ -146,6 +146,71 @@ struct Analysed {
     std::vector<ListAnalysis> lists;
 };
 
+// The output buffer grows as it is appended to: whatever sizes the pieces
+// have, in each way of appending, across its growth and after a clear, the
+// text is the pieces in order.
+TEST(Output, TextBufferKeepsEveryPieceAcrossItsGrowth)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> sizes;  // of the pieces, each of one letter
+    };
+    const std::vector<Case> cases{
+        {"nothing", {}},
+        {"empty pieces", {0, 0}},
+        {"one byte", {1}},
+        {"up to the first room exactly", {4095, 1}},
+        {"one byte beyond it", {4096, 1}},
+        {"a piece larger than twice the room", {3, 9000}},
+        {"a piece that the doubled room holds only without the text before it", {4000, 5000}},
+        {"many small pieces", std::vector<std::size_t>(5000, 3)},
+    };
+    enum class Way { text, repeated, byByte, filled };
+    for (const Case& c : cases) {
+        for (const Way way : {Way::text, Way::repeated, Way::byByte, Way::filled}) {
+            SCOPED_TRACE(std::string(c.name) + ", way " + std::to_string(static_cast<int>(way)));
+            TextBuffer out;
+            std::string expected;
+            // Written twice: the second time into the room the first left.
+            for (int round = 0; round < 2; ++round) {
+                out.clear();
+                expected.clear();
+                char letter = 'a';
+                for (const std::size_t size : c.sizes) {
+                    const std::string piece(size, letter);
+                    switch (way) {
+                    case Way::text:
+                        out.append(piece);
+                        break;
+                    case Way::repeated:
+                        out.append(size, letter);
+                        break;
+                    case Way::byByte:
+                        for (const char ch : piece) {
+                            out.append(ch);
+                        }
+                        break;
+                    case Way::filled: {
+                        const auto filled = out.appendToFill(size);
+                        std::fill(filled.begin(), filled.end(), letter);
+                        break;
+                    }
+                    }
+                    expected += piece;
+                    letter = letter == 'z' ? 'a' : static_cast<char>(letter + 1);
+                }
+                EXPECT_EQ(out.size(), expected.size());
+                EXPECT_EQ(std::string(out.view()), expected);
+            }
+        }
+    }
+    TextBuffer out;
+    out.append("ab");
+    const auto filled = out.appendToFill("cd");
+    filled[1] = 'x';
+    EXPECT_EQ(std::string(out.view()), "abcx");
+}
+
 std::string report(const ListAnalysis& analysis)
 {
     TextBuffer out;

@@ -161,7 +161,14 @@ std::string footageWithMark(std::string_view cp437Footage)
 
 void appendCsvFootageField(TextBuffer& out, std::string_view cp437Footage)
 {
-    appendCsvField(out, footageWithMark(cp437Footage));
+    if (cp437FieldNeedsQuotes(cp437Footage)) {
+        appendCsvField(out, footageWithMark(cp437Footage));
+        return;
+    }
+    appendUtf8(out, cp437Footage);
+    if (!cp437Footage.empty() && cp437Footage.back() != '\'') {
+        out.append('\'');
+    }
 }
 
 }  // namespace scalelist

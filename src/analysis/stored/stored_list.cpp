@@ -291,6 +291,11 @@ std::optional<std::string> Reader::readPlainRow(std::string_view text)
 // The octave whose opening starts the row, or -1.
 int Reader::rowOctave(std::string_view text) const
 {
+    // The rows come in order: the one after the last is tried first.
+    const int next = lastOctave_ + 1;
+    if (next < octaves && text.starts_with(texts_.openings[static_cast<std::size_t>(next)])) {
+        return next;
+    }
     for (int o = 0; o < octaves; ++o) {
         if (text.starts_with(texts_.openings[static_cast<std::size_t>(o)])) {
             return o;
@@ -405,7 +410,9 @@ std::optional<std::string> Reader::takeCell(int octave, int position, std::strin
 void Reader::line(std::string_view text, int number, bool lastLine)
 {
     const table_format::TableTexts& t = texts_;
-    const bool title = text.starts_with(t.titlePrefix);
+    // Most lines are the table's: their first character tells them from a title.
+    const bool title =
+        !text.empty() && text.front() == t.titlePrefix.front() && text.starts_with(t.titlePrefix);
     switch (expected_) {
     case Expected::Seek:
         break;
@@ -476,16 +483,16 @@ void Reader::line(std::string_view text, int number, bool lastLine)
         expected_ = rowGoesOn_ ? Expected::RowGoesOn : Expected::AfterRow;
         return;
     case Expected::AfterRow:
-        if (text == t.bottom) {
+        // Most rows are followed by another.
+        if (text == t.separator) {
+            if (phase_ != Phase::After) {
+                expected_ = Expected::Row;
+                return;
+            }
+            fail(number, message(Message::rowAfterLastTone));
+        } else if (text == t.bottom) {
             expected_ = Expected::Done;
             return;
-        }
-        if (text == t.separator && phase_ != Phase::After) {
-            expected_ = Expected::Row;
-            return;
-        }
-        if (text == t.separator) {
-            fail(number, message(Message::rowAfterLastTone));
         } else {
             fail(number, message(title ? Message::tableBreaksOff : Message::bottomMissing));
         }

@@ -3,10 +3,27 @@
 #include "analysis/text/utf8.h"
 
 namespace scalelist {
+namespace {
+
+// The fields are short and many: each is looked at in one pass over its
+// bytes, where find_first_of would look for each byte in the set.
+bool holdsSeparatorOrQuote(std::string_view text, bool orLineEnd)
+{
+    for (const char c : text) {
+        if (c == ';' || c == '"' || (orLineEnd && (c == '\r' || c == '\n'))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool cp437FieldNeedsQuotes(std::string_view cp437) { return holdsSeparatorOrQuote(cp437, false); }
 
 void appendCsvField(TextBuffer& out, std::string_view text)
 {
-    if (text.find_first_of(";\"\r\n") == std::string_view::npos) {
+    if (!holdsSeparatorOrQuote(text, true)) {
         out.append(text);
         return;
     }
@@ -23,8 +40,12 @@ void appendCsvField(TextBuffer& out, std::string_view text)
 void appendCsvUtf8Field(TextBuffer& out, std::string_view cp437)
 {
     // A control character becomes a glyph in UTF-8: only a semicolon or a
-    // quote makes the field quoted.
-    appendCsvField(out, utf8(cp437));
+    // quote makes the field quoted, and they are the same bytes in both.
+    if (!cp437FieldNeedsQuotes(cp437)) {
+        appendUtf8(out, cp437);
+    } else {
+        appendCsvField(out, utf8(cp437));
+    }
 }
 
 }  // namespace scalelist

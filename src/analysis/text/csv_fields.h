@@ -28,6 +28,9 @@ struct CsvColumn {
 void appendCsvField(TextBuffer& out, std::string_view text);
 // The same for code page 437 text, as UTF-8.
 void appendCsvUtf8Field(TextBuffer& out, std::string_view cp437);
+// Whether such a field is quoted: where it holds a semicolon or a quote (a
+// control character becomes a glyph in UTF-8).
+bool cp437FieldNeedsQuotes(std::string_view cp437);
 
 // The byte-order mark and the header row of the group's and the row's
 // columns, and the names of the fields behind the row's.

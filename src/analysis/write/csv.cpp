@@ -58,9 +58,11 @@ constexpr std::array<CsvColumn<ListAnalysis>, 6> listColumns{{
 constexpr std::size_t toneFieldRoom = decimalRoom;
 static_assert(table_format::cellWidth <= static_cast<int>(toneFieldRoom));
 
+enum class ToneField { tone, figure, baseline, deviation };
+
 struct ToneColumn {
     std::string_view name;
-    char* (*put)(char* at, const Tone& row);
+    ToneField field;
 };
 
 char* putTone(char* at, const Tone& row)
@@ -104,11 +106,28 @@ char* putDeviation(char* at, const Tone& row)
     return ht ? putDecimal<1>(at, *ht) : at;
 }
 
+// A tone's field, chosen by a switch rather than through a pointer per
+// column: the writers of a row are compiled as one piece of code.
+char* putToneField(char* at, ToneField field, const Tone& row)
+{
+    switch (field) {
+    case ToneField::tone:
+        return putTone(at, row);
+    case ToneField::figure:
+        return putListFigure(at, row);
+    case ToneField::baseline:
+        return putBaseline(at, row);
+    case ToneField::deviation:
+        return putDeviation(at, row);
+    }
+    return at;
+}
+
 constexpr std::array<ToneColumn, 4> toneColumns{{
-    {"Ton", putTone},
-    {"Mensur (mm)", putListFigure},
-    {"Normalmensur (mm)", putBaseline},
-    {"HT", putDeviation},
+    {"Ton", ToneField::tone},
+    {"Mensur (mm)", ToneField::figure},
+    {"Normalmensur (mm)", ToneField::baseline},
+    {"HT", ToneField::deviation},
 }};
 // Against a reference its figure is the baseline.
 constexpr std::array<std::string_view, 4> referenceToneNames{"Ton", "Mensur (mm)", "Bezug (mm)", "HT"};
@@ -147,11 +166,14 @@ void AnalysisCsv::appendRows(TextBuffer& out, const ListAnalysis& analysis)
         const Tone fields{&analysis, tone, list.cell(tone),
                           normal ? std::optional<double>(normalAtTone) : std::nullopt};
         char* at = row.data() + front;
+        // Unrolled over the columns, each field's switch is settled by the
+        // compiler: the row's writers run one after the other.
+#pragma GCC unroll toneColumns.size()
         for (std::size_t k = 0; k < toneColumns.size(); ++k) {
             if (k != 0) {
                 *at++ = ';';
             }
-            at = toneColumns[k].put(at, fields);
+            at = putToneField(at, toneColumns[k].field, fields);
         }
         *at++ = '\r';
         *at++ = '\n';

@@ -48,8 +48,7 @@ void putFigureCell(char* at, const StoredCell* figure)
         std::memset(at, ' ', cellWidth);
         return;
     }
-    std::memcpy(at, figure->text.data(), cellWidth);
-    std::replace(at, at + cellWidth, '.', ',');
+    std::replace_copy(figure->text.begin(), figure->text.end(), at, '.', ',');
 }
 
 // A deviation right-aligned in its five characters: one decimal up to
