@@ -166,9 +166,6 @@ void AnalysisCsv::appendRows(TextBuffer& out, const ListAnalysis& analysis)
         const Tone fields{&analysis, tone, list.cell(tone),
                           normal ? std::optional<double>(normalAtTone) : std::nullopt};
         char* at = row.data() + front;
-        // Unrolled over the columns, each field's switch is settled by the
-        // compiler: the row's writers run one after the other.
-#pragma GCC unroll toneColumns.size()
         for (std::size_t k = 0; k < toneColumns.size(); ++k) {
             if (k != 0) {
                 *at++ = ';';
