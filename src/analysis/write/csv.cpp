@@ -106,29 +106,15 @@ char* putDeviation(char* at, const Tone& row)
     return ht ? putDecimal<1>(at, *ht) : at;
 }
 
-// A tone's field, chosen by a switch rather than through a pointer per
-// column: the writers of a row are compiled as one piece of code.
-char* putToneField(char* at, ToneField field, const Tone& row)
-{
-    switch (field) {
-    case ToneField::tone:
-        return putTone(at, row);
-    case ToneField::figure:
-        return putListFigure(at, row);
-    case ToneField::baseline:
-        return putBaseline(at, row);
-    case ToneField::deviation:
-        return putDeviation(at, row);
-    }
-    return at;
-}
-
 constexpr std::array<ToneColumn, 4> toneColumns{{
     {"Ton", ToneField::tone},
     {"Mensur (mm)", ToneField::figure},
     {"Normalmensur (mm)", ToneField::baseline},
     {"HT", ToneField::deviation},
 }};
+// A row writes its fields one after the other in this order.
+static_assert(toneColumns[0].field == ToneField::tone && toneColumns[1].field == ToneField::figure &&
+              toneColumns[2].field == ToneField::baseline && toneColumns[3].field == ToneField::deviation);
 // Against a reference its figure is the baseline.
 constexpr std::array<std::string_view, 4> referenceToneNames{"Ton", "Mensur (mm)", "Bezug (mm)", "HT"};
 
@@ -165,13 +151,14 @@ void AnalysisCsv::appendRows(TextBuffer& out, const ListAnalysis& analysis)
     for (int tone = list.firstTone; tone <= list.lastTone(); ++tone) {
         const Tone fields{&analysis, tone, list.cell(tone),
                           normal ? std::optional<double>(normalAtTone) : std::nullopt};
-        char* at = row.data() + front;
-        for (std::size_t k = 0; k < toneColumns.size(); ++k) {
-            if (k != 0) {
-                *at++ = ';';
-            }
-            at = putToneField(at, toneColumns[k].field, fields);
-        }
+        // The fields in the order of toneColumns (checked above it).
+        char* at = putTone(row.data() + front, fields);
+        *at++ = ';';
+        at = putListFigure(at, fields);
+        *at++ = ';';
+        at = putBaseline(at, fields);
+        *at++ = ';';
+        at = putDeviation(at, fields);
         *at++ = '\r';
         *at++ = '\n';
         out.append(std::string_view(row.data(), static_cast<std::size_t>(at - row.data())));
