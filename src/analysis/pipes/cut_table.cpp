@@ -23,6 +23,17 @@ constexpr std::array<CutTableColumn, 4> woodCutColumns{{
     {"Körperlänge", "mit Zugabe", "mm", 13, 1},
 }};
 
+// A figure keeps a blank before it as well as after it.
+constexpr std::size_t cutGapBefore = 1;
+
+constexpr bool framed(std::span<const CutTableColumn> columns)
+{
+    return std::all_of(columns.begin(), columns.end(), [](const CutTableColumn& column) {
+        return holdsTooWideMark(column.width, cutGapBefore);
+    });
+}
+static_assert(framed(cutTableColumns) && framed(woodCutColumns));
+
 std::vector<std::size_t> widthsOf(std::span<const CutTableColumn> columns)
 {
     std::vector<std::size_t> widths;
@@ -138,7 +149,7 @@ std::vector<std::string> cutCells(const CutRow& row, bool wood, double depth)
 }
 
 CutReport::Frame::Frame(std::span<const CutTableColumn> columns)
-    : rows(widthsOf(columns), 1),
+    : rows(widthsOf(columns), cutGapBefore),
       separator(rows.rule(frameGlyphs.leftJoin, frameGlyphs.innerHorizontal, frameGlyphs.cross,
                           frameGlyphs.rightJoin)),
       bottom(rows.rule(frameGlyphs.bottomLeft, frameGlyphs.outerHorizontal, frameGlyphs.bottomJoin,

@@ -15,9 +15,17 @@
 
 namespace scalelist {
 
+// Whether a column of the width holds "###" with its blanks, as every
+// column of framed rows must, so that no put runs over its cell.
+constexpr bool holdsTooWideMark(std::size_t width, std::size_t gapBefore)
+{
+    return width >= 3 + 1 + gapBefore;
+}
+
 class FramedRows {
 public:
-    // Each column's width in columns, with the blanks beside its text.
+    // Each column's width in columns, with the blanks beside its text; at
+    // least "###" and those blanks.
     // gapBefore: the blanks a right-aligned text keeps before its border
     // (0 or 1); there is always one after it.
     FramedRows(std::vector<std::size_t> widths, std::size_t gapBefore);

@@ -61,6 +61,11 @@ constexpr std::array<PipeColumn, 9> pipeColumns{{
     {"Körperl.", "Körperl.", "mm", 9, 1, optionalFigureOf<&PipeFigures::length>},
 }};
 constexpr std::size_t storedFigureColumn = 2;
+// A figure may fill its cell up to the border before it.
+constexpr std::size_t pipeGapBefore = 0;
+static_assert(std::all_of(pipeColumns.begin(), pipeColumns.end(), [](const PipeColumn& column) {
+    return holdsTooWideMark(column.width, pipeGapBefore);
+}));
 
 std::vector<std::size_t> pipeWidths()
 {
@@ -220,7 +225,7 @@ void appendWrapped(TextBuffer& out, std::string_view prefix, std::string_view te
 }
 
 PipeReport::PipeReport()
-    : rows_(pipeWidths(), 0),
+    : rows_(pipeWidths(), pipeGapBefore),
       top_(rows_.rule(frameGlyphs.topLeft, frameGlyphs.outerHorizontal, frameGlyphs.topJoin,
                       frameGlyphs.topRight)),
       head_(headLine(rows_, &PipeColumn::heading)),
