@@ -2,7 +2,6 @@
 
 #include "analysis/pipes/pipe_table.h"
 #include "entry/tone_names.h"
-#include "listing/table_format.h"
 
 #include <algorithm>
 #include <array>
@@ -11,8 +10,6 @@
 
 namespace scalelist {
 namespace {
-
-using table_format::frameGlyphs;
 
 // Wood has no plate and no foot: its inner width and depth and the body
 // with its allowance, the same frame as the metal's table.
@@ -33,15 +30,6 @@ constexpr bool framed(std::span<const CutTableColumn> columns)
     });
 }
 static_assert(framed(cutTableColumns) && framed(woodCutColumns));
-
-std::vector<std::size_t> widthsOf(std::span<const CutTableColumn> columns)
-{
-    std::vector<std::size_t> widths;
-    for (const CutTableColumn& column : columns) {
-        widths.push_back(column.width);
-    }
-    return widths;
-}
 
 std::string compassOrNone(const std::optional<CompassValue>& value, std::string_view none)
 {
@@ -149,14 +137,11 @@ std::vector<std::string> cutCells(const CutRow& row, bool wood, double depth)
 }
 
 CutReport::Frame::Frame(std::span<const CutTableColumn> columns)
-    : rows(widthsOf(columns), cutGapBefore),
-      separator(rows.rule(frameGlyphs.leftJoin, frameGlyphs.innerHorizontal, frameGlyphs.cross,
-                          frameGlyphs.rightJoin)),
-      bottom(rows.rule(frameGlyphs.bottomLeft, frameGlyphs.outerHorizontal, frameGlyphs.bottomJoin,
-                       frameGlyphs.bottomRight))
+    : rows(columnWidths(columns), cutGapBefore),
+      head(rows.top()),
+      separator(rows.separator()),
+      bottom(rows.bottom())
 {
-    head = rows.rule(frameGlyphs.topLeft, frameGlyphs.outerHorizontal, frameGlyphs.topJoin,
-                     frameGlyphs.topRight);
     bool tooWide = false;
     for (std::string_view CutTableColumn::*part :
          {&CutTableColumn::head, &CutTableColumn::subhead, &CutTableColumn::unit}) {
@@ -190,11 +175,12 @@ void CutReport::append(TextBuffer& out, const ListCut& cut, const PipeSettings& 
         }
         noFigure = noFigure || (!row.pipe && !row.wideFigure);
         wideFigure = wideFigure || row.wideFigure;
-        if (footImpossible(row)) {
+        const bool footCannotBeMade = footImpossible(row);
+        if (footCannotBeMade) {
             impossible.push_back(row.tone);
         }
         const std::span<char> text = frame.rows.appendRow(out);
-        frame.rows.putTone(text, toneName(row.tone), footImpossible(row));
+        frame.rows.putTone(text, toneName(row.tone), footCannotBeMade);
         const auto cells = cutRowCells(row, cut.wood, settings.depth.value);
         for (std::size_t k = 1; k < columns.size(); ++k) {
             const CutCell& cell = cells[k - 1];

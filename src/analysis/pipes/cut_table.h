@@ -72,7 +72,8 @@ private:
     struct Frame {
         explicit Frame(std::span<const CutTableColumn> columns);
         FramedRows rows;
-        std::string head, separator, bottom;
+        std::string head;  // its top and the lines of headings, units and the rule under them
+        std::string separator, bottom;
     };
     Frame metal_;
     Frame wood_;

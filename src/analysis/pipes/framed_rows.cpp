@@ -43,6 +43,22 @@ std::string FramedRows::rule(std::string_view left, std::string_view line, std::
     return text;
 }
 
+std::string FramedRows::top() const
+{
+    return rule(frameGlyphs.topLeft, frameGlyphs.outerHorizontal, frameGlyphs.topJoin, frameGlyphs.topRight);
+}
+
+std::string FramedRows::separator() const
+{
+    return rule(frameGlyphs.leftJoin, frameGlyphs.innerHorizontal, frameGlyphs.cross, frameGlyphs.rightJoin);
+}
+
+std::string FramedRows::bottom() const
+{
+    return rule(frameGlyphs.bottomLeft, frameGlyphs.outerHorizontal, frameGlyphs.bottomJoin,
+                frameGlyphs.bottomRight);
+}
+
 std::string FramedRows::headLine(std::span<const std::string_view> texts, bool& tooWide) const
 {
     std::string line(frameGlyphs.outerVertical);

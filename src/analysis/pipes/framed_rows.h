@@ -22,6 +22,17 @@ constexpr bool holdsTooWideMark(std::size_t width, std::size_t gapBefore)
     return width >= 3 + 1 + gapBefore;
 }
 
+// The widths of a table's columns, each with its `width`.
+template <typename Column>
+std::vector<std::size_t> columnWidths(std::span<const Column> columns)
+{
+    std::vector<std::size_t> widths;
+    for (const Column& column : columns) {
+        widths.push_back(column.width);
+    }
+    return widths;
+}
+
 class FramedRows {
 public:
     // Each column's width in columns, with the blanks beside its text; at
@@ -30,9 +41,10 @@ public:
     // (0 or 1); there is always one after it.
     FramedRows(std::vector<std::size_t> widths, std::size_t gapBefore);
 
-    // A line of the frame's glyphs: the top, a rule, the bottom.
-    std::string rule(std::string_view left, std::string_view line, std::string_view join,
-                     std::string_view right) const;
+    // The lines of the frame: its top, a rule between rows, its bottom.
+    std::string top() const;
+    std::string separator() const;
+    std::string bottom() const;
     // A line of headings (UTF-8), the first left-aligned, "###" where one
     // is too wide.
     std::string headLine(std::span<const std::string_view> texts, bool& tooWide) const;
@@ -50,6 +62,9 @@ public:
                    bool& tooWide) const;
 
 private:
+    std::string rule(std::string_view left, std::string_view line, std::string_view join,
+                     std::string_view right) const;
+
     std::vector<std::size_t> widths_;
     std::size_t gapBefore_;
     std::string blank_;

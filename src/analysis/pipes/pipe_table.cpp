@@ -7,7 +7,6 @@
 #include "analysis/text/decimal.h"
 #include "analysis/text/utf8.h"
 #include "entry/tone_names.h"
-#include "listing/table_format.h"
 
 #include <algorithm>
 #include <array>
@@ -16,8 +15,6 @@
 
 namespace scalelist {
 namespace {
-
-using table_format::frameGlyphs;
 
 constexpr std::size_t lineColumns = 79;
 
@@ -66,15 +63,6 @@ constexpr std::size_t pipeGapBefore = 0;
 static_assert(std::all_of(pipeColumns.begin(), pipeColumns.end(), [](const PipeColumn& column) {
     return holdsTooWideMark(column.width, pipeGapBefore);
 }));
-
-std::vector<std::size_t> pipeWidths()
-{
-    std::vector<std::size_t> widths;
-    for (const PipeColumn& column : pipeColumns) {
-        widths.push_back(column.width);
-    }
-    return widths;
-}
 
 // A line of the head: the columns' headings or units.
 std::string headLine(const FramedRows& rows, std::string_view PipeColumn::*part)
@@ -225,16 +213,13 @@ void appendWrapped(TextBuffer& out, std::string_view prefix, std::string_view te
 }
 
 PipeReport::PipeReport()
-    : rows_(pipeWidths(), pipeGapBefore),
-      top_(rows_.rule(frameGlyphs.topLeft, frameGlyphs.outerHorizontal, frameGlyphs.topJoin,
-                      frameGlyphs.topRight)),
+    : rows_(columnWidths(std::span<const PipeColumn>(pipeColumns)), pipeGapBefore),
+      top_(rows_.top()),
       head_(headLine(rows_, &PipeColumn::heading)),
       woodHead_(headLine(rows_, &PipeColumn::woodHeading)),
       units_(headLine(rows_, &PipeColumn::unit)),
-      separator_(rows_.rule(frameGlyphs.leftJoin, frameGlyphs.innerHorizontal, frameGlyphs.cross,
-                            frameGlyphs.rightJoin)),
-      bottom_(rows_.rule(frameGlyphs.bottomLeft, frameGlyphs.outerHorizontal, frameGlyphs.bottomJoin,
-                         frameGlyphs.bottomRight))
+      separator_(rows_.separator()),
+      bottom_(rows_.bottom())
 {
 }
 

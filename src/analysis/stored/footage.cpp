@@ -150,10 +150,21 @@ std::optional<double> readFootageValue(std::string_view text)
     return value;
 }
 
+namespace {
+
+// A footage without its foot mark gets one; the mark is ASCII, the same
+// byte in code page 437 and in UTF-8.
+bool lacksFootMark(std::string_view cp437Footage)
+{
+    return !cp437Footage.empty() && cp437Footage.back() != '\'';
+}
+
+}  // namespace
+
 std::string footageWithMark(std::string_view cp437Footage)
 {
     std::string text = utf8(cp437Footage);
-    if (!text.empty() && text.back() != '\'') {
+    if (lacksFootMark(cp437Footage)) {
         text += '\'';
     }
     return text;
@@ -166,7 +177,7 @@ void appendCsvFootageField(TextBuffer& out, std::string_view cp437Footage)
         return;
     }
     appendUtf8(out, cp437Footage);
-    if (!cp437Footage.empty() && cp437Footage.back() != '\'') {
+    if (lacksFootMark(cp437Footage)) {
         out.append('\'');
     }
 }
