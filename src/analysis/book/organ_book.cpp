@@ -76,8 +76,7 @@ std::string stopName(const TitleParts& title)
 // The list's own settings, from the plan and the options.
 PipeSettings settingsOf(const TitleParts& title, const BookFacts& facts)
 {
-    return facts.plan.settingsFor(ListNames{utf8(title.organ), utf8(title.division), utf8(title.stop),
-                                            utf8(title.footage), utf8(title.date)});
+    return facts.plan.settingsFor(TitleNames(title).names());
 }
 
 // As the stop is built: the plan's build and material over the name's.
@@ -253,17 +252,11 @@ void addMetalTotals(book::Document& document, const std::vector<const StoredList
     document.blocks.emplace_back(Paragraph{sum});
 }
 
-PipeSettings listSettings(const TitleParts& title, const BookFacts& facts)
-{
-    return facts.plan.settingsFor(ListNames{utf8(title.organ), utf8(title.division), utf8(title.stop),
-                                            utf8(title.footage), utf8(title.date)});
-}
-
 // The stop's metal as its Zuschnitt reckons it; nothing for reeds, conical
 // stops, wood and a footage that cannot be read.
 std::optional<StopMetal> stopMetal(const StoredList& list, const BookFacts& facts)
 {
-    const PipeSettings settings = listSettings(list.title, facts);
+    const PipeSettings settings = settingsOf(list.title, facts);
     const std::string stop = utf8(list.title.stop);
     const StopBuild build = settings.build.value_or(buildByStopName(stop));
     const PipeMaterial material = settings.material.value_or(materialByStopName(stop));

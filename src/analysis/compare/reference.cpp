@@ -34,13 +34,7 @@ bool chosen(const ReferenceChoice& choice, std::size_t index, const KeptList& ke
     if (choice.number) {
         return *choice.number == index + 1;
     }
-    const TitleParts& title = kept.list.title;
-    const std::string organ = utf8(title.organ);
-    const std::string division = utf8(title.division);
-    const std::string stop = utf8(title.stop);
-    const std::string footage = utf8(title.footage);
-    const std::string date = utf8(title.date);
-    return selects(choice.selector, ListNames{organ, division, stop, footage, date});
+    return selects(choice.selector, TitleNames(kept.list.title).names());
 }
 
 }  // namespace

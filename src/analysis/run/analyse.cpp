@@ -158,13 +158,8 @@ public:
             return;
         }
         if (options_.pipes) {
-            const TitleParts& title = list.title;
-            const std::string organ = utf8(title.organ);
-            const std::string division = utf8(title.division);
-            const std::string stop = utf8(title.stop);
-            const std::string footage = utf8(title.footage);
-            const std::string date = utf8(title.date);
-            const ListNames names{organ, division, stop, footage, date};
+            const TitleNames title(list.title);
+            const ListNames names = title.names();
             plan_.noteNamed(names);
             if (refused) {
                 return;

@@ -1,6 +1,7 @@
 #include "analysis/stored/selector.h"
 
 #include "analysis/text/messages.h"
+#include "analysis/text/utf8.h"
 
 #include <algorithm>
 
@@ -229,6 +230,15 @@ std::optional<std::string> readReference(std::string_view text, ReferenceChoice&
     }
     choice = ReferenceChoice{std::nullopt, std::move(selector)};
     return std::nullopt;
+}
+
+TitleNames::TitleNames(const TitleParts& title)
+    : organ_(utf8(title.organ)),
+      division_(utf8(title.division)),
+      stop_(utf8(title.stop)),
+      footage_(utf8(title.footage)),
+      date_(utf8(title.date))
+{
 }
 
 }  // namespace scalelist

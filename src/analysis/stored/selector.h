@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analysis/stored/stored_list.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -41,6 +43,17 @@ struct ListNames {
     std::string_view stop;
     std::string_view footage;  // with or without its foot mark
     std::string_view date;
+};
+
+// A stored list's title fields made UTF-8 once, to be selected by their
+// names.
+class TitleNames {
+public:
+    explicit TitleNames(const TitleParts& title);
+    ListNames names() const { return {organ_, division_, stop_, footage_, date_}; }
+
+private:
+    std::string organ_, division_, stop_, footage_, date_;
 };
 
 // The selector of a text; the message (without the text or where it
